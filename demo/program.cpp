@@ -1,0 +1,33 @@
+#include "demo/program.h"
+
+#include "demo/demo_state.h"
+#include "demo/scene.h"
+#include "demo/update.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "turtle/turtle.h"
+
+unsigned char UpperCase(int code) {
+    const unsigned char c = static_cast<unsigned char>(code);
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+void StartUp() {
+    TurtleInit();
+    InitState();
+    ComposeScene();
+    UpdateScene();
+}
+
+void CommandLoop() {
+    do {
+        Demo.Key = UpperCase(ReadKey());
+        if (Demo.Key == 0) {
+            Demo.ExtKey = UpperCase(ReadKey());
+            ArrowCommand(Demo.ExtKey);
+        }
+        LetterCommand(Demo.Key);
+    } while (Demo.Key != 27 && Demo.Key != 'U');
+}
+
+void ShutDown() { CloseGraph(); }

@@ -1,0 +1,21 @@
+// program.h: start-up, the command loop and shutdown of the demonstration.
+//
+// Usage (the program's entry):
+//     StartUp();       // screen opened (or exit 1), state set, picture and rays drawn
+//     CommandLoop();   // keys until U, u or Esc
+//     ShutDown();      // screen closed
+#pragma once
+
+void StartUp();
+// Opens the screen through the turtle (exit code 1 if it cannot), gives the state its
+// start values, composes the picture and draws the rays and readouts for the start.
+
+void CommandLoop();
+// Reads keys (upper-cased into Key, and into ExtKey after a 0) and applies the arrow
+// and letter commands, until Key is Esc (27) or "U".
+
+void ShutDown();
+// Closes the graphics screen.
+
+unsigned char UpperCase(int code);
+// a..z to A..Z; every other code unchanged (taken modulo 256).

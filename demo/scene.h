@@ -1,0 +1,33 @@
+// scene.h: the geometry of the picture: composition, the frame, and the rays.
+//
+// Every line is drawn by the turtle as moves out from the centre (320, 175) and back;
+// each operation starts and ends with the turtle there, heading up (a whole number of
+// turns) and the pen down. The incident ray of angle a points at heading -a (upper
+// left for a > 0), the refracted ray at 180 - a (lower right), the reflected ray at a
+// (upper right, the mirror image of the incident ray).
+#pragma once
+
+void ComposeScene();
+// Assigns the colour roles and draws the start picture: texts, ring, frame, and the two
+// media filled blue above and green below the boundary.
+
+void DrawFrame();
+// Legend, normal (dark grey when shown, else in the media colours), boundary in dark
+// grey, and, when shown, the projections of the displayed angles on the boundary.
+
+void DrawBoundary();
+// The whole boundary in dark grey, which also wipes out projections drawn on it.
+
+void DrawIncidentRay(double a, int c);
+// The incident ray of angle a in colour c.
+
+void DrawOutgoingRay(double a, int c);
+// The refracted ray (TotalReflection false) or the reflected ray (true) of angle a.
+
+void DrawProjections();
+// The projections of PrevIncidence (to the left, incident colour) and PrevOutgoing (to
+// the right, outgoing colour) along the boundary.
+
+void EraseRays();
+// The displayed rays in the colours of their media and the displayed readouts in
+// BackColor. Precondition: TotalReflection still describes the displayed outgoing ray.

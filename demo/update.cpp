@@ -1,0 +1,85 @@
+#include "demo/update.h"
+
+#include <cmath>
+
+#include "demo/demo_state.h"
+#include "demo/labels.h"
+#include "demo/scene.h"
+#include "optics/optics_math.h"
+
+namespace {
+
+// Limits of the commands. With whole-degree steps from 0 the incidence stops at 89 and
+// -89. The index is stepped by adding 0.05 to the stored value: after 48 steps up from
+// 0.6 the sum lies just below 3.0, so the guard admits a 49th step, to about 3.05.
+constexpr double kIncidenceLimit = 88.9;
+constexpr double kIndexMax = 3.0;
+constexpr double kIndexMin = 0.2;
+constexpr double kIndexStep = 0.05;
+
+void ChangeIndex(double step) {
+    EraseRays();
+    ShowIndexPanel(Demo.BackColor);
+    Demo.Index = Demo.Index + step;
+    // The update must compare with the critical angle of the new index: an index that
+    // falls under a refracting incidence turns it into total reflection before
+    // RefractionAngle could leave its domain.
+    Demo.Critical = CriticalAngle(Demo.Index);
+    UpdateScene();
+    ShowIndexPanel(Demo.IndexColor);
+}
+
+}  // namespace
+
+void UpdateScene() {
+    DrawFrame();
+    EraseRays();
+    if (std::fabs(Demo.Incidence) < Demo.Critical) {
+        Demo.TotalReflection = false;
+        Demo.Outgoing = RefractionAngle(Demo.Incidence, Demo.Index);
+    } else {
+        Demo.TotalReflection = true;
+        Demo.Outgoing = Demo.Incidence;
+    }
+    ShowOutgoingLabel();
+    DrawIncidentRay(Demo.Incidence, Demo.IncidentColor);
+    DrawOutgoingRay(Demo.Outgoing, Demo.OutgoingColor);
+    ShowTopReadout(Demo.Incidence, Demo.IncidentColor);
+    ShowBottomReadout(Demo.Outgoing, Demo.OutgoingColor);
+    Demo.PrevIncidence = Demo.Incidence;
+    Demo.PrevOutgoing = Demo.Outgoing;
+    // Projections follow the rays: the frame redraw above showed the old angles, so the
+    // boundary is redrawn (wiping them) and the projections of the new angles drawn.
+    if (Demo.ShowProjections) {
+        DrawBoundary();
+        DrawProjections();
+    }
+}
+
+void ArrowCommand(unsigned char extKey) {
+    if (extKey == 'K') {
+        if (Demo.Incidence < kIncidenceLimit) {
+            Demo.Incidence = Demo.Incidence + 1;
+            UpdateScene();
+        }
+    } else if (extKey == 'M') {
+        if (Demo.Incidence > -kIncidenceLimit) {
+            Demo.Incidence = Demo.Incidence - 1;
+            UpdateScene();
+        }
+    } else if (extKey == 'H') {
+        if (Demo.Index < kIndexMax) ChangeIndex(kIndexStep);
+    } else if (extKey == 'P') {
+        if (Demo.Index > kIndexMin) ChangeIndex(-kIndexStep);
+    }
+}
+
+void LetterCommand(unsigned char key) {
+    if (key == 'N') {
+        Demo.ShowNormal = !Demo.ShowNormal;
+        DrawFrame();
+    } else if (key == 'P') {
+        Demo.ShowProjections = !Demo.ShowProjections;
+        DrawFrame();
+    }
+}

@@ -1,0 +1,42 @@
+// stroke_font.h: the small stroked font (font 2), a single-stroke Hershey face.
+//
+// The font is read from a Hershey ".jhf" file: one record per glyph, for the
+// characters 32..126 in order, each "NNNNNCCC" (glyph number, 5 columns; vertex
+// count, 3 columns) followed by CCC coordinate pairs written as two characters
+// offset from 'R', the first pair being the glyph's left and right bounds and " R"
+// lifting the pen. Records may wrap onto further lines. Hershey coordinates have the
+// baseline at y = 9, the capital line at y = -12 and the descender line at y = 16.
+//
+// At size 4 (the design size) one font unit is 1/3 pixel across and 35/144 pixel
+// down, so letters keep their shape on the 4:3 screen whose pixels are 48/35 as tall
+// as they are wide. Sizes 1..10 scale that by 3/5, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3, 4.
+// The space is 20 units wide. The font height, capital line to descender line, is 28
+// units: text drawn at y has its baseline at y + round(28 * 35/144 * scale).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr const char* kStrokeFontFile = "rowmans.jhf";
+
+bool StrokeFontReady(const char* driverDir);
+// True when the font is loaded; otherwise tries driverDir/rowmans.jhf, then rowmans.jhf
+// in the current directory, and reports whether one of them loaded.
+
+bool LoadStrokeFontFile(const std::string& path);
+// Loads the font from one file; false (and the font left unloaded) when the file is
+// missing, unreadable, larger than 1 MiB, or not a complete, well-formed font.
+
+bool LoadStrokeFontData(const char* data, size_t size);
+// The same from bytes in memory; never reads outside data[0..size).
+
+void UnloadStrokeFont();
+// Forgets the loaded font, so the next StrokeFontReady reads a file again.
+
+void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
+// Draws the first n characters of s in the drawing colour, left and top aligned at
+// (x, y). Precondition: the font is loaded. Characters outside 32..126 draw nothing
+// and advance nothing.
+
+int StrokeTextWidth(const char* s, size_t n, int size);
+// The advance in pixels of the first n characters at the given size (0 if unloaded).

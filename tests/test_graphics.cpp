@@ -1,0 +1,247 @@
+// The screen's primitives: lines, clipping, flood fill, texts and the fallback font.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "platform/graphics.h"
+#include "platform/stroke_font.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using PixelSet = std::set<std::pair<long long, long long>>;
+
+void FreshScreen() {
+    CloseGraph();
+    ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
+}
+
+PixelSet Lit() {
+    PixelSet s;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GetPixel(x, y) != 0) s.insert({x, y});
+    return s;
+}
+
+// The unclipped line, on an unbounded plane: one pixel per step of the major axis,
+// minor coordinate rounded to nearest with ties away from the lower major end.
+PixelSet ReferenceLine(long long x0, long long y0, long long x1, long long y1) {
+    PixelSet s;
+    long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+    bool xMajor = dx >= dy;
+    if (xMajor ? (x1 < x0 || (x1 == x0 && y1 < y0)) : y1 < y0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    long long du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
+    long long sv = xMajor ? (y1 < y0 ? -1 : 1) : (x1 < x0 ? -1 : 1);
+    // Only the steps whose major coordinate is on the screen, so huge lines stay cheap.
+    const long long u0 = xMajor ? x0 : y0, uMax = xMajor ? ScreenWidth - 1 : ScreenHeight - 1;
+    const long long first = u0 < 0 ? -u0 : 0, last = std::min(du, uMax - u0);
+    for (long long i = first; i <= last; ++i) {
+        __extension__ typedef __int128 Wide;
+        long long off = du == 0 ? 0 : static_cast<long long>((Wide(2) * i * dv + du) / (Wide(2) * du));
+        if (xMajor)
+            s.insert({x0 + i, y0 + sv * off});
+        else
+            s.insert({x0 + sv * off, y0 + i});
+    }
+    return s;
+}
+
+PixelSet OnScreen(const PixelSet& all) {
+    PixelSet s;
+    for (auto& p : all)
+        if (p.first >= 0 && p.first < ScreenWidth && p.second >= 0 && p.second < ScreenHeight) s.insert(p);
+    return s;
+}
+
+TEST(Line, BothEndPointsAndTheSamePixelsEitherWay) {
+    struct Case { int x0, y0, x1, y1; } cases[] = {
+        {10, 10, 10, 10}, {10, 10, 20, 10}, {10, 10, 10, 30}, {0, 0, 639, 349}, {639, 0, 0, 349},
+        {100, 100, 103, 150}, {320, 175, 222, 51}, {320, 175, 483, 254}, {5, 5, 9, 7}, {5, 5, 13, 9},
+    };
+    for (const Case& c : cases) {
+        FreshScreen();
+        SetDrawColor(15);
+        DrawLine(c.x0, c.y0, c.x1, c.y1);
+        PixelSet fwd = Lit();
+        FreshScreen();
+        SetDrawColor(15);
+        DrawLine(c.x1, c.y1, c.x0, c.y0);
+        PixelSet back = Lit();
+        const std::string row = std::to_string(c.x0) + "," + std::to_string(c.y0) + " -> " +
+                                std::to_string(c.x1) + "," + std::to_string(c.y1);
+        EXPECT_EQ(fwd, back) << row;
+        EXPECT_TRUE(fwd.count({c.x0, c.y0})) << row;
+        EXPECT_TRUE(fwd.count({c.x1, c.y1})) << row;
+        EXPECT_EQ(fwd, ReferenceLine(c.x0, c.y0, c.x1, c.y1)) << row;
+        const size_t steps = std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0)) + 1;
+        EXPECT_EQ(fwd.size(), steps) << row << ": one pixel per step of the major axis";
+    }
+}
+
+TEST(Line, ClippedLinesAreTheVisiblePartOfTheWholeLine) {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> coord(-900, 1500);
+    for (int n = 0; n < 400; ++n) {
+        int x0 = coord(rng), y0 = coord(rng), x1 = coord(rng), y1 = coord(rng);
+        FreshScreen();
+        SetDrawColor(9);
+        DrawLine(x0, y0, x1, y1);
+        ASSERT_EQ(Lit(), OnScreen(ReferenceLine(x0, y0, x1, y1)))
+            << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
+TEST(Line, ExtremeEndPointsNeitherWrapNorHang) {
+    const int big = 2147483647, small = -2147483647 - 1;
+    struct Case { int x0, y0, x1, y1; } cases[] = {
+        {small, small, big, big}, {small, 175, big, 175}, {320, small, 320, big},
+        {big, big, big, big}, {small, 0, 0, 0}, {-5, -5, -1, -1}, {640, 0, 700, 349},
+    };
+    for (const Case& c : cases) {
+        FreshScreen();
+        SetDrawColor(15);
+        DrawLine(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(Lit(), OnScreen(ReferenceLine(c.x0, c.y0, c.x1, c.y1)))
+            << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+    }
+}
+
+TEST(FloodFill, StaysInsideAnEightConnectedRing) {
+    FreshScreen();
+    // A diamond of diagonal lines: 8-connected, with gaps a 4-connected fill cannot pass.
+    SetDrawColor(8);
+    DrawLine(320, 100, 400, 180);
+    DrawLine(400, 180, 320, 260);
+    DrawLine(320, 260, 240, 180);
+    DrawLine(240, 180, 320, 100);
+    SetDrawColor(14);
+    DrawLine(300, 180, 340, 180);  // an inner line of another colour is painted over
+    PutPixel(10, 10, 3);           // outside: untouched
+    SetFillStyle(1, 1);
+    FloodFill(320, 180, 8);
+    EXPECT_EQ(GetPixel(320, 180), 1);
+    EXPECT_EQ(GetPixel(300, 180), 1);
+    EXPECT_EQ(GetPixel(320, 101), 1);
+    EXPECT_EQ(GetPixel(0, 0), 0);
+    EXPECT_EQ(GetPixel(10, 10), 3);
+    EXPECT_EQ(GetPixel(321, 100), 0);  // diagonal neighbour of the ring, outside
+    EXPECT_EQ(GetPixel(320, 100), 8);
+    // Every blue pixel lies strictly inside |x - 320| + |y - 180| < 80.
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GetPixel(x, y) == 1) {
+                ASSERT_LT(std::abs(x - 320) + std::abs(y - 180), 80) << x << "," << y;
+            }
+}
+
+TEST(FloodFill, WholeScreenAndFillColourAlreadyPresent) {
+    FreshScreen();
+    SetDrawColor(5);
+    DrawLine(0, 100, 639, 100);  // a line of the fill colour does not stop the fill
+    SetFillStyle(1, 5);
+    FloodFill(320, 300, 8);
+    EXPECT_EQ(CountColor(5), ScreenWidth * ScreenHeight);
+    // A second fill over a single-colour screen of 224,000 pixels, in another colour.
+    SetFillStyle(1, 6);
+    FloodFill(0, 0, 8);
+    EXPECT_EQ(CountColor(6), ScreenWidth * ScreenHeight);
+}
+
+TEST(FloodFill, SeedOnBorderOrOffScreenDoesNothing) {
+    FreshScreen();
+    SetDrawColor(8);
+    DrawLine(0, 175, 639, 175);
+    SetFillStyle(1, 2);
+    FloodFill(100, 175, 8);
+    FloodFill(-1, 10, 8);
+    FloodFill(640, 10, 8);
+    FloodFill(10, 350, 8);
+    EXPECT_EQ(CountColor(2), 0);
+    FloodFill(100, 200, 8);  // the lower half only
+    EXPECT_EQ(CountColor(2), ScreenWidth * (ScreenHeight - 176));
+}
+
+TEST(FloodFill, MazeOfOneWideCorridors) {
+    // A serpentine corridor visits every row: the span stack must cope with a region
+    // much longer than it is wide.
+    FreshScreen();
+    SetDrawColor(8);
+    for (int y = 1; y < ScreenHeight - 1; y += 2) {
+        if ((y / 2) % 2 == 0)
+            DrawLine(0, y, ScreenWidth - 2, y);
+        else
+            DrawLine(1, y, ScreenWidth - 1, y);
+    }
+    const int border = CountColor(8);
+    SetFillStyle(1, 4);
+    FloodFill(0, 0, 8);
+    EXPECT_EQ(CountColor(4), ScreenWidth * ScreenHeight - border);
+}
+
+TEST(Text, StrokedFontFallsBackToBitmapAndRetries) {
+    FreshScreen();
+    SetDrawColor(15);
+    SetTextStyle(kFontSmall, kHorizDir, 5);
+    DrawText(10, 10, "A");
+    PixelSet stroked = Lit();
+    ASSERT_FALSE(stroked.empty());
+
+    // No font anywhere: the text is drawn in the 8 x 8 font at size 1.
+    UnloadStrokeFont();
+    CloseGraph();
+    ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, "/nonexistent"), 0);
+    SetDrawColor(15);
+    SetTextStyle(kFontSmall, kHorizDir, 5);
+    DrawText(10, 10, "A");
+    PixelSet fallback = Lit();
+    EXPECT_NE(fallback, stroked);
+    for (auto& p : fallback) {
+        EXPECT_GE(p.first, 10);
+        EXPECT_LT(p.first, 18);
+        EXPECT_GE(p.second, 10);
+        EXPECT_LT(p.second, 18);
+    }
+    // The next text call finds the font again once it is there.
+    CloseGraph();
+    ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
+    SetDrawColor(15);
+    SetTextStyle(kFontSmall, kHorizDir, 5);
+    DrawText(10, 10, "A");
+    EXPECT_EQ(Lit(), stroked);
+}
+
+TEST(Text, SizesScaleTheStrokedFont) {
+    // Widths follow the factors 3/5 .. 4 of sizes 1..10, from the design size 4.
+    FreshScreen();
+    ASSERT_TRUE(StrokeFontReady(RIFRA_DRIVER_DIR));
+    const char* s = "ANGOLO DI INCIDENZA";
+    const int w4 = StrokeTextWidth(s, 19, 4);
+    const double factor[10] = {0.6, 2.0 / 3, 0.75, 1, 4.0 / 3, 5.0 / 3, 2, 2.5, 3, 4};
+    for (int size = 1; size <= 10; ++size)
+        EXPECT_NEAR(StrokeTextWidth(s, 19, size), w4 * factor[size - 1], 1.0) << "size " << size;
+}
+
+TEST(Screen, OpenRefusesOtherDriversAndClears) {
+    CloseGraph();
+    EXPECT_NE(OpenGraph(9, 1, RIFRA_DRIVER_DIR), 0);
+    EXPECT_NE(OpenGraph(3, 0, RIFRA_DRIVER_DIR), 0);
+    EXPECT_FALSE(GraphIsOpen());
+    ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
+    PutPixel(5, 5, 7);
+    PutPixel(-1, 5, 7);
+    PutPixel(640, 5, 7);
+    EXPECT_EQ(GetPixel(5, 5), 7);
+    EXPECT_EQ(GetPixel(-1, 5), -1);
+    CloseGraph();
+    ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
+    EXPECT_EQ(CountColor(0), ScreenWidth * ScreenHeight);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "demo/demo_state.h"
+#include "demo/program.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "tools/key_tokens.h"
+
+RunResult RunScript(const std::string& keys) {
+    ResetDemoState();
+    ClearKeyScript();
+    std::istringstream in(keys);
+    std::string tok;
+    while (in >> tok) {
+        KeyToken t;
+        std::string error;
+        if (!ParseKeyToken(tok, &t, &error)) {
+            ADD_FAILURE() << error;
+            continue;
+        }
+        if (t.ctrlBreak)
+            AppendBreak();
+        else
+            AppendKeys(t.first, t.second, t.count);
+    }
+    CloseGraph();
+    RunResult r{0, false};
+    try {
+        StartUp();
+        CommandLoop();
+        r.ended = true;
+    } catch (const ScriptStop& stop) {
+        r.exitCode = stop.exitCode;
+    }
+    return r;
+}
+
+std::vector<uint8_t> ScreenCopy() {
+    const uint8_t* p = ScreenPixels();
+    return std::vector<uint8_t>(p, p + ScreenWidth * ScreenHeight);
+}
+
+int CountColor(int color) {
+    const uint8_t* p = ScreenPixels();
+    int n = 0;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) n += p[i] == color;
+    return n;
+}
+
+std::string SourcePath(const std::string& relative) { return std::string(RIFRA_SOURCE_DIR) + "/" + relative; }

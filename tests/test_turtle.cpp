@@ -1,0 +1,100 @@
+// The turtle's arithmetic: positions, headings and the pixels its moves land on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/graphics.h"
+#include "turtle/turtle.h"
+
+namespace {
+
+// Runs a sequence of turtle steps from a fresh TurtleInit on a cleared screen.
+struct Step {
+    char op;   // F forward, R right, L left, U pen up, D pen down
+    double v;
+};
+
+void RunSteps(const std::vector<Step>& steps) {
+    CloseGraph();
+    TurtleInit();
+    SetPenColor(15);
+    for (const Step& s : steps) {
+        switch (s.op) {
+            case 'F': Forward(s.v); break;
+            case 'R': TurnRight(s.v); break;
+            case 'L': TurnLeft(s.v); break;
+            case 'U': PenUp(); break;
+            case 'D': PenDown(); break;
+        }
+    }
+}
+
+struct TurtleCase {
+    const char* name;
+    std::vector<Step> steps;
+    double x, y, heading;
+};
+
+TEST(Turtle, PositionAndHeadingAfterMoves) {
+    const TurtleCase cases[] = {
+        {"init", {}, 320, 175, 0},
+        {"forward 196 up", {{'F', 196}}, 320, 175 - 196 * 35.0 / 48, 0},
+        {"side step 9,9", {{'U', 0}, {'F', 9}, {'R', 90}, {'F', 9}, {'R', -90}}, 329, 168.4375, 0},
+        {"heading 90 forward 100", {{'R', 90}, {'F', 100}}, 420, 175, 90},
+        {"negative distance", {{'F', -8}}, 320, 175 + 8 * 35.0 / 48, 0},
+        {"turn left 0 and right 0", {{'L', 0}, {'R', 0}}, 320, 175, 0},
+        {"left is negative", {{'L', 30}}, 320, 175, -30},
+    };
+    for (const TurtleCase& c : cases) {
+        RunSteps(c.steps);
+        EXPECT_NEAR(TurtleX(), c.x, 1e-9) << c.name;
+        EXPECT_NEAR(TurtleY(), c.y, 1e-9) << c.name;
+        EXPECT_EQ(TurtleHeading(), c.heading) << c.name;
+    }
+}
+
+TEST(Turtle, ForwardDrawsBetweenRoundedEndPoints) {
+    RunSteps({{'F', 196}});
+    // 175 - 196 * 35/48 = 32.083 rounds to 32: the line covers rows 32..175 of column 320.
+    for (int y = 32; y <= 175; ++y) ASSERT_EQ(GetPixel(320, y), 15) << "row " << y;
+    EXPECT_EQ(GetPixel(320, 31), 0);
+    EXPECT_EQ(GetPixel(320, 176), 0);
+    EXPECT_EQ(GetPixel(319, 100), 0);
+    EXPECT_EQ(GetPixel(321, 100), 0);
+
+    RunSteps({{'R', 90}, {'F', 100}});
+    for (int x = 320; x <= 420; ++x) ASSERT_EQ(GetPixel(x, 175), 15) << "column " << x;
+    EXPECT_EQ(GetPixel(421, 175), 0);
+    EXPECT_EQ(GetPixel(370, 174), 0);
+    EXPECT_EQ(GetPixel(370, 176), 0);
+}
+
+TEST(Turtle, PenUpMovesWithoutDrawing) {
+    RunSteps({{'U', 0}, {'F', 50}, {'R', 90}, {'F', 50}});
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) ASSERT_EQ(GetPixel(x, y), 0) << x << "," << y;
+    EXPECT_FALSE(TurtlePenIsDown());
+}
+
+TEST(Turtle, FullTurnDrawsLikeHeadingZero) {
+    std::vector<Step> turn;
+    for (int i = 0; i < 180; ++i) turn.push_back({'R', 2});
+    RunSteps(turn);
+    EXPECT_EQ(TurtleHeading(), 360);
+    // Moves at 360 land on the pixels of moves at 0, in every direction.
+    for (double a : {0.0, 17.0, 45.0, 90.0, 133.0, 200.0, 271.0}) {
+        std::vector<Step> a0 = {{'R', a}, {'F', 150}};
+        std::vector<Step> a360 = turn;
+        a360.push_back({'R', a});
+        a360.push_back({'F', 150});
+        RunSteps(a0);
+        const double x0 = TurtleX(), y0 = TurtleY();
+        std::vector<uint8_t> p0(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+        RunSteps(a360);
+        EXPECT_NEAR(TurtleX(), x0, 1e-9) << "angle " << a;
+        EXPECT_NEAR(TurtleY(), y0, 1e-9) << "angle " << a;
+        EXPECT_TRUE(std::equal(p0.begin(), p0.end(), ScreenPixels())) << "angle " << a;
+    }
+}
+
+}  // namespace

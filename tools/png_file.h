@@ -1,0 +1,22 @@
+// png_file.h: PNG files that appear whole or not at all.
+//
+// Each writer encodes to a temporary file beside the target and renames it over the
+// target only when every byte is written, so a reader never sees a partial picture and
+// a failed write leaves nothing behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, int height,
+                     const uint32_t* palette, int paletteSize, std::string* error);
+// 8-bit palette-indexed PNG of width x height colour numbers (row-major), palette given as
+// 0xRRGGBB. False, with a message in *error, when the file cannot be written.
+
+bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error);
+// 8-bit RGB PNG of 0x00RRGGBB pixels (row-major). False, with *error, on failure.
+
+bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height,
+                    std::string* error);
+// Reads an 8-bit (or smaller) palette-indexed PNG back as colour numbers.
