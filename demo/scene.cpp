@@ -1,12 +1,32 @@
 #include "demo/scene.h"
 
 #include <cmath>
+#include <vector>
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "optics/draw_helpers.h"
 #include "optics/optics_math.h"
+#include "platform/graphics.h"
 #include "turtle/turtle.h"
+
+namespace {
+
+// A ray ends one unit inside the ring, which the vertical scaling shrinks to under a
+// pixel near the top and bottom, so a ray's last pixel may lie on a tick, and erasing
+// the ray would take that pixel out of the ring: a ray swept to and fro would eat the
+// ring away. The ring's pixels are remembered once drawn and put back after each erase.
+std::vector<int> RingPixels;
+
+// Precondition: the ring is the only thing on the screen in AxisColor.
+void RememberRing() {
+    RingPixels.clear();
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GetPixel(x, y) == Demo.AxisColor) RingPixels.push_back(y * ScreenWidth + x);
+}
+
+}  // namespace
 
 void ComposeScene() {
     Demo.BackColor = 0;
@@ -20,6 +40,7 @@ void ComposeScene() {
     ShowLabels();
     SetPenColor(Demo.AxisColor);
     TickCircle(Demo.RayLength + 1);
+    RememberRing();
     DrawFrame();
     // The seeds lie 9 pixels across and 9 along the heading from the centre: inside
     // each half-disc, off the normal and the boundary. The normal, drawn in the media
@@ -98,9 +119,18 @@ void DrawOutgoingRay(double a, int c) {
     }
 }
 
+void RestoreRing() {
+    for (int p : RingPixels) {
+        const int x = p % ScreenWidth, y = p / ScreenWidth;
+        if (GetPixel(x, y) != Demo.AxisColor) PutPixel(x, y, Demo.AxisColor);
+    }
+}
+
 void EraseRays() {
     DrawIncidentRay(Demo.PrevIncidence, Demo.MediumColor1);
+    RestoreRing();
     ShowTopReadout(Demo.PrevIncidence, Demo.BackColor);
     DrawOutgoingRay(Demo.PrevOutgoing, Demo.TotalReflection ? Demo.MediumColor1 : Demo.MediumColor2);
+    RestoreRing();
     ShowBottomReadout(Demo.PrevOutgoing, Demo.BackColor);
 }

@@ -28,6 +28,10 @@ void DrawProjections();
 // The projections of PrevIncidence (to the left, incident colour) and PrevOutgoing (to
 // the right, outgoing colour) along the boundary.
 
+void RestoreRing();
+// Puts back in AxisColor every pixel the ring had when it was drawn.
+
 void EraseRays();
-// The displayed rays in the colours of their media and the displayed readouts in
-// BackColor. Precondition: TotalReflection still describes the displayed outgoing ray.
+// The displayed rays in the colours of their media (the ring's pixels at their ends put
+// back) and the displayed readouts in BackColor. Precondition: TotalReflection still
+// describes the displayed outgoing ray.

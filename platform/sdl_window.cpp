@@ -56,6 +56,30 @@ int Pop() {
     return code;
 }
 
+bool HasValue(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Offers SDL only the back ends that can show a window in this session: SDL 2.26
+// would otherwise end up in its invisible offscreen driver when there is no display,
+// and probing Wayland without a session makes libwayland print to stderr. False when
+// there is none. A user's own SDL_VIDEODRIVER takes precedence over the hint.
+bool ChooseVideoDrivers() {
+    if (HasValue("SDL_VIDEODRIVER")) return true;
+    bool x11 = HasValue("DISPLAY");
+    bool wayland = HasValue("WAYLAND_DISPLAY") || HasValue("WAYLAND_SOCKET");
+    if (!x11 && !wayland) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    return true;
+}
+
+// Drivers that run without anything on screen: keys could never arrive.
+bool DriverShowsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+}
+
 // Only async-signal-safe calls: write(2) and _exit(2).
 void OnSigint(int) {
     static const char kMessage[] = "^C\n";
@@ -234,8 +258,12 @@ bool DeviceOpen() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is one Esc, not two
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!ChooseVideoDrivers() || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     g.sdlStarted = true;
+    if (DriverShowsNothing()) {
+        DeviceClose();
+        return false;
+    }
 
     SDL_Rect rect = DefaultWindowRect(0);
     g.window = SDL_CreateWindow(kTitle, rect.x, rect.y, rect.w, rect.h,

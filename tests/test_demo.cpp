@@ -1,0 +1,325 @@
+// The demonstration driven by key scripts: state, captions, rays, overdraws, goldens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/demo_state.h"
+#include "demo/scene.h"
+#include "platform/graphics.h"
+#include "tests/test_support.h"
+#include "tools/png_file.h"
+#include "turtle/turtle.h"
+
+namespace {
+
+// A text call seen through the trace.
+struct TextCall {
+    int x, y, font, size, color;
+    std::string s;
+};
+
+std::vector<TextCall> TracedRun(const std::string& keys) {
+    SetGraphTrace(true);
+    testing::internal::CaptureStdout();
+    RunScript(keys);
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetGraphTrace(false);
+    std::vector<TextCall> calls;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        TextCall t;
+        char quoted[300] = {};
+        if (std::sscanf(line.c_str(), "text %d %d %d %d %d \"%299[^\"]\"", &t.x, &t.y, &t.font, &t.size, &t.color,
+                        quoted) == 6) {
+            t.s = quoted;
+            calls.push_back(t);
+        }
+    }
+    return calls;
+}
+
+// What a place on the screen shows: the text last written there in a visible colour,
+// unless a later write in the background colour erased it.
+std::string Shown(const std::vector<TextCall>& calls, int x, int y) {
+    std::string shown;
+    for (const TextCall& t : calls)
+        if (t.x == x && t.y == y) shown = t.color == 0 ? (shown == t.s ? "" : shown) : t.s;
+    return shown;
+}
+
+struct Expected {
+    const char* keys;
+    double incidence, outgoing;  // outgoing to 3 decimals
+    bool total;
+    const char* topDeg;
+    const char* topRad;
+    const char* bottomDeg;
+    const char* bottomRad;
+    const char* index;
+};
+
+TEST(Demo, StateAndReadoutsAfterKeyScripts) {
+    const Expected cases[] = {
+        {"", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.600"},
+        {"left*30", 30, 56.443, false, "  30", " 0.524", "  56", " 0.985", "  0.600"},
+        {"left*36", 36, 78.419, false, "  36", " 0.628", "  78", " 1.369", "  0.600"},
+        {"left*37", 37, 37, true, "  37", " 0.646", "  37", " 0.646", "  0.600"},
+        {"right*37", -37, -37, true, "  37", " 0.646", "  37", " 0.646", "  0.600"},
+        {"up left*38", 38, 71.293, false, "  38", " 0.663", "  71", " 1.244", "  0.650"},
+        {"up left*38 down", 38, 38, true, "  38", " 0.663", "  38", " 0.663", "  0.600"},
+        {"left*37 up", 37, 67.800, false, "  37", " 0.646", "  68", " 1.183", "  0.650"},
+        {"left*89", 89, 89, true, "  89", " 1.553", "  89", " 1.553", "  0.600"},
+        {"left*120", 89, 89, true, "  89", " 1.553", "  89", " 1.553", "  0.600"},
+        {"right*120", -89, -89, true, "  89", " 1.553", "  89", " 1.553", "  0.600"},
+        {"down*8", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.200"},
+        {"down*9", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.200"},
+        {"up*49", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  3.050"},
+        {"up*60 left*89", 89, 19.136, false, "  89", " 1.553", "  19", " 0.334", "  3.050"},
+        {"up*60 down*80", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.200"},
+        {"up*8 right*89", -89, -89, false, "  89", " 1.553", "  89", " 1.553", "  1.000"},  // index 1 + 2e-16
+        {"left*12 down*7", 12, 56.268, false, "  12", " 0.209", "  56", " 0.982", "  0.250"},
+        {"left*12 down*8", 12, 12, true, "  12", " 0.209", "  12", " 0.209", "  0.200"},
+        {"ext:107*5 ext:109*2 ext:104 ext:112*2", 3, 5.460, false, "   3", " 0.052", "   5", " 0.095", "  0.550"},
+    };
+    for (const Expected& c : cases) {
+        const std::vector<TextCall> calls = TracedRun(c.keys);
+        EXPECT_EQ(Demo.Incidence, c.incidence) << c.keys;
+        EXPECT_NEAR(Demo.Outgoing, c.outgoing, 5e-4) << c.keys;
+        EXPECT_EQ(Demo.TotalReflection, c.total) << c.keys;
+        EXPECT_EQ(Demo.PrevIncidence, Demo.Incidence) << c.keys;
+        EXPECT_EQ(Demo.PrevOutgoing, Demo.Outgoing) << c.keys;
+        EXPECT_EQ(Shown(calls, 260, 10), c.topDeg) << c.keys;
+        EXPECT_EQ(Shown(calls, 340, 10), c.topRad) << c.keys;
+        EXPECT_EQ(Shown(calls, 260, 330), c.bottomDeg) << c.keys;
+        EXPECT_EQ(Shown(calls, 340, 330), c.bottomRad) << c.keys;
+        EXPECT_EQ(Shown(calls, 10, 180), c.index) << c.keys;
+        EXPECT_EQ(Shown(calls, 100, 330), c.total ? "ANGOLO DI RIFLESSIONE" : "ANGOLO DI RIFRAZIONE") << c.keys;
+        EXPECT_EQ(Demo.Critical, Demo.Index >= 1 ? 90 : Demo.Critical) << c.keys;
+        EXPECT_NEAR(TurtleX(), 320, 1e-6) << c.keys;
+        EXPECT_NEAR(TurtleY(), 175, 1e-6) << c.keys;
+        EXPECT_EQ(std::fmod(TurtleHeading(), 360.0), 0) << c.keys;
+    }
+}
+
+TEST(Demo, IndexLimitsAndCriticalAngle) {
+    RunScript("up*48");
+    EXPECT_LT(Demo.Index, 3.0) << "48 sums of 0.05 stay just below 3.0";
+    RunScript("up*49");
+    EXPECT_NEAR(Demo.Index, 3.05, 1e-9);
+    EXPECT_EQ(Demo.Critical, 90);
+    RunScript("up*50");
+    EXPECT_NEAR(Demo.Index, 3.05, 1e-9);
+    RunScript("down*8");
+    EXPECT_NEAR(Demo.Index, 0.2, 1e-9);
+    EXPECT_NEAR(Demo.Critical, 11.537, 5e-4);
+    RunScript("left*12 down*7");
+    EXPECT_NEAR(Demo.Critical, 14.478, 5e-4);
+    // Any index of 1 or more never reflects totally.
+    for (const char* keys : {"up*8 left*89", "up*8 right*89", "up*30 left*89", "up*49 right*89"}) {
+        RunScript(keys);
+        EXPECT_FALSE(Demo.TotalReflection) << keys;
+    }
+}
+
+TEST(Demo, StartPicture) {
+    RunScript("");
+    // The ring's ticks reach x 123 and 517 at the sides and rows 31 and 319 at the ends.
+    int left = ScreenWidth, right = -1, top = ScreenHeight, bottom = -1;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GetPixel(x, y) == 8) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_EQ(left, 123);
+    EXPECT_EQ(right, 517);
+    EXPECT_EQ(top, 31);
+    EXPECT_EQ(bottom, 319);
+    for (int x = 124; x <= 516; ++x)
+        if (x != 320) {
+            EXPECT_EQ(GetPixel(x, 175), 8) << "boundary at " << x;
+        }
+    EXPECT_EQ(GetPixel(123, 175), 8);
+    // Both rays on the hidden normal: yellow up to row 32, white down to row 318.
+    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), 14) << y;
+    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), 15) << y;
+    EXPECT_EQ(GetPixel(320, 31), 8);
+    EXPECT_EQ(GetPixel(320, 319), 8);
+    // The media: every pixel strictly inside the ring is blue above, green below, except
+    // on the boundary and the rays.
+    for (int y = 40; y < 310; ++y)
+        for (int x = 130; x < 510; ++x) {
+            const double r = std::hypot((x - 320) / 197.0, (y - 175) / (197.0 * 35 / 48));
+            if (r > 0.97 || y == 175 || x == 320) continue;
+            ASSERT_EQ(GetPixel(x, y), y < 175 ? 1 : 2) << x << "," << y;
+        }
+    EXPECT_EQ(CountColor(4) > 0, true) << "the legend in red";
+    EXPECT_EQ(CountColor(12), 0) << "no toggle highlighted";
+}
+
+TEST(Demo, RayEndPoints) {
+    struct Case { const char* keys; int ix, iy, ox, oy; int outColorAtEnd; } cases[] = {
+        {"left*30", 222, 51, 483, 254, 15},
+        {"left*40", 194, 66, 446, 66, 15},
+        {"right*40", 446, 66, 194, 66, 15},
+    };
+    for (const Case& c : cases) {
+        RunScript(c.keys);
+        EXPECT_EQ(GetPixel(c.ix, c.iy), 14) << c.keys << ": incident end";
+        EXPECT_EQ(GetPixel(c.ox, c.oy), c.outColorAtEnd) << c.keys << ": outgoing end";
+    }
+}
+
+TEST(Demo, ProjectionsFollowTheRays) {
+    RunScript("left*30 P");
+    // Yellow from x 222 to the centre, white from the centre to x 483, on row 175.
+    EXPECT_EQ(GetPixel(221, 175), 8);
+    for (int x = 222; x < 320; ++x) ASSERT_EQ(GetPixel(x, 175), 14) << x;
+    for (int x = 321; x <= 483; ++x) ASSERT_EQ(GetPixel(x, 175), 15) << x;
+    EXPECT_EQ(GetPixel(484, 175), 8);
+    EXPECT_EQ(CountColor(12) > 0, true) << "P_roiezioni highlighted";
+
+    // After an arrow command the segments are those of the new angles at once.
+    RunScript("left*29 P left");
+    for (int x = 222; x < 320; ++x) ASSERT_EQ(GetPixel(x, 175), 14) << x;
+    for (int x = 321; x <= 483; ++x) ASSERT_EQ(GetPixel(x, 175), 15) << x;
+    EXPECT_EQ(GetPixel(484, 175), 8);
+
+    // And going back wipes the longer segments.
+    RunScript("left*30 P right*30");
+    for (int x = 124; x <= 516; ++x)
+        if (x != 320) {
+            EXPECT_EQ(GetPixel(x, 175), 8) << x;
+        }
+
+    // P again hides them.
+    RunScript("left*30 P P");
+    for (int x = 124; x <= 516; ++x)
+        if (x != 320) {
+            EXPECT_EQ(GetPixel(x, 175), 8) << x;
+        }
+}
+
+TEST(Demo, NormalToggleOverdrawsTheRaysAtIncidenceZero) {
+    RunScript("N");
+    for (int y = 32; y <= 318; ++y)
+        if (y != 175) {
+            ASSERT_EQ(GetPixel(320, y), 8) << y;
+        }
+    EXPECT_EQ(Demo.ShowNormal, true);
+    RunScript("N N");
+    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), 1) << y;
+    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), 2) << y;
+    // The next update brings the rays back.
+    RunScript("N N left right");
+    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), 14) << y;
+    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), 15) << y;
+}
+
+TEST(Demo, EraseAtIncidenceZeroPaintsTheShownNormalUntilTheNextUpdate) {
+    RunScript("N left");
+    int grey = 0;
+    for (int y = 40; y < 170; ++y) grey += GetPixel(320, y) == 8;
+    EXPECT_EQ(grey, 0) << "the erase of the rays at 0 painted the normal blue";
+    EXPECT_EQ(GetPixel(320, 100), 1);
+    EXPECT_EQ(GetPixel(320, 250), 2);
+    // The next frame redraw brings it back, but for the new rays' first pixels.
+    RunScript("N left left");
+    for (int y = 40; y < 140; ++y) ASSERT_EQ(GetPixel(320, y), 8) << y;
+    for (int y = 210; y < 310; ++y) ASSERT_EQ(GetPixel(320, y), 8) << y;
+}
+
+TEST(Demo, ErasingRestoresThePicture) {
+    // Out and back again by the same keys gives the start picture, pixel for pixel.
+    RunScript("");
+    const std::vector<uint8_t> start = ScreenCopy();
+    for (const char* keys : {"left right", "left*40 right*40", "right*89 left*89", "up down", "down*8 up*8",
+                             "left*20 down*8 up*8 right*20", "N N left right", "P P left right",
+                             "left*37 N P N P right*37"}) {
+        RunScript(keys);
+        const std::vector<uint8_t> now = ScreenCopy();
+        int diff = 0;
+        for (size_t i = 0; i < now.size(); ++i) diff += now[i] != start[i];
+        EXPECT_EQ(diff, 0) << keys;
+    }
+}
+
+// Texts lie outside the disc: compare everything there.
+int TextAreaDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int diff = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const double r = std::hypot((x - 320) / 197.0, (y - 175) / (197.0 * 35 / 48));
+            if (r > 1.03) diff += a[y * ScreenWidth + x] != b[y * ScreenWidth + x];
+        }
+    return diff;
+}
+
+TEST(Demo, TextsMatchAFreshRunToTheSameState) {
+    struct Case { const char* path; const char* fresh; } cases[] = {
+        {"left*40 right*3", "left*37"},
+        {"left*37 right", "left*36"},
+        {"up*3 left*20 down*3", "left*20"},
+        {"left*12 down*8 up*8", "left*12"},
+        {"up*49 down*49 left*5", "left*5"},
+        {"N P N left*3", "P left*3"},
+        {"right*89 left*60", "right*29"},
+        {"down*8 left*30 up*8", "left*30"},
+    };
+    for (const Case& c : cases) {
+        RunScript(c.fresh);
+        const std::vector<uint8_t> fresh = ScreenCopy();
+        const double index = Demo.Index;
+        RunScript(c.path);
+        ASSERT_NEAR(Demo.Index, index, 1e-9) << c.path;
+        EXPECT_EQ(TextAreaDifferences(ScreenCopy(), fresh), 0) << c.path << " against " << c.fresh;
+    }
+}
+
+// ---- Golden pictures. RIFRA_UPDATE_GOLDEN=1 rewrites them on purpose.
+
+TEST(Demo, GoldenPictures) {
+    struct Case { const char* file; const char* keys; } cases[] = {
+        {"01-start.png", ""},
+        {"02-incidence30-projections.png", "left*30 P"},
+        {"03-total-reflection-normal.png", "left*40 N"},
+        {"04-index3.05-incidence-89.png", "up*49 right*89"},
+    };
+    const bool update = std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr;
+    for (const Case& c : cases) {
+        RunScript(c.keys);
+        const std::string path = SourcePath(std::string("tests/golden/") + c.file);
+        std::string error;
+        if (update) {
+            ASSERT_TRUE(WriteIndexedPng(path, ScreenPixels(), ScreenWidth, ScreenHeight, Palette, ColorCount, &error))
+                << error;
+            continue;
+        }
+        std::vector<uint8_t> golden;
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadIndexedPng(path, &golden, &w, &h, &error)) << error;
+        ASSERT_EQ(w, ScreenWidth) << c.file;
+        ASSERT_EQ(h, ScreenHeight) << c.file;
+        const std::vector<uint8_t> now = ScreenCopy();
+        int diff = 0, firstX = -1, firstY = -1;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != golden[i]) {
+                if (diff++ == 0) {
+                    firstX = static_cast<int>(i % ScreenWidth);
+                    firstY = static_cast<int>(i / ScreenWidth);
+                }
+            }
+        EXPECT_EQ(diff, 0) << c.file << " (keys \"" << c.keys << "\"): " << diff << " pixels differ, first at "
+                           << firstX << "," << firstY << " (golden " << (diff ? golden[firstY * ScreenWidth + firstX] : 0)
+                           << ", got " << (diff ? now[firstY * ScreenWidth + firstX] : 0) << ")";
+    }
+}
+
+}  // namespace
