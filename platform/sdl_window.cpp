@@ -83,8 +83,8 @@ bool DriverShowsNothing() {
 // Only async-signal-safe calls: write(2) and _exit(2).
 void OnSigint(int) {
     static const char kMessage[] = "^C\n";
-    if (write(STDOUT_FILENO, kMessage, sizeof kMessage - 1) < 0) {
-    }
+    ssize_t written = write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+    (void)written;  // nothing more can be done about a failed write here
     _exit(255);
 }
 
@@ -192,7 +192,8 @@ void ToggleFullScreen() {
     if (SDL_SetWindowFullscreen(g.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     }
-    g.needPresent = true;
+    // No present here: the switch completes later, and its size-changed or expose
+    // event brings the one present at the new size.
 }
 
 // std::_Exit rather than exit: static destructors and atexit handlers of the program
@@ -256,7 +257,7 @@ bool DeviceOpen() {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is ours (OnSigint)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is one Esc, not two
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stays up behind other windows
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
     if (!ChooseVideoDrivers() || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     g.sdlStarted = true;
@@ -266,8 +267,11 @@ bool DeviceOpen() {
     }
 
     SDL_Rect rect = DefaultWindowRect(0);
+    // Hidden until the renderer is attached: an OpenGL renderer makes SDL recreate the
+    // window, which would flash on the desktop.
     g.window = SDL_CreateWindow(kTitle, rect.x, rect.y, rect.w, rect.h,
-                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE |
+                                    SDL_WINDOW_ALLOW_HIGHDPI);
     if (g.window != nullptr) {
         SDL_SetWindowMinimumSize(g.window, 320, 240);
         g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
@@ -277,6 +281,8 @@ bool DeviceOpen() {
         DeviceClose();
         return false;
     }
+    SDL_ShowWindow(g.window);
+    SDL_RaiseWindow(g.window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     InstallSigint();
