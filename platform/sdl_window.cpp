@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
 #include "platform/screen_rgb.h"
+#include "platform/window_icon.h"
 
 #include <SDL.h>
 
@@ -187,6 +188,17 @@ void Present() {
     SDL_RenderPresent(g.renderer);
 }
 
+// The application's icon on the title bar and in the task switcher, for desktops that
+// take it from the window (X11) rather than from the menu entry. SDL keeps a copy.
+void SetWindowIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(WindowIconPixels()), WindowIconSize,
+                                                 WindowIconSize, 32, WindowIconSize * 4, 0x00FF0000, 0x0000FF00,
+                                                 0x000000FF, 0xFF000000);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(g.window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void ToggleFullScreen() {
     bool full = (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (SDL_SetWindowFullscreen(g.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
@@ -281,6 +293,8 @@ bool DeviceOpen() {
         DeviceClose();
         return false;
     }
+    // After the renderer: creating it may recreate the window.
+    SetWindowIcon();
     SDL_ShowWindow(g.window);
     SDL_RaiseWindow(g.window);
     SDL_ShowCursor(SDL_DISABLE);

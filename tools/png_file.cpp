@@ -50,7 +50,7 @@ bool Finish(std::FILE* f, bool ok, const std::string& tmp, const std::string& pa
     return ok;
 }
 
-// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE or PNG_COLOR_TYPE_RGB.
+// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE, _RGB or _RGB_ALPHA.
 bool Encode(std::FILE* f, int width, int height, int colorType, const uint32_t* palette, int paletteSize,
             const std::vector<png_bytep>& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -112,6 +112,33 @@ bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * width * 3;
     const bool ok = Encode(f, width, height, PNG_COLOR_TYPE_RGB, nullptr, 0, rows);
+    return Finish(f, ok, tmp, path, error);
+}
+
+bool WriteRgbaPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error) {
+    error->clear();
+    std::string tmp;
+    std::FILE* f = OpenTemporary(path, &tmp, error);
+    if (!f) return false;
+    std::vector<png_byte> rgba(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        rgba[4 * i] = static_cast<png_byte>(pixels[i] >> 16);
+        rgba[4 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
+        rgba[4 * i + 2] = static_cast<png_byte>(pixels[i]);
+        rgba[4 * i + 3] = static_cast<png_byte>(pixels[i] >> 24);
+    }
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * width * 4;
+    const bool ok = Encode(f, width, height, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, 0, rows);
+    return Finish(f, ok, tmp, path, error);
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
+    error->clear();
+    std::string tmp;
+    std::FILE* f = OpenTemporary(path, &tmp, error);
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return Finish(f, ok, tmp, path, error);
 }
 

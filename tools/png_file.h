@@ -1,8 +1,8 @@
-// png_file.h: PNG files that appear whole or not at all.
+// png_file.h: PNG and text files that appear whole or not at all.
 //
-// Each writer encodes to a temporary file beside the target and renames it over the
-// target only when every byte is written, so a reader never sees a partial picture and
-// a failed write leaves nothing behind.
+// Each writer writes to a temporary file beside the target and renames it over the
+// target only when every byte is written, so a reader never sees a partial file and a
+// failed write leaves nothing behind.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,12 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, 
 
 bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error);
 // 8-bit RGB PNG of 0x00RRGGBB pixels (row-major). False, with *error, on failure.
+
+bool WriteRgbaPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error);
+// 8-bit RGBA PNG of 0xAARRGGBB pixels (straight alpha, row-major). False, with *error, on failure.
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);
+// The text as a file. False, with *error, on failure.
 
 bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height,
                     std::string* error);

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "tools/display_image.h"
+#include "tools/icon_image.h"
 #include "tools/key_tokens.h"
 #include "tools/png_file.h"
 
@@ -17,12 +18,25 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: rifrazione-snapshot [--state] [--trace] [--display] --out FILE.png [KEY ...]\n"
+    "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [KEY ...]\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N;\n"
     "      any key may end in *COUNT (1..100000)\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "rifrazione-snapshot: %s\n", message.c_str());
     return 2;
+}
+
+// A decimal number 1..IconMaxSize, digits only.
+bool ParseIconSize(const char* text, int* size) {
+    long v = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || v > IconMaxSize) return false;
+        v = v * 10 + (*c - '0');
+    }
+    if (v < 1 || v > IconMaxSize) return false;
+    *size = static_cast<int>(v);
+    return true;
 }
 
 void PrintReal(const char* name, double v) { std::printf("%s=%.17g\n", name, v); }
@@ -60,6 +74,9 @@ int main(int argc, char** argv) {
     std::string out;
     bool haveOut = false;
     std::vector<KeyToken> keys;
+    int iconSize = 0;    // --icon: the PNG icon's side in pixels
+    int sourceSize = 0;  // --icon-source: the window icon's side in pixels
+    bool svg = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--state") {
@@ -68,6 +85,17 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--display") {
             display = true;
+        } else if (arg == "--icon" || arg == "--icon-source") {
+            int size = 0;
+            if (i + 1 >= argc || !ParseIconSize(argv[i + 1], &size))
+                return Fail(arg + " needs a size from 1 to " + std::to_string(IconMaxSize));
+            if (arg == "--icon")
+                iconSize = size;
+            else
+                sourceSize = size;
+            ++i;
+        } else if (arg == "--svg") {
+            svg = true;
         } else if (arg == "--out") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fail("--out needs a file name");
             out = argv[++i];
@@ -85,6 +113,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!haveOut) return Fail("missing --out FILE.png");
+    if ((display ? 1 : 0) + (iconSize > 0 ? 1 : 0) + (sourceSize > 0 ? 1 : 0) + (svg ? 1 : 0) > 1)
+        return Fail("--display, --icon, --icon-source and --svg exclude one another");
 
     ClearKeyScript();
     for (const KeyToken& t : keys) {
@@ -108,7 +138,15 @@ int main(int argc, char** argv) {
 
     std::string error;
     bool written;
-    if (display) {
+    if (sourceSize > 0) {
+        written = WriteTextFile(out, IconSource(sourceSize), &error);
+    } else if (iconSize > 0) {
+        std::vector<uint32_t> icon;
+        RenderIcon(iconSize, &icon);
+        written = WriteRgbaPng(out, icon.data(), iconSize, iconSize, &error);
+    } else if (svg) {
+        written = WriteTextFile(out, IconSvg(), &error);
+    } else if (display) {
         std::vector<uint32_t> image;
         RenderDisplayImage(&image);
         written = WriteRgbPng(out, image.data(), DisplayWidth, DisplayHeight, &error);
