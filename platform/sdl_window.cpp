@@ -33,6 +33,7 @@ struct Device {
     SDL_Texture* target = nullptr;  // the screen enlarged by whole factors, or none
     int targetWidth = 0;
     int targetHeight = 0;
+    SDL_Rect windowed = {0, 0, 640, 480};  // where the window goes when it leaves full screen
     bool needPresent = false;   // the window lost its picture (exposed, resized, reset)
     bool textAllowed = true;    // the last key press lets its text input through
     int queue[kQueueSize] = {};
@@ -201,8 +202,16 @@ void SetWindowIcon() {
 
 void ToggleFullScreen() {
     bool full = (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(g.window, &g.windowed.x, &g.windowed.y);
+        SDL_GetWindowSize(g.window, &g.windowed.w, &g.windowed.h);
+    }
     if (SDL_SetWindowFullscreen(g.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+        if (full) {
+            SDL_SetWindowSize(g.window, g.windowed.w, g.windowed.h);
+            SDL_SetWindowPosition(g.window, g.windowed.x, g.windowed.y);
+        }
     }
     // No present here: the switch completes later, and its size-changed or expose
     // event brings the one present at the new size.
@@ -278,9 +287,14 @@ bool DeviceOpen() {
         return false;
     }
 
-    SDL_Rect rect = DefaultWindowRect(0);
-    // Hidden until the renderer is attached: an OpenGL renderer makes SDL recreate the
-    // window, which would flash on the desktop.
+    g.windowed = DefaultWindowRect(0);
+    // Created at the desktop's size: without a window manager (a kiosk session) nobody
+    // resizes a full-screen window, and SDL 2.26 would leave it at its windowed size
+    // while drawing a desktop-sized picture into it. Hidden until the renderer is
+    // attached: an OpenGL renderer makes SDL recreate the window, which would flash.
+    SDL_Rect rect = g.windowed;
+    SDL_Rect desk;
+    if (SDL_GetDisplayBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) rect = desk;
     g.window = SDL_CreateWindow(kTitle, rect.x, rect.y, rect.w, rect.h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE |
                                     SDL_WINDOW_ALLOW_HIGHDPI);

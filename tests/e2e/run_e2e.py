@@ -1,0 +1,932 @@
+#!/usr/bin/env python3
+"""End-to-end checks of rifrazione in a real X server, judged on screenshots.
+
+    run_e2e.py --program PATH --snapshot PATH [--wmclose PATH]
+               [--window-manager openbox|none] [--screenshots DIR]
+
+Starts its own Xvfb (1280 x 1024, on a free display number), optionally the openbox window
+manager, runs the program there, types with xdotool (XTEST, to the focused window) and
+reads the screen with ImageMagick's `import -window root`. Every check prints one line
+with what it expected and what it got; the last line is "e2e: N passed, M failed".
+Exit code 0 when all passed, 1 when any failed, 77 (skipped) when no X server can be had
+at all. Missing tools are installed with apt-get (as root, or through sudo -n).
+
+Geometry is measured in screen pixels of the 4:3 picture, whose pixels are square, so
+angles measured there are the angles a person sees. Each picture is also compared with
+the one rifrazione-snapshot --display renders for the same keys, which tells a lost or
+late key (a readout one degree off) from one that arrived.
+"""
+
+import argparse
+import array
+import ctypes
+import math
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 1280, 1024
+
+BLUE = 0x0000AA        # upper medium
+GREEN = 0x00AA00       # lower medium
+DARK_GREY = 0x555555   # ring, boundary, shown normal
+YELLOW = 0xFFFF55      # incident ray
+WHITE = 0xFFFFFF       # outgoing ray
+
+INDEX = 0.6                      # the start value of the relative refractive index
+ANGLE_TOLERANCE = 1.5            # degrees
+ROUNDNESS_TOLERANCE = 0.03       # ring width / height - 1
+MIN_RING_HEIGHT = 0.70           # of the screen's rows
+IDLE_CPU_LIMIT = 0.05            # seconds of CPU ...
+IDLE_SECONDS = 3.0               # ... over this long
+BURST_DELAY_MS = 8
+PROMPT_SECONDS = 0.5             # screenshot this long after a burst of keys
+
+# Commands the suite runs, and the Debian packages that have them.
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "xprop": "x11-utils", "xwininfo": "x11-utils"}
+WM_TOOLS = {"openbox": "openbox"}
+
+
+class Report:
+    """One line per check; the tally at the end."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, what, ok, expected, got):
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+        print(f"{'PASS' if ok else 'FAIL'}: {what}: expected {expected}; got {got}", flush=True)
+        return ok
+
+    def note(self, text):
+        print(f"      {text}", flush=True)
+
+    def summary(self):
+        print(f"e2e: {self.passed} passed, {self.failed} failed", flush=True)
+
+
+# ---------------------------------------------------------------------------------------
+# Processes: every child is ended with the suite, even when ctest kills it on a timeout
+# (SIGTERM, so that Xvfb still removes its lock file and socket).
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+_children = []
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw):
+    proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL,
+                            preexec_fn=_die_with_parent, **kw)
+    _children.append(proc)
+    return proc
+
+
+def stop(proc, grace=3.0):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(grace)
+
+
+def stop_all():
+    for proc in reversed(_children):
+        stop(proc)
+
+
+def run(argv, env, timeout):
+    """(exit code, stdout bytes, stderr text); exit code None on a timeout."""
+    try:
+        done = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
+                              preexec_fn=_die_with_parent)
+    except subprocess.TimeoutExpired:
+        return None, b"", f"timed out after {timeout} s"
+    return done.returncode, done.stdout, done.stderr.decode(errors="replace").strip()
+
+
+# ---------------------------------------------------------------------------------------
+# Tools
+
+def install(packages):
+    """apt-get install as root or through sudo -n; True when it worked."""
+    if os.geteuid() == 0:
+        prefix = []
+    elif shutil.which("sudo"):
+        prefix = ["sudo", "-n"]
+    else:
+        print(f"e2e: cannot install {' '.join(packages)}: not root and no sudo", flush=True)
+        return False
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    print(f"e2e: installing {' '.join(packages)}", flush=True)
+    # Both suites may install at once under ctest -j: the second waits for dpkg's lock.
+    command = prefix + ["apt-get", "-o", "DPkg::Lock::Timeout=300", "install", "-y", "-qq",
+                        "--no-install-recommends"] + packages
+    for attempt in range(2):
+        rc, _, err = run(command, env, timeout=600)
+        if rc == 0:
+            return True
+        if attempt == 0:
+            run(prefix + ["apt-get", "update", "-qq"], env, timeout=600)
+    print(f"e2e: apt-get failed: {err[-500:]}", flush=True)
+    return False
+
+
+def ensure_tools(tools):
+    """The commands still missing after installing their packages."""
+    missing = [cmd for cmd in tools if shutil.which(cmd) is None]
+    if missing:
+        install(sorted({tools[cmd] for cmd in missing}))
+    return [cmd for cmd in tools if shutil.which(cmd) is None]
+
+
+# ---------------------------------------------------------------------------------------
+# Screenshots: `import` writes an 8-bit PPM; the pixels become 32-bit words so that
+# counting and finding colours runs at C speed.
+
+def _word(rgb):
+    return struct.unpack("=I", bytes(((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, 0)))[0]
+
+
+class Shot:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+        padded = bytearray(width * height * 4)
+        for channel in range(3):
+            padded[channel::4] = rgb[channel::3]
+        self.words = array.array("I")
+        self.words.frombytes(bytes(padded))
+
+    def count(self, rgb):
+        return self.words.count(_word(rgb))
+
+    def points(self, rgb):
+        """(x, y) of every pixel of exactly this colour."""
+        word, width, found = _word(rgb), self.width, []
+        for y in range(self.height):
+            row = self.words[y * width:(y + 1) * width]
+            n = row.count(word)
+            x = -1
+            for _ in range(n):
+                x = row.index(word, x + 1)
+                found.append((x, y))
+        return found
+
+    def crop(self, x, y, width, height):
+        """The part of the shot inside the rectangle, which must lie within it."""
+        rows = (self.rgb[(y + j) * self.width * 3 + x * 3:(y + j) * self.width * 3 + (x + width) * 3]
+                for j in range(height))
+        return Shot(width, height, b"".join(rows))
+
+    def save_png(self, path):
+        raw = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 6))
+                      + chunk(b"IEND", b""))
+
+
+def parse_ppm(data):
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        start = pos
+        while pos < len(data) and not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError(f"not an 8-bit PPM: {fields}")
+    width, height = int(fields[1]), int(fields[2])
+    rgb = data[pos:pos + width * height * 3]
+    if len(rgb) != width * height * 3:
+        raise ValueError("PPM cut short")
+    return Shot(width, height, rgb)
+
+
+def decode_png(data):
+    """(width, height, RGB bytes) of a non-interlaced 8-bit RGB PNG, the snapshot tool's
+    --display format; the five row filters of the PNG format undone."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat, header = 8, [], None
+    while pos + 8 <= len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+    if header is None or header[2:5] != (8, 2, 0) or header[6] != 0:
+        raise ValueError(f"not a non-interlaced 8-bit RGB PNG: {header}")
+    width, height = header[0], header[1]
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * 3
+    if len(raw) != (stride + 1) * height:
+        raise ValueError("PNG data of the wrong size")
+    out = bytearray(stride * height)
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:      # Sub
+            for i in range(3, stride):
+                line[i] = (line[i] + line[i - 3]) & 255
+        elif kind == 2:    # Up
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif kind == 3:    # Average
+            for i in range(stride):
+                left = line[i - 3] if i >= 3 else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:    # Paeth
+            for i in range(stride):
+                a = line[i - 3] if i >= 3 else 0
+                b = prev[i]
+                c = prev[i - 3] if i >= 3 else 0
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        elif kind != 0:
+            raise ValueError(f"PNG row filter {kind}")
+        out[y * stride:(y + 1) * stride] = line
+        prev = line
+    return width, height, bytes(out)
+
+
+def picture_rect(width, height):
+    """The largest 4:3 rectangle centred in width x height, as the window places the picture."""
+    if width * 3 >= height * 4:
+        w, h = height * 4 // 3, height
+    else:
+        w, h = width, width * 3 // 4
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def compare_picture(shot, expected):
+    """(pixels of the 4:3 picture that differ from expected by more than 32 in a channel,
+    the largest channel difference, pixels around the picture that are not black)."""
+    x0, y0, w, h = picture_rect(shot.width, shot.height)
+    if (w, h) != (expected.width, expected.height):
+        raise ValueError(f"picture of {w}x{h} on the screen, {expected.width}x{expected.height} from the tool")
+    differ, largest = 0, 0
+    for y in range(h):
+        got = shot.rgb[((y0 + y) * shot.width + x0) * 3:((y0 + y) * shot.width + x0 + w) * 3]
+        want = expected.rgb[y * w * 3:(y + 1) * w * 3]
+        if got == want:
+            continue
+        for i in range(0, w * 3, 3):
+            d = max(abs(got[i] - want[i]), abs(got[i + 1] - want[i + 1]), abs(got[i + 2] - want[i + 2]))
+            largest = max(largest, d)
+            differ += d > 32
+    around = 0
+    for y in range(shot.height):
+        row = shot.words[y * shot.width:(y + 1) * shot.width]
+        if y0 <= y < y0 + h:
+            row = row[:x0] + row[x0 + w:]
+        around += len(row) - row.count(0)
+    return differ, largest, around
+
+
+# ---------------------------------------------------------------------------------------
+# Reading the picture
+
+class Geometry:
+    """The ring's bounding box and the picture's centre, the midpoint of the boundary."""
+
+    def __init__(self, shot):
+        grey = shot.points(DARK_GREY)
+        self.ok = len(grey) > 100
+        if not self.ok:
+            return
+        xs = [p[0] for p in grey]
+        ys = [p[1] for p in grey]
+        self.left, self.right, self.top, self.bottom = min(xs), max(xs), min(ys), max(ys)
+        self.ring_w = self.right - self.left + 1
+        self.ring_h = self.bottom - self.top + 1
+        self.radius = self.ring_h / 2
+        # The boundary: the rows richest in dark grey; its ends give the centre's x.
+        per_row = {}
+        for x, y in grey:
+            per_row.setdefault(y, []).append(x)
+        widest = max(len(v) for v in per_row.values())
+        rows = [y for y, v in per_row.items() if len(v) >= widest / 2]
+        ends = [x for y in rows for x in per_row[y]]
+        self.cx = (min(ends) + max(ends)) / 2
+        self.cy = sum(rows) / len(rows)
+
+    def describe(self):
+        return (f"ring {self.ring_w}x{self.ring_h} at x {self.left}..{self.right}, y {self.top}..{self.bottom}; "
+                f"centre ({self.cx:.1f}, {self.cy:.1f})")
+
+
+def ray_angle(shot, geo, rgb):
+    """Angle from the upward vertical, clockwise positive, of the ray drawn in rgb: the
+    direction from the centre to its far end (the mean of its pixels within 6 pixels of
+    the farthest one); None when no ray reaches a quarter of the ring's radius."""
+    reach = geo.radius * 1.02
+    pts = []
+    for x, y in shot.points(rgb):
+        dx, dy = x - geo.cx, y - geo.cy
+        d = math.hypot(dx, dy)
+        if d <= reach:
+            pts.append((d, dx, dy))
+    if not pts:
+        return None, 0.0
+    far = max(p[0] for p in pts)
+    if far < geo.radius / 4:
+        return None, far
+    tip = [p for p in pts if p[0] >= far - 6]
+    dx = sum(p[1] for p in tip) / len(tip)
+    dy = sum(p[2] for p in tip) / len(tip)
+    return math.degrees(math.atan2(dx, -dy)), far
+
+
+def normal_cover(shot, geo):
+    """Fractions of the rows between 0.1 and 0.9 of the radius above and below the centre
+    with a dark-grey pixel within 3 columns of the centre."""
+    word = _word(DARK_GREY)
+    cx = int(round(geo.cx))
+
+    def fraction(sign):
+        rows = range(int(geo.radius * 0.1), int(geo.radius * 0.9))
+        hit = 0
+        for k in rows:
+            y = int(round(geo.cy + sign * k))
+            row = shot.words[y * shot.width + cx - 3:y * shot.width + cx + 4]
+            hit += word in row
+        return hit / len(rows)
+
+    return fraction(-1), fraction(+1)
+
+
+def along_boundary(shot, geo, rgb):
+    """Pixels of rgb within 6 rows of the boundary and more than 30 columns from the
+    centre: where the projections lie."""
+    return sum(1 for x, y in shot.points(rgb) if abs(y - geo.cy) <= 6 and abs(x - geo.cx) > 30)
+
+
+def angle_diff(a, b):
+    return (a - b + 180.0) % 360.0 - 180.0
+
+
+# ---------------------------------------------------------------------------------------
+# The X session
+
+class XSession:
+    def __init__(self, log_dir):
+        self.log_dir = log_dir
+        self.env = None
+        self.display = None
+
+    def start(self, timeout=10.0):
+        """None when a server is up and accepts connections, else why not. Display
+        numbers are tried from one derived from the pid, well above those people and
+        tools commonly take, past any whose lock file exists or that another server
+        holds."""
+        deadline = time.monotonic() + timeout
+        first = 200 + os.getpid() % 700
+        why = "no free display number"
+        for number in range(first, first + 20):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            why = self._start_on(number, deadline)
+            if why is None:
+                return None
+            if time.monotonic() > deadline:
+                break
+        return why
+
+    def _start_on(self, number, deadline):
+        read_end, write_end = os.pipe()
+        log_path = os.path.join(self.log_dir, "xvfb.log")
+        with open(log_path, "wb") as log:
+            # -displayfd: the server writes its display number there once it is ready.
+            # -noreset: no server reset when the last client leaves, which would refuse
+            # the next connection for a moment.
+            self.server = spawn(["Xvfb", f":{number}", "-displayfd", str(write_end), "-noreset", "-screen", "0",
+                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                                env=dict(os.environ), stdout=log, stderr=log, pass_fds=(write_end,))
+        os.close(write_end)
+        text = b""
+        try:
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    stop(self.server)
+                    return f"Xvfb :{number} was not ready in time"
+                piece = os.read(read_end, 64)
+                if not piece:
+                    self.server.wait(5)
+                    with open(log_path, errors="replace") as f:
+                        return f"Xvfb :{number} ended: " + f.read()[-400:].strip()
+                text += piece
+        finally:
+            os.close(read_end)
+        self.display = ":" + text.decode().strip()
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER", "XAUTHORITY")}
+        self.env["DISPLAY"] = self.display
+        while time.monotonic() < deadline:
+            rc, out, _ = run(["xdotool", "getdisplaygeometry"], self.env, timeout=5)
+            if rc == 0:
+                self.geometry = out.decode().strip()
+                return None
+            time.sleep(0.1)
+        stop(self.server)
+        return f"Xvfb on {self.display} accepted no connection in time"
+
+    def start_openbox(self, timeout=10.0):
+        """None when openbox manages the screen (_NET_SUPPORTING_WM_CHECK set), else why not."""
+        with open(os.path.join(self.log_dir, "openbox.log"), "wb") as log:
+            self.wm = spawn(["openbox", "--sm-disable"], self.env, stdout=log, stderr=log)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.wm.poll() is not None:
+                server = "running" if self.server.poll() is None else f"ended with code {self.server.returncode}"
+                with open(os.path.join(self.log_dir, "openbox.log"), errors="replace") as f:
+                    said = f.read()[-300:].strip()
+                return f"openbox ended with code {self.wm.returncode} ({said!r}); Xvfb {server}"
+            rc, out, _ = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, timeout=5)
+            if rc == 0 and b"window id" in out:
+                return None
+            time.sleep(0.1)
+        return f"openbox did not take the screen within {timeout:.0f} s"
+
+    def screenshot(self):
+        rc, out, err = run(["import", "-window", "root", "-depth", "8", "ppm:-"], self.env, timeout=15)
+        if rc != 0:
+            raise RuntimeError(f"import failed ({rc}): {err}")
+        return parse_ppm(out)
+
+    def keys(self, keys, delay_ms):
+        started = time.monotonic()
+        rc, _, err = run(["xdotool", "key", "--clearmodifiers", "--delay", str(delay_ms)] + keys, self.env,
+                         timeout=30)
+        if rc != 0:
+            raise RuntimeError(f"xdotool key failed ({rc}): {err}")
+        return time.monotonic() - started
+
+
+class Program:
+    """One run of rifrazione, its output in files."""
+
+    def __init__(self, path, env, work_dir, name):
+        self.out_path = os.path.join(work_dir, name + ".stdout")
+        self.err_path = os.path.join(work_dir, name + ".stderr")
+        self.started = time.monotonic()
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.proc = spawn([path], env, stdout=out, stderr=err, cwd=work_dir)
+        self.window = None
+
+    def find_window(self, env, timeout=5.0):
+        """(window id, seconds) of the program's visible window, or (None, why)."""
+        left = timeout - (time.monotonic() - self.started)
+        rc, out, err = run(["xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
+                            "--name", "^Rifrazione$"], env, timeout=max(left, 0.5))
+        if rc != 0 or not out.split():
+            state = "running" if self.proc.poll() is None else f"ended with code {self.proc.returncode}"
+            return None, f"none within {timeout:.0f} s ({err or 'no match'}; program {state})"
+        self.window = out.split()[0].decode()
+        return self.window, time.monotonic() - self.started
+
+    def focus(self, env):
+        rc, _, err = run(["xdotool", "windowfocus", "--sync", self.window], env, timeout=5)
+        return rc == 0, err
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        # Fields 14 and 15 of proc(5), counted from the pid: utime and stime in clock ticks.
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def finish(self, timeout=5.0):
+        """(exit code or None when it had to be killed, stdout, stderr)."""
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            stop(self.proc)
+            code = None
+        with open(self.out_path, "rb") as f:
+            out = f.read()
+        with open(self.err_path, "rb") as f:
+            err = f.read()
+        return code, out, err
+
+
+# ---------------------------------------------------------------------------------------
+# Scenarios
+
+def wait_for_picture(x, timeout=5.0):
+    """The first screenshot that shows both media and equals the one before it (the
+    picture has settled), or the last one taken."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        shot = x.screenshot()
+        shown = shot.count(BLUE) > 50000 and shot.count(GREEN) > 50000
+        if shown and last is not None and shot.rgb == last.rgb or time.monotonic() > deadline:
+            return shot
+        last = shot
+        time.sleep(0.1)
+
+
+def start_program(x, args, report, work_dir, name):
+    """A run with its window visible, focused and showing the picture; None if not."""
+    prog = Program(args.program, x.env, work_dir, name)
+    window, how = prog.find_window(x.env)
+    if window is None:
+        report.check(f"{name}: a visible window named Rifrazione", False, "within 5 s", how)
+        code, out, err = prog.finish(0.5)
+        report.note(f"stdout {out!r}, stderr {err[-300:]!r}")
+        return None
+    focused, err = prog.focus(x.env)
+    if not focused:
+        report.check(f"{name}: window takes the keyboard focus", False, "xdotool windowfocus --sync succeeds", err)
+        stop(prog.proc)
+        return None
+    wait_for_picture(x)
+    return prog
+
+
+def save(shot, args, name):
+    if args.screenshots:
+        shot.save_png(os.path.join(args.screenshots, name + ".png"))
+
+
+_snapshots = {}
+
+
+def snapshot(args, work_dir, keys):
+    """The picture rifrazione-snapshot --display renders after these key tokens."""
+    key = tuple(keys)
+    if key not in _snapshots:
+        path = os.path.join(work_dir, f"snapshot-{len(_snapshots)}.png")
+        rc, _, err = run([args.snapshot, "--display", "--out", path] + keys, dict(os.environ), timeout=30)
+        if rc != 0:
+            raise RuntimeError(f"rifrazione-snapshot {' '.join(keys)} failed ({rc}): {err}")
+        with open(path, "rb") as f:
+            _snapshots[key] = Shot(*decode_png(f.read()))
+    return _snapshots[key]
+
+
+def check_picture(report, what, shot, args, work_dir, keys):
+    what = (f"{what}: the picture rifrazione-snapshot --display renders for {' '.join(keys) if keys else 'no keys'}, "
+            "centred on black")
+    expected = "0 pixels off by more than 32 in a channel, 0 non-black pixels around it"
+    try:
+        differ, largest, around = compare_picture(shot, snapshot(args, work_dir, keys))
+    except ValueError as problem:
+        report.check(what, False, expected, problem)
+        return
+    report.check(what, differ == 0 and around == 0, expected,
+                 f"{differ} pixels off (largest difference {largest}), {around} non-black around")
+
+
+def window_rect(env, window):
+    """(x, y, width, height) of the window on the screen, from xwininfo (xdotool's
+    getwindowgeometry counts a reparenting window manager's frame in twice)."""
+    rc, out, err = run(["xwininfo", "-id", window], env, timeout=5)
+    if rc != 0:
+        return None
+    fields = {}
+    for line in out.decode().splitlines():
+        name, _, value = line.strip().partition(":")
+        fields[name] = value.strip()
+    try:
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]), int(fields["Width"]),
+                int(fields["Height"]))
+    except (KeyError, ValueError):
+        return None
+
+
+def show_rect(rect):
+    return "unknown" if rect is None else f"{rect[2]}x{rect[3]}+{rect[0]}+{rect[1]}"
+
+
+def check_rays(report, shot, geo, what, expected_yellow, expected_white):
+    for colour, label, expected in ((YELLOW, "yellow incident ray", expected_yellow),
+                                    (WHITE, "white outgoing ray", expected_white)):
+        got, far = ray_angle(shot, geo, colour)
+        ok = got is not None and abs(angle_diff(got, expected)) <= ANGLE_TOLERANCE
+        shown = "no ray" if got is None else f"{got:.2f} deg (tip {far:.0f} px from the centre)"
+        report.check(f"{what}: {label} from the upward vertical", ok, f"{expected:.2f} +- {ANGLE_TOLERANCE} deg",
+                     shown)
+
+
+def wait_for_rect(env, window, full, timeout=3.0):
+    """The window's rectangle once it covers the screen (full) or no longer does."""
+    deadline = time.monotonic() + timeout
+    while True:
+        rect = window_rect(env, window)
+        covers = rect == (0, 0, SCREEN_W, SCREEN_H)
+        if covers == full or time.monotonic() > deadline:
+            return rect
+        time.sleep(0.1)
+
+
+def exit_text(code):
+    return "still running" if code is None else f"exit code {code}"
+
+
+def keys_then_shot(x, args, keys, delay_ms, name):
+    """(screenshot taken PROMPT_SECONDS after the last key, seconds the keys took to send)."""
+    took = x.keys(keys, delay_ms)
+    time.sleep(PROMPT_SECONDS)
+    shot = x.screenshot()
+    save(shot, args, name)
+    return shot, took
+
+
+def ring_or_fail(report, what, shot):
+    geo = Geometry(shot)
+    if not geo.ok:
+        report.check(f"{what}: the dark-grey (555555) ring is shown", False, "a ring", "almost no dark-grey pixels")
+    return geo
+
+
+def start_checks(report, shot, args, work_dir):
+    """The media, the ring's shape, size and place, and the whole start picture."""
+    blue, green = shot.points(BLUE), shot.points(GREEN)
+    report.check("the blue (0000AA) and green (00AA00) media are shown", len(blue) > 100000 and len(green) > 100000,
+                 "over 100000 pixels each", f"blue {len(blue)}, green {len(green)}")
+    geo = ring_or_fail(report, "at the start", shot)
+    if geo.ok:
+        report.note(geo.describe())
+        if blue and green:
+            blue_y = sum(p[1] for p in blue) / len(blue)
+            green_y = sum(p[1] for p in green) / len(green)
+            report.check("blue above the boundary, green below", blue_y < geo.cy < green_y,
+                         "mean row of blue < boundary row < mean row of green",
+                         f"{blue_y:.0f} / {geo.cy:.1f} / {green_y:.0f}")
+        roundness = geo.ring_w / geo.ring_h - 1
+        report.check("the ring is round on the 4:3 screen", abs(roundness) <= ROUNDNESS_TOLERANCE,
+                     f"width/height - 1 within +-{ROUNDNESS_TOLERANCE:.0%}",
+                     f"{geo.ring_w}/{geo.ring_h} - 1 = {roundness:+.2%}")
+        report.check("the picture fills the screen's height", geo.ring_h > MIN_RING_HEIGHT * SCREEN_H,
+                     f"ring height > {MIN_RING_HEIGHT:.0%} of {SCREEN_H} rows = {MIN_RING_HEIGHT * SCREEN_H:.0f}",
+                     f"{geo.ring_h} rows")
+        off_x, off_y = geo.cx - (SCREEN_W - 1) / 2, geo.cy - (SCREEN_H - 1) / 2
+        report.check("the picture is centred on the screen", abs(off_x) <= 4 and abs(off_y) <= 4,
+                     "centre within 4 px of the screen's centre", f"off by ({off_x:+.1f}, {off_y:+.1f}) px")
+    check_picture(report, "at the start", shot, args, work_dir, [])
+
+
+def idle_check(report, prog):
+    time.sleep(0.5)  # lets the start-up's last expose events be handled
+    before = prog.cpu_seconds()
+    time.sleep(IDLE_SECONDS)
+    used = prog.cpu_seconds() - before
+    report.check("no CPU while waiting for a key", used < IDLE_CPU_LIMIT,
+                 f"utime+stime < {IDLE_CPU_LIMIT} s over {IDLE_SECONDS:.0f} s", f"{used:.3f} s")
+
+
+def incidence30_checks(report, shot, args, work_dir):
+    what = "after 30 x Left"
+    geo = ring_or_fail(report, what, shot)
+    if geo.ok:
+        refraction = math.degrees(math.asin(math.sin(math.radians(30)) / INDEX))
+        check_rays(report, shot, geo, what, -30.0, 180.0 - refraction)
+        above, below = normal_cover(shot, geo)
+        report.check(f"{what}: the normal is hidden", above < 0.05 and below < 0.05,
+                     "dark grey on under 5% of the centre column's rows", f"{above:.0%} above, {below:.0%} below")
+        lying = along_boundary(shot, geo, YELLOW) + along_boundary(shot, geo, WHITE)
+        report.check(f"{what}: the projections are hidden", lying == 0,
+                     "no yellow or white pixels along the boundary", f"{lying} pixels")
+    check_picture(report, what, shot, args, work_dir, ["left*30"])
+
+
+def burst_checks(report, shot, args, work_dir):
+    what = "after 59 more x Left, total reflection"
+    geo = ring_or_fail(report, what, shot)
+    if geo.ok:
+        check_rays(report, shot, geo, what, -89.0, 89.0)
+    check_picture(report, "after 59 more x Left, none lost nor late", shot, args, work_dir, ["left*89"])
+
+
+def normal_checks(report, shot, args, work_dir):
+    what = "after N"
+    geo = ring_or_fail(report, what, shot)
+    if geo.ok:
+        above, below = normal_cover(shot, geo)
+        report.check(f"{what}: the dark-grey normal through the centre", above >= 0.95 and below >= 0.95,
+                     "dark grey on at least 95% of the centre column's rows, above and below",
+                     f"{above:.0%} above, {below:.0%} below")
+    check_picture(report, what, shot, args, work_dir, ["left*89", "N"])
+
+
+def main_scenario(x, args, report, work_dir):
+    """Start-up picture, idle CPU, 30 steps of the incidence, a fast burst to the limit,
+    the normal, and Esc."""
+    prog = Program(args.program, x.env, work_dir, "main")
+    window, how = prog.find_window(x.env)
+    report.check("a visible window named Rifrazione appears", window is not None, "within 5 s",
+                 f"after {how:.2f} s" if window else how)
+    if window is None:
+        _, out, err = prog.finish(0.5)
+        report.note(f"stdout {out!r}, stderr {err[-300:]!r}")
+        return
+    rect = wait_for_rect(x.env, window, full=True)
+    report.check("the window covers the screen (full screen)", rect == (0, 0, SCREEN_W, SCREEN_H),
+                 f"{SCREEN_W}x{SCREEN_H}+0+0", show_rect(rect))
+    focused, err = prog.focus(x.env)
+    report.check("the window takes the keyboard focus", focused, "xdotool windowfocus --sync succeeds",
+                 "focused" if focused else err)
+
+    shot = wait_for_picture(x)
+    save(shot, args, "01-start")
+    start_checks(report, shot, args, work_dir)
+    idle_check(report, prog)
+
+    shot, _ = keys_then_shot(x, args, ["Left"] * 30, 20, "02-incidence30")
+    incidence30_checks(report, shot, args, work_dir)
+
+    shot, took = keys_then_shot(x, args, ["Left"] * 59, BURST_DELAY_MS, "03-incidence89")
+    report.note(f"59 presses {BURST_DELAY_MS} ms apart took {took:.2f} s to send; screenshot {PROMPT_SECONDS} s later")
+    burst_checks(report, shot, args, work_dir)
+
+    shot, _ = keys_then_shot(x, args, ["n"], 20, "04-normal")
+    normal_checks(report, shot, args, work_dir)
+
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def quit_scenario(x, args, report, work_dir, key):
+    prog = start_program(x, args, report, work_dir, f"key-{key}")
+    if prog is None:
+        return
+    x.keys([key], 20)
+    code, _, _ = prog.finish()
+    report.check(f"{key} ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def window_checks(report, shot, rect):
+    """The ring round, centred and most of the height of the window at rect."""
+    left, top = max(rect[0], 0), max(rect[1], 0)
+    inside = shot.crop(left, top, min(rect[2], SCREEN_W - left), min(rect[3], SCREEN_H - top))
+    geo = ring_or_fail(report, "F11", inside)
+    if not geo.ok:
+        return
+    report.note(geo.describe() + " in the window")
+    roundness = geo.ring_w / geo.ring_h - 1
+    off_x, off_y = geo.cx - (inside.width - 1) / 2, geo.cy - (inside.height - 1) / 2
+    report.check("F11: the ring is round and centred in the window",
+                 abs(roundness) <= ROUNDNESS_TOLERANCE and abs(off_x) <= 4 and abs(off_y) <= 4
+                 and geo.ring_h > MIN_RING_HEIGHT * inside.height,
+                 f"width/height - 1 within +-{ROUNDNESS_TOLERANCE:.0%}, centre within 4 px, "
+                 f"height > {MIN_RING_HEIGHT:.0%} of the window's",
+                 f"{roundness:+.2%}, off by ({off_x:+.1f}, {off_y:+.1f}) px, {geo.ring_h} of {inside.height} rows")
+
+
+def full_screen_scenario(x, args, report, work_dir):
+    """F11 to a window and back, each time with the whole picture, round, shown anew."""
+    prog = start_program(x, args, report, work_dir, "f11")
+    if prog is None:
+        return
+    x.keys(["F11"], 20)
+    rect = wait_for_rect(x.env, prog.window, full=False)
+    windowed = rect is not None and rect[2] < SCREEN_W and rect[3] < SCREEN_H
+    report.check("F11: a window smaller than the screen", windowed, f"under {SCREEN_W}x{SCREEN_H}", show_rect(rect))
+    if windowed:
+        time.sleep(PROMPT_SECONDS)
+        shot = x.screenshot()
+        save(shot, args, "05-window")
+        window_checks(report, shot, rect)
+    x.keys(["F11"], 20)
+    rect = wait_for_rect(x.env, prog.window, full=True)
+    report.check("F11 again: full screen again", rect == (0, 0, SCREEN_W, SCREEN_H), f"{SCREEN_W}x{SCREEN_H}+0+0",
+                 show_rect(rect))
+    time.sleep(PROMPT_SECONDS)
+    shot = x.screenshot()
+    save(shot, args, "06-full-screen-again")
+    check_picture(report, "F11 again", shot, args, work_dir, [])
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc after F11 twice ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def close_scenario(x, args, report, work_dir):
+    if not args.wmclose:
+        report.check("closing the window ends the program", False, "the wmclose helper", "not built (no libX11)")
+        return
+    prog = start_program(x, args, report, work_dir, "close")
+    if prog is None:
+        return
+    rc, _, err = run([args.wmclose, prog.window], x.env, timeout=5)
+    code, _, _ = prog.finish()
+    report.check("closing the window (WM_DELETE_WINDOW) ends the program", rc == 0 and code == 0,
+                 "message sent, exit code 0 within 5 s",
+                 f"wmclose {rc}{' ' + err if err else ''}, {exit_text(code)}")
+
+
+def break_scenario(x, args, report, work_dir):
+    prog = start_program(x, args, report, work_dir, "break")
+    if prog is None:
+        return
+    x.keys(["ctrl+Pause"], 20)
+    code, out, _ = prog.finish()
+    report.check("Ctrl+Pause ends the program after ^C", code == 255 and out == b"^C\n",
+                 "exit code 255, stdout '^C\\n'",
+                 f"{exit_text(code)}, stdout {out!r}")
+
+
+def no_display_scenario(args, report, work_dir):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                                             "SDL_VIDEODRIVER")}
+    prog = Program(args.program, env, work_dir, "no-display")
+    code, out, err = prog.finish(10)
+    report.check("without a display the program ends silently", code == 1 and out == b"" and err == b"",
+                 "exit code 1, nothing on stdout or stderr",
+                 f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", required=True, help="the built rifrazione")
+    parser.add_argument("--snapshot", required=True, help="the built rifrazione-snapshot")
+    parser.add_argument("--wmclose", default="", help="the built wmclose helper")
+    parser.add_argument("--window-manager", choices=("openbox", "none"), default="openbox")
+    parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
+    args = parser.parse_args()
+    if args.screenshots:
+        os.makedirs(args.screenshots, exist_ok=True)
+        for name in os.listdir(args.screenshots):  # a previous run's, which would mislead
+            if name.endswith((".png", ".log")):
+                os.remove(os.path.join(args.screenshots, name))
+    report = Report()
+    print(f"e2e: {args.program}, window manager: {args.window_manager}", flush=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the finally below still runs
+
+    with tempfile.TemporaryDirectory(prefix="rifra-e2e-") as work_dir:
+        try:
+            no_display_scenario(args, report, work_dir)
+            tools = dict(TOOLS, **(WM_TOOLS if args.window_manager == "openbox" else {}))
+            missing = ensure_tools(tools)
+            if "Xvfb" in missing:
+                print("SKIP: no X server can be had: Xvfb is missing and could not be installed", flush=True)
+                report.summary()
+                return SKIP if report.failed == 0 else 1
+            if missing:
+                report.check("the tools the checks need", False, " ".join(tools), f"missing {' '.join(missing)}")
+                report.summary()
+                return 1
+            x = XSession(args.screenshots or work_dir)
+            why = x.start()
+            if why is not None:
+                print(f"SKIP: no X server can be had: {why}", flush=True)
+                report.summary()
+                return SKIP if report.failed == 0 else 1
+            print(f"e2e: Xvfb on {x.display}, {x.geometry}", flush=True)
+            if args.window_manager == "openbox":
+                why = x.start_openbox()
+                if not report.check("openbox manages the screen", why is None, "within 10 s", why or "ready"):
+                    report.summary()
+                    return 1
+            main_scenario(x, args, report, work_dir)
+            for key in ("U", "u"):
+                quit_scenario(x, args, report, work_dir, key)
+            if args.window_manager == "openbox":
+                full_screen_scenario(x, args, report, work_dir)
+            else:
+                print("      not checked here: F11, which needs a window manager to return to full screen",
+                      flush=True)
+            close_scenario(x, args, report, work_dir)
+            break_scenario(x, args, report, work_dir)
+        except (RuntimeError, ValueError, OSError) as problem:
+            report.check("the suite runs to its end", False, "no error", problem)
+        finally:
+            stop_all()
+    report.summary()
+    return 0 if report.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
