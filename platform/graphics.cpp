@@ -58,6 +58,7 @@ void WalkClipped(long long u0, long long v0, long long du, long long dv, int sv,
     long long offHi = sv > 0 ? vMax - v0 : v0;
     if (offHi < 0) return;
     if (du == 0) {
+        if (offLo > 0) return;
         if (xMajor)
             Plot(static_cast<int>(u0), static_cast<int>(v0));
         else

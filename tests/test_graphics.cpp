@@ -103,6 +103,8 @@ TEST(Line, ExtremeEndPointsNeitherWrapNorHang) {
     struct Case { int x0, y0, x1, y1; } cases[] = {
         {small, small, big, big}, {small, 175, big, 175}, {320, small, 320, big},
         {big, big, big, big}, {small, 0, 0, 0}, {-5, -5, -1, -1}, {640, 0, 700, 349},
+        // Single points off each edge of the screen.
+        {342, -2, 342, -2}, {342, 350, 342, 350}, {-1, 100, -1, 100}, {640, 100, 640, 100},
     };
     for (const Case& c : cases) {
         FreshScreen();
