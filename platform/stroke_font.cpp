@@ -1,7 +1,9 @@
 #include "platform/stroke_font.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -38,6 +40,33 @@ bool Loaded = false;
 Glyph Glyphs[kGlyphCount];
 std::vector<Point> Points;
 
+// Every key redraws some 1,100 strokes of text, each from two scaled points. The
+// scaled strokes of a glyph are found once per size and pen residue, as pixel offsets
+// from a point that moves with the pen by whole pixels: a point u font units right of
+// a glyph whose left bound lies pen units from the text's x is drawn RoundDiv(pen + u)
+// right of x. With pen = q * den + r (0 <= r < den) and pen + u >= 0, halves away from
+// zero are halves up, which commute with adding the whole q * num: the offset is
+// q * num + HalfUp(r + u). So each size keeps the strokes of every glyph for each
+// residue r. The vertical offsets depend on the point alone.
+struct Stroke {
+    int16_t x0, y0, x1, y1;  // pixels from (x + q * num, y)
+};
+
+struct SizeStrokes {
+    bool ready = false;           // the lists below are sized for the loaded font
+    std::vector<Stroke> strokes;  // the strokes found so far, of all glyphs and residues
+    std::vector<int> first;       // glyph g at residue r: strokes from first[r*95+g] ...
+    std::vector<int> count;       // ... count[r*95+g] of them, or kNotDrawn, kDrawnOnce
+};
+
+// Strokes are found on a glyph's second drawing at a size and residue: a font loaded
+// to draw a few texts once (as the tests and the fuzzer do) costs no more than before.
+constexpr int kNotDrawn = -1;
+constexpr int kDrawnOnce = -2;
+
+SizeStrokes Sizes[10];
+int MinU[kGlyphCount];  // least point x - left bound of each glyph, 0 at most: the strokes hold for pen >= -MinU
+
 // Exact rounding, halves away from zero, of a * num / den for den > 0.
 long RoundDiv(long a, long num, long den) {
     long p = a * num;
@@ -45,10 +74,16 @@ long RoundDiv(long a, long num, long den) {
     return -((-2 * p + den) / (2 * den));
 }
 
+// a * num / den rounded with halves up, for den > 0 and any sign of a.
+long HalfUp(long a, long num, long den) {
+    const long t = 2 * a * num + den, d = 2 * den;
+    return t >= 0 ? t / d : -((-t + d - 1) / d);
+}
+
 // Keeps glyph points of texts placed far off the screen inside int, where the clipped
 // line drawing still finds them off the screen.
-long Clamp(long v) {
-    constexpr long kLimit = 1L << 30;
+long long Clamp(long long v) {
+    constexpr long long kLimit = 1LL << 30;
     return v < -kLimit ? -kLimit : v > kLimit ? kLimit : v;
 }
 
@@ -125,6 +160,145 @@ int Advance(int c) {
 
 bool Printable(unsigned char c) { return c >= kFirstChar && c < kFirstChar + kGlyphCount; }
 
+// The lists keep their room for the next font: tests and the fuzzer load thousands.
+void ForgetStrokes() {
+    for (SizeStrokes& size : Sizes) {
+        size.ready = false;
+        size.strokes.clear();
+        size.first.clear();
+        size.count.clear();
+    }
+}
+
+// A stroke at most one pixel long each way draws exactly its two end points.
+bool Short(const Stroke& s) { return std::abs(s.x1 - s.x0) <= 1 && std::abs(s.y1 - s.y0) <= 1; }
+
+struct PixelPoint {
+    int16_t x, y;
+};
+
+// Work lists of FindStrokes, kept from glyph to glyph.
+struct StrokeScratch {
+    std::vector<PixelPoint> chain;  // one pen-down run of scaled points, repeats merged
+    std::vector<char> covered;      // per chain point: drawn by a stroke kept so far
+};
+
+// Appends the strokes of one pen-down run of `points` glyph points (scaled, in
+// w.chain) without those that add no pixel: at the small sizes most points of a curve
+// round onto the pixel of the next, and some 40 per cent of the strokes go. A line's
+// pixels depend only on its two end points, both drawn, and all strokes of a text have
+// one colour, so only the union counts: a run whose points all round to one pixel is
+// that pixel; otherwise the strokes longer than a pixel, then the short strokes (which
+// draw just their end points) needed for points nothing kept draws yet, first those
+// that bring two such points.
+void AppendRunStrokes(StrokeScratch& w, int points, std::vector<Stroke>* out) {
+    const std::vector<PixelPoint>& q = w.chain;
+    if (points < 2) return;
+    if (q.size() == 1) {
+        out->push_back({q[0].x, q[0].y, q[0].x, q[0].y});
+        return;
+    }
+    const auto stroke = [&q](size_t i) { return Stroke{q[i].x, q[i].y, q[i + 1].x, q[i + 1].y}; };
+    w.covered.assign(q.size(), 0);
+    for (size_t i = 0; i + 1 < q.size(); ++i) {
+        if (Short(stroke(i))) continue;
+        out->push_back(stroke(i));
+        w.covered[i] = w.covered[i + 1] = 1;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i + 1 < q.size(); ++i) {
+            const bool a = w.covered[i] != 0, b = w.covered[i + 1] != 0;
+            if (!Short(stroke(i)) || (pass == 0 ? a || b : a && b)) continue;
+            out->push_back(stroke(i));
+            w.covered[i] = w.covered[i + 1] = 1;
+        }
+    }
+}
+
+StrokeScratch Scratch;
+
+void PrepareSize(int k) {
+    SizeStrokes& size = Sizes[k];
+    const size_t residues = 3 * static_cast<size_t>(kSizeDen[k]);
+    size.strokes.clear();
+    size.first.assign(residues * kGlyphCount, 0);
+    size.count.assign(residues * kGlyphCount, kNotDrawn);
+    size.ready = true;
+}
+
+// A glyph has fewer strokes than points, so room for all the points at every residue
+// is room enough: reserved with the first strokes found, the later ones never move the
+// list, and with the work lists sized for the largest glyph, drawing allocates nothing.
+// The room is capped above what the program's own face needs at its sizes (the bound
+// is 10,746 at size 5); for larger fonts and sizes the list grows as it must.
+void ReserveStrokes(SizeStrokes& size, int k) {
+    constexpr size_t kMostReserved = 1 << 14;
+    const size_t residues = 3 * static_cast<size_t>(kSizeDen[k]);
+    size.strokes.reserve(std::min(Points.size() * residues, kMostReserved));
+    size_t largest = 0;
+    for (const Glyph& g : Glyphs) largest = std::max(largest, static_cast<size_t>(g.count));
+    Scratch.chain.reserve(largest);
+    Scratch.covered.reserve(largest);
+}
+
+void FindStrokes(int k, long r, int c) {
+    SizeStrokes& size = Sizes[k];
+    if (size.strokes.capacity() == 0) ReserveStrokes(size, k);
+    const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
+    const long yNum = 35L * kSizeNum[k], yDen = 144L * kSizeDen[k];
+    const Glyph& g = Glyphs[c];
+    const size_t at = static_cast<size_t>(r * kGlyphCount + c);
+    size.first[at] = static_cast<int>(size.strokes.size());
+    Scratch.chain.clear();
+    int points = 0;  // glyph points in the current run, repeats included
+    for (int p = g.first; p <= g.first + g.count; ++p) {
+        if (p == g.first + g.count || Points[p].x == kPenUp) {
+            AppendRunStrokes(Scratch, points, &size.strokes);
+            Scratch.chain.clear();
+            points = 0;
+            continue;
+        }
+        const Point& pt = Points[p];
+        const PixelPoint q = {static_cast<int16_t>(HalfUp(r + pt.x - g.left, xNum, xDen)),
+                              static_cast<int16_t>(RoundDiv(pt.y + kBaselineToTop, yNum, yDen))};
+        if (Scratch.chain.empty() || q.x != Scratch.chain.back().x || q.y != Scratch.chain.back().y)
+            Scratch.chain.push_back(q);
+        ++points;
+    }
+    size.count[at] = static_cast<int>(size.strokes.size()) - size.first[at];
+}
+
+// Within this distance of zero, a glyph's pixels (a few hundred from its origin at
+// most) are inside the range Clamp leaves alone.
+bool FarFromClamp(long long v) {
+    constexpr long long kSafe = (1LL << 30) - (1LL << 15);
+    return v > -kSafe && v < kSafe;
+}
+
+// One glyph straight from its points: its first drawing at a size and residue, the
+// first glyphs of fonts whose points lie left of their bounds, and texts placed near
+// the ends of int.
+void DrawGlyphFromPoints(int x, int y, const Glyph& g, long pen, int k) {
+    const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
+    const long yNum = 35L * kSizeNum[k], yDen = 144L * kSizeDen[k];
+    bool haveLast = false;
+    long long lx = 0, ly = 0;
+    for (int p = g.first; p < g.first + g.count; ++p) {
+        const Point& pt = Points[p];
+        if (pt.x == kPenUp) {
+            haveLast = false;
+            continue;
+        }
+        // 64 bits: x may lie next to the end of int, and long has 32 bits on some targets.
+        const long long px = Clamp(static_cast<long long>(x) + RoundDiv(pen + pt.x - g.left, xNum, xDen));
+        const long long py = Clamp(static_cast<long long>(y) + RoundDiv(pt.y + kBaselineToTop, yNum, yDen));
+        if (haveLast) DrawLine(static_cast<int>(lx), static_cast<int>(ly), static_cast<int>(px), static_cast<int>(py));
+        lx = px;
+        ly = py;
+        haveLast = true;
+    }
+}
+
 }  // namespace
 
 bool LoadStrokeFontData(const char* data, size_t size) {
@@ -138,6 +312,13 @@ bool LoadStrokeFontData(const char* data, size_t size) {
         if (!ParseGlyph(r, &glyphs[i], pts)) return false;
     for (int i = 0; i < kGlyphCount; ++i) Glyphs[i] = glyphs[i];
     Points.swap(pts);
+    ForgetStrokes();
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const Glyph& g = Glyphs[i];
+        MinU[i] = 0;
+        for (int p = g.first; p < g.first + g.count; ++p)
+            if (Points[p].x != kPenUp && Points[p].x - g.left < MinU[i]) MinU[i] = Points[p].x - g.left;
+    }
     Loaded = true;
     return true;
 }
@@ -146,17 +327,23 @@ bool LoadStrokeFontFile(const std::string& path) {
     Loaded = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    std::vector<char> buf(kMaxFileSize + 1);
-    const size_t n = std::fread(buf.data(), 1, buf.size(), f);
+    // Read in pieces, up to one byte past the limit: a font is a few kilobytes, and a
+    // buffer of the limit's size would count a whole MiB in the program's peak memory.
+    std::vector<char> buf;
+    char piece[16384];
+    size_t n;
+    while (buf.size() <= static_cast<size_t>(kMaxFileSize) && (n = std::fread(piece, 1, sizeof piece, f)) > 0)
+        buf.insert(buf.end(), piece, piece + n);
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
-    if (readError || n > static_cast<size_t>(kMaxFileSize)) return false;
-    return LoadStrokeFontData(buf.data(), n);
+    if (readError || buf.size() > static_cast<size_t>(kMaxFileSize)) return false;
+    return LoadStrokeFontData(buf.data(), buf.size());
 }
 
 void UnloadStrokeFont() {
     Loaded = false;
     Points.clear();
+    ForgetStrokes();
 }
 
 bool StrokeFontReady(const char* driverDir) {
@@ -178,28 +365,26 @@ int StrokeTextWidth(const char* s, size_t n, int size) {
 void DrawStrokeText(int x, int y, const char* s, size_t n, int size) {
     if (!Loaded) return;
     const int k = (size < 1 ? 1 : size > 10 ? 10 : size) - 1;
+    SizeStrokes& strokes = Sizes[k];
+    if (!strokes.ready) PrepareSize(k);
     const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
-    const long yNum = 35L * kSizeNum[k], yDen = 144L * kSizeDen[k];
     long pen = 0;  // font units from x to the current glyph's left bound
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (!Printable(c)) continue;
-        const Glyph& g = Glyphs[c - kFirstChar];
-        bool haveLast = false;
-        long lx = 0, ly = 0;
-        for (int p = g.first; p < g.first + g.count; ++p) {
-            const Point& pt = Points[p];
-            if (pt.x == kPenUp) {
-                haveLast = false;
-                continue;
-            }
-            const long px = Clamp(x + RoundDiv(pen + pt.x - g.left, xNum, xDen));
-            const long py = Clamp(y + RoundDiv(pt.y + kBaselineToTop, yNum, yDen));
-            if (haveLast)
-                DrawLine(static_cast<int>(lx), static_cast<int>(ly), static_cast<int>(px), static_cast<int>(py));
-            lx = px;
-            ly = py;
-            haveLast = true;
+        const int g = c - kFirstChar;
+        const long long base = static_cast<long long>(x) + pen / xDen * xNum;
+        const long r = pen % xDen;
+        const size_t at = static_cast<size_t>(r * kGlyphCount + g);
+        if (strokes.count[at] == kDrawnOnce) FindStrokes(k, r, g);
+        if (strokes.count[at] >= 0 && pen + MinU[g] >= 0 && FarFromClamp(base) && FarFromClamp(y)) {
+            const int bx = static_cast<int>(base);
+            const Stroke* st = strokes.strokes.data() + strokes.first[at];
+            for (const Stroke* end = st + strokes.count[at]; st != end; ++st)
+                DrawLine(bx + st->x0, y + st->y0, bx + st->x1, y + st->y1);
+        } else {
+            if (strokes.count[at] == kNotDrawn) strokes.count[at] = kDrawnOnce;
+            DrawGlyphFromPoints(x, y, Glyphs[g], pen, k);
         }
         pen += Advance(c);
     }

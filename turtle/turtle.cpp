@@ -1,7 +1,9 @@
 #include "turtle/turtle.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/graphics.h"
 
@@ -20,6 +22,20 @@ double HomeX = TurtleHomeX;
 double HomeY = TurtleHomeY;
 double Heading = 0;
 double Aspect = TurtleAspect;
+
+// The sine and cosine of the heading last moved along: the ring's ticks, the rays and
+// the boundary take several moves along one heading, and the pair is the dearest part
+// of a move. Keyed by the heading's bits (so -0 and 0 stay apart), it changes no result.
+bool TrigKnown = false;
+uint64_t TrigHeadingBits = 0;
+double TrigSin = 0;
+double TrigCos = 0;
+
+uint64_t Bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
 
 // Nearest integer, halves away from zero. Positions far off the screen (or not a
 // number) become a point far off the screen, which the clipped line never reaches.
@@ -49,9 +65,15 @@ void Forward(double d) {
     // The order of the operations fixes the last bits of the position, and with them
     // the pixel a long move lands on: multiply by pi first, then divide by 180; the
     // vertical product is formed left to right.
-    const double rad = Heading * kPi / 180;
-    Y = Y - std::cos(rad) * d * Aspect;
-    X = std::sin(rad) * d + X;
+    if (!TrigKnown || Bits(Heading) != TrigHeadingBits) {
+        const double rad = Heading * kPi / 180;
+        TrigSin = std::sin(rad);
+        TrigCos = std::cos(rad);
+        TrigHeadingBits = Bits(Heading);
+        TrigKnown = true;
+    }
+    Y = Y - TrigCos * d * Aspect;
+    X = TrigSin * d + X;
     if (PenIsDown) DrawLine(RoundPixel(x0), RoundPixel(y0), RoundPixel(X), RoundPixel(Y));
 }
 

@@ -1,0 +1,171 @@
+// The costs of the key path and of its parts, on the headless screen: one arrow
+// command, one index change, the whole composition, the conversion to window pixels,
+// and lines, fills and stroked texts on their own.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "demo/demo_state.h"
+#include "demo/program.h"
+#include "demo/scene.h"
+#include "demo/update.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/screen_rgb.h"
+#include "platform/stroke_font.h"
+#include "turtle/turtle.h"
+
+namespace {
+
+constexpr unsigned char kLeft = 'K';
+constexpr unsigned char kRight = 'M';
+constexpr unsigned char kUp = 'H';
+constexpr unsigned char kDown = 'P';
+
+// The real start-up on a fresh screen, as the program runs it before its first key.
+// Without the stroked font every text would be the much cheaper bitmap fallback.
+bool FreshStart(benchmark::State& state) {
+    ResetDemoState();
+    ClearKeyScript();
+    CloseGraph();
+    StartUp();
+    if (StrokeFontReady(GraphDriverDirectory())) return true;
+    state.SkipWithError("the stroked font (rowmans.jhf) is missing: install hershey-fonts-data");
+    return false;
+}
+
+// A key that stays in range: the incidence (or the index) sweeps from one limit to the
+// other and back, so every angle, refraction and total reflection alike, is timed.
+struct Sweep {
+    unsigned char up;
+    unsigned char down;
+    bool goingUp;
+};
+
+unsigned char NextKey(Sweep* s, bool atUpperLimit, bool atLowerLimit) {
+    if (s->goingUp && atUpperLimit) s->goingUp = false;
+    if (!s->goingUp && atLowerLimit) s->goingUp = true;
+    return s->goingUp ? s->up : s->down;
+}
+
+void BM_ArrowCommand(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    Sweep sweep{kLeft, kRight, true};
+    for (auto _ : state) {
+        ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ArrowCommand)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexChange(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    // At an incidence of 30 degrees the sweep crosses the critical index (0.5): both
+    // refraction and total reflection are timed.
+    for (int i = 0; i < 30; ++i) ArrowCommand(kLeft);
+    Sweep sweep{kUp, kDown, true};
+    for (auto _ : state) {
+        // The same guards as the commands: up while Index < 3.0, down while > 0.2.
+        ArrowCommand(NextKey(&sweep, !(Demo.Index < 3.0), !(Demo.Index > 0.2)));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IndexChange)->Unit(benchmark::kMicrosecond);
+
+// The start picture on a cleared screen: texts, ring, frame and both fills.
+void BM_ComposeScene(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseGraph();
+        TurtleInit();  // clears the screen, turtle at home
+        InitState();
+        state.ResumeTiming();
+        ComposeScene();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ComposeScene)->Unit(benchmark::kMicrosecond);
+
+void BM_ScreenToXrgb(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    std::vector<uint32_t> texture(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    for (auto _ : state) {
+        ScreenToXrgb(texture.data(), ScreenWidth);
+        benchmark::DoNotOptimize(texture.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(texture.size() * sizeof(uint32_t)));
+}
+BENCHMARK(BM_ScreenToXrgb)->Unit(benchmark::kMicrosecond);
+
+// Lines like the picture's: rays of radius 196 from the centre every 3 degrees (aspect
+// applied), the boundary and the normal, and short glyph-sized strokes.
+struct Line {
+    int x0, y0, x1, y1;
+};
+
+std::vector<Line> PictureLines() {
+    std::vector<Line> lines;
+    for (int a = 0; a < 360; a += 3) {
+        const double rad = a * 3.14159265358979323846 / 180;
+        lines.push_back({320, 175, static_cast<int>(std::lround(320 + 196 * std::sin(rad))),
+                         static_cast<int>(std::lround(175 - 196 * std::cos(rad) * TurtleAspect))});
+    }
+    lines.push_back({124, 175, 516, 175});
+    lines.push_back({320, 32, 320, 318});
+    for (int i = 0; i < 40; ++i) lines.push_back({100 + i * 5, 10 + i % 7, 103 + i * 5, 18 - i % 5});
+    return lines;
+}
+
+void BM_DrawLine(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    const std::vector<Line> lines = PictureLines();
+    size_t i = 0;
+    SetDrawColor(14);
+    for (auto _ : state) {
+        const Line& l = lines[i];
+        DrawLine(l.x0, l.y0, l.x1, l.y1);
+        i = i + 1 == lines.size() ? 0 : i + 1;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawLine)->Unit(benchmark::kNanosecond);
+
+// The upper medium of the start picture, painted in turn light blue and blue: each
+// fill covers the whole half-disc, as the composition's does.
+void BM_FloodFill(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    int color = 9;
+    for (auto _ : state) {
+        SetFillStyle(1, color);
+        FloodFill(329, 166, Demo.AxisColor);
+        color = color == 9 ? 1 : 9;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FloodFill)->Unit(benchmark::kMicrosecond);
+
+// A caption at size 5 in the stroked font, the picture's most common text.
+void BM_DrawText(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    SetDrawColor(14);
+    SetTextStyle(kFontSmall, kHorizDir, 5);
+    for (auto _ : state) {
+        DrawText(100, 10, "ANGOLO DI INCIDENZA");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
