@@ -98,39 +98,40 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, 
     return Finish(f, ok, tmp, path, error);
 }
 
-bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error) {
+namespace {
+
+// 0x(AA)RRGGBB pixels as 8-bit RGB (channels 3) or RGBA (channels 4).
+bool WritePacked(const std::string& path, const uint32_t* pixels, int width, int height, int channels,
+                 std::string* error) {
     error->clear();
     std::string tmp;
     std::FILE* f = OpenTemporary(path, &tmp, error);
     if (!f) return false;
-    std::vector<png_byte> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<png_byte> bytes(count * channels);
+    for (size_t i = 0; i < count; ++i) {
+        png_byte* b = bytes.data() + i * channels;
+        b[0] = static_cast<png_byte>(pixels[i] >> 16);
+        b[1] = static_cast<png_byte>(pixels[i] >> 8);
+        b[2] = static_cast<png_byte>(pixels[i]);
+        if (channels == 4) b[3] = static_cast<png_byte>(pixels[i] >> 24);
     }
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * width * 3;
-    const bool ok = Encode(f, width, height, PNG_COLOR_TYPE_RGB, nullptr, 0, rows);
+    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = bytes.data() + y * rowBytes;
+    const int type = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    const bool ok = Encode(f, width, height, type, nullptr, 0, rows);
     return Finish(f, ok, tmp, path, error);
 }
 
+}  // namespace
+
+bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error) {
+    return WritePacked(path, pixels, width, height, 3, error);
+}
+
 bool WriteRgbaPng(const std::string& path, const uint32_t* pixels, int width, int height, std::string* error) {
-    error->clear();
-    std::string tmp;
-    std::FILE* f = OpenTemporary(path, &tmp, error);
-    if (!f) return false;
-    std::vector<png_byte> rgba(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        rgba[4 * i] = static_cast<png_byte>(pixels[i] >> 16);
-        rgba[4 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
-        rgba[4 * i + 2] = static_cast<png_byte>(pixels[i]);
-        rgba[4 * i + 3] = static_cast<png_byte>(pixels[i] >> 24);
-    }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * width * 4;
-    const bool ok = Encode(f, width, height, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, 0, rows);
-    return Finish(f, ok, tmp, path, error);
+    return WritePacked(path, pixels, width, height, 4, error);
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
