@@ -17,41 +17,18 @@ namespace {
 // A ray ends one unit inside the ring, which the vertical scaling shrinks to under a
 // pixel near the top and bottom, so a ray's last pixel may lie on a tick, and erasing
 // the ray would take that pixel out of the ring: a ray swept to and fro would eat the
-// ring away. The ring's pixels are remembered once drawn and put back after each erase.
-//
-// That check runs on every key over some 1,600 pixels, so they are kept as the 8-byte
-// words of the screen that hold them, each with a mask of its ring bytes: one load and
-// compare per word finds the words where something is missing.
-struct RingWord {
-    int first;      // screen index of the word's first byte (a multiple of 8)
-    uint64_t mask;  // 0xFF in the bytes that belong to the ring
-};
+// ring away. The ring's pixels (some 1,600) are remembered once drawn and put back
+// after each erase.
+std::vector<int> RingPixels;
 
-std::vector<RingWord> RingWords;
-
-constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
-
-uint64_t LoadWord(const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// Precondition: the ring is the only thing on the screen in AxisColor. The whole
-// screen is scanned a word at a time: 0x80 marks the bytes equal to AxisColor, exactly
-// (adding 0x7F to 7-bit values carries into no other byte), and becomes 0xFF.
+// Precondition: the ring is the only thing on the screen in AxisColor.
 void RememberRing() {
-    RingWords.clear();
+    RingPixels.clear();
     const uint8_t* screen = ScreenPixels();
-    const uint64_t axisWord = kEveryByte * static_cast<uint8_t>(Demo.AxisColor);
-    constexpr uint64_t kLow7 = kEveryByte * 0x7F;
-    constexpr uint64_t kHigh = kEveryByte * 0x80;
-    static_assert(ScreenWidth * ScreenHeight % 8 == 0, "the screen is whole words");
-    for (int first = 0; first < ScreenWidth * ScreenHeight; first += 8) {
-        const uint64_t x = LoadWord(screen + first) ^ axisWord;
-        const uint64_t equal = ~((((x & kLow7) + kLow7) | x)) & kHigh;
-        if (equal != 0) RingWords.push_back({first, (equal >> 7) * 0xFF});
-    }
+    const uint8_t* end = screen + ScreenWidth * ScreenHeight;
+    // memchr skips the screen's long runs of other colours many bytes at a time.
+    for (const uint8_t* q = screen; (q = static_cast<const uint8_t*>(std::memchr(q, Demo.AxisColor, end - q))); ++q)
+        RingPixels.push_back(static_cast<int>(q - screen));
 }
 
 }  // namespace
@@ -149,18 +126,8 @@ void DrawOutgoingRay(double a, int c) {
 
 void RestoreRing() {
     const uint8_t* screen = ScreenPixels();
-    const int axis = Demo.AxisColor;
-    const uint64_t axisWord = kEveryByte * static_cast<uint8_t>(axis);
-    for (const RingWord& w : RingWords) {
-        if (((LoadWord(screen + w.first) ^ axisWord) & w.mask) == 0) continue;
-        uint8_t ring[8];
-        std::memcpy(ring, &w.mask, sizeof ring);
-        // Through PutPixel, which marks the screen changed.
-        for (int j = 0; j < 8; ++j) {
-            const int p = w.first + j;
-            if (ring[j] != 0 && screen[p] != axis) PutPixel(p % ScreenWidth, p / ScreenWidth, axis);
-        }
-    }
+    for (int p : RingPixels)
+        if (screen[p] != Demo.AxisColor) PutPixel(p % ScreenWidth, p / ScreenWidth, Demo.AxisColor);
 }
 
 void EraseRays() {
