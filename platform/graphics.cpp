@@ -290,8 +290,6 @@ int Background() { return BackgroundColor; }
 
 void SetDrawColor(int c) { Color = Mod16(c); }
 
-int DrawColor() { return Color; }
-
 void SetLineStyle(int, unsigned, int) {}
 
 void DrawLine(int x0, int y0, int x1, int y1) {

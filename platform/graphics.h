@@ -52,9 +52,6 @@ int Background();
 void SetDrawColor(int c);
 // Sets the colour of lines and texts (taken modulo 16).
 
-int DrawColor();
-// The current drawing colour.
-
 void SetLineStyle(int style, unsigned pattern, int thickness);
 // Only solid one-pixel lines exist; the call is accepted for any arguments.
 

@@ -19,11 +19,10 @@ size_t RunIndex = 0;
 long PressIndex = 0;   // presses of Script[RunIndex] already read
 bool SecondPending = false;
 long CodesRead = 0;
-bool OpenFails = false;
 
 }  // namespace
 
-bool DeviceOpen() { return !OpenFails; }
+bool DeviceOpen() { return true; }
 
 void DeviceClose() {}
 
@@ -43,8 +42,6 @@ void AppendKeys(int first, int second, long count) {
 void AppendBreak() { Script.push_back({-1, -1, 1}); }
 
 long KeysRead() { return CodesRead; }
-
-void SetHeadlessOpenFails(bool fail) { OpenFails = fail; }
 
 int ReadKey() {
     if (RunIndex >= Script.size()) throw ScriptStop{0};

@@ -30,7 +30,3 @@ void AppendBreak();
 
 long KeysRead();
 // Number of codes ReadKey has returned since the last ClearKeyScript.
-
-void SetHeadlessOpenFails(bool fail);
-// Makes the next DeviceOpen calls fail (true) or succeed (false, the default), so the
-// start-up's failure path can be run without a display.
