@@ -4,7 +4,7 @@
 //     ClearKeyScript();
 //     AppendKeys(0, 75, 37);     // 37 presses of the left arrow (0, then scan code 75)
 //     AppendKeys(27, -1, 1);     // Esc
-//     try { RunStartUp(); CommandLoop(); } catch (const ScriptStop& stop) { ... }
+//     try { StartUp(); CommandLoop(); } catch (const ScriptStop& stop) { ... }
 //
 // ReadKey returns the script's codes in order. When the script is used up while the
 // program waits for a key, or a Ctrl-Break entry is reached, ReadKey throws ScriptStop,
