@@ -60,6 +60,7 @@ void ComposeScene() {
 
 void DrawProjections() {
     const double r = Demo.RayLength;
+    ReturnHome();
     SetPenColor(Demo.IncidentColor);
     TurnLeft(90);
     const double p = std::sin(DegToRad(Demo.PrevIncidence)) * r;
@@ -76,6 +77,7 @@ void DrawProjections() {
 
 void DrawBoundary() {
     const double r = Demo.RayLength;
+    ReturnHome();
     SetPenColor(Demo.AxisColor);
     TurnRight(90);
     Forward(r);
@@ -87,6 +89,7 @@ void DrawBoundary() {
 void DrawFrame() {
     const double r = Demo.RayLength;
     ShowLegend();
+    ReturnHome();
     SetPenColor(Demo.ShowNormal ? Demo.AxisColor : Demo.MediumColor1);
     Forward(r);
     Forward(-r);
@@ -99,6 +102,7 @@ void DrawFrame() {
 
 void DrawIncidentRay(double a, int c) {
     const double r = Demo.RayLength;
+    ReturnHome();
     SetPenColor(c);
     TurnLeft(a);
     Forward(r);
@@ -108,6 +112,7 @@ void DrawIncidentRay(double a, int c) {
 
 void DrawOutgoingRay(double a, int c) {
     const double r = Demo.RayLength;
+    ReturnHome();
     SetPenColor(c);
     if (!Demo.TotalReflection) {
         TurnRight(180);

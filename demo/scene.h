@@ -2,9 +2,13 @@
 //
 // Every line is drawn by the turtle as moves out from the centre (320, 175) and back;
 // each operation starts and ends with the turtle there, heading up (a whole number of
-// turns) and the pen down. The incident ray of angle a points at heading -a (upper
-// left for a > 0), the refracted ray at 180 - a (lower right), the reflected ray at a
-// (upper right, the mirror image of the incident ray).
+// turns) and the pen down, and puts it there exactly first (ReturnHome): a ray is then
+// drawn on the same pixels whatever came before it, and its erase, the same ray drawn
+// again in the colour of its medium, takes away exactly the pixels its drawing drew.
+//
+// The incident ray of angle a points at heading -a (upper left for a > 0), the
+// refracted ray at 180 - a (lower right), the reflected ray at a (upper right, the
+// mirror image of the incident ray).
 #pragma once
 
 void ComposeScene();

@@ -1,7 +1,5 @@
 #include "optics/draw_helpers.h"
 
-#include <cmath>
-
 #include "platform/graphics.h"
 #include "turtle/turtle.h"
 
@@ -30,7 +28,7 @@ void TickCircle(double r) {
 
 void FillHere(int border, int fill) {
     SetFillStyle(1, fill);
-    FloodFill(static_cast<int>(std::lround(TurtleX())), static_cast<int>(std::lround(TurtleY())), border);
+    FloodFill(RoundToPixel(TurtleX()), RoundToPixel(TurtleY()), border);
 }
 
 void SideStep(double a, double b) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -280,6 +281,121 @@ TEST(Demo, TextsMatchAFreshRunToTheSameState) {
         RunScript(c.path);
         ASSERT_NEAR(Demo.Index, index, 1e-9) << c.path;
         EXPECT_EQ(TextAreaDifferences(ScreenCopy(), fresh), 0) << c.path << " against " << c.fresh;
+    }
+}
+
+// ---- The picture depends on the state alone: however a state is reached, the last
+// update leaves the same pixels (no ghost of an erased ray, no ray drawn otherwise).
+
+struct Comparison {
+    int differ = 0;
+    int x = -1, y = -1;  // first differing pixel
+    int got = 0, want = 0;
+};
+
+Comparison Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+    Comparison c;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && c.differ++ == 0) {
+            c.x = static_cast<int>(i % ScreenWidth);
+            c.y = static_cast<int>(i / ScreenWidth);
+            c.got = got[i];
+            c.want = want[i];
+        }
+    return c;
+}
+
+// Runs both scripts; "" when they leave the same state and picture, else what differs.
+std::string SamePicture(const std::string& path, const std::string& plain) {
+    RunScript(plain);
+    const std::vector<uint8_t> want = ScreenCopy();
+    const DemoState wantState = Demo;
+    RunScript(path);
+    std::ostringstream why;
+    if (Demo.Incidence != wantState.Incidence || Demo.Index != wantState.Index ||
+        Demo.ShowNormal != wantState.ShowNormal || Demo.ShowProjections != wantState.ShowProjections)
+        why << "not the same state: incidence " << Demo.Incidence << "/" << wantState.Incidence << ", index "
+            << Demo.Index << "/" << wantState.Index;
+    const Comparison c = Compare(ScreenCopy(), want);
+    if (c.differ > 0)
+        why << c.differ << " pixels differ, first at " << c.x << "," << c.y << " (got " << c.got << ", plain "
+            << c.want << ")";
+    return why.str();
+}
+
+TEST(Demo, NamedPathsToOneStateGiveOnePicture) {
+    struct Case { const char* name; const char* path; const char* plain; } cases[] = {
+        // Index 0.80, -30 then -31: the refracted ray at -30 ends on a half pixel
+        // (196 sin 30 / 0.8 = 122.5); its erase left 55 pixels of it behind.
+        {"half-pixel tie at 0.80, erased", "up*4 right*30 right", "right*31 up*4"},
+        {"half-pixel tie at 0.80, shown", "left*5 up*4 right*35", "up*4 right*30"},
+        {"index as another sum of steps",
+         "left*13 left*30 left*27 down*8 right*10 right*10 right*6 up*5 up*9 down*2 right*16 right*5 N down*8 "
+         "down*10 down*4 down*2 P right*14 down*12 down*2 right*17 left*30 left",
+         "down*8 up*5 up*9 down*2 down*8 down*10 down*4 down*2 down*12 down*2 N P left*22 left"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SamePicture(c.path, c.plain), "") << c.name << ": " << c.path;
+}
+
+// A random script of arrows, index steps, N and P, with the incidence kept within
+// +-85 degrees (nearer the boundary an erased ray runs along it and takes boundary
+// pixels with it until the next frame), ending in an arrow that takes effect (a key
+// its guard refuses would leave the picture of the key before); and the plain script
+// to the same state: the same index steps in the same order, the same toggles, the
+// incidence walked straight to where it stood before the last arrow, then that arrow.
+struct RandomPath {
+    std::string path, plain;
+};
+
+RandomPath MakePath(std::mt19937& rng) {
+    static const char* const kKeys[] = {"left", "right", "up", "down", "N", "P"};
+    std::ostringstream path, indexSteps;
+    int incidence = 0, normal = 0, projections = 0;
+    double index = 0.6;  // stepped as the program steps it, to know which steps its guards take
+    const auto step = [&index](bool up, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (up && index < 3.0) index = index + 0.05;
+            if (!up && index > 0.2) index = index + -0.05;
+        }
+    };
+    const int runs = 1 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < runs; ++i) {
+        const int k = static_cast<int>(rng() % 6);
+        int count = 1 + static_cast<int>(rng() % 25);
+        if (k == 0) count = std::min(count, 85 - incidence);
+        if (k == 1) count = std::min(count, 85 + incidence);
+        if (k >= 4) count = 1;
+        if (count <= 0) continue;
+        path << kKeys[k] << "*" << count << " ";
+        if (k == 0) incidence += count;
+        if (k == 1) incidence -= count;
+        if (k == 2 || k == 3) {
+            indexSteps << kKeys[k] << "*" << count << " ";
+            step(k == 2, count);
+        }
+        if (k == 4) ++normal;
+        if (k == 5) ++projections;
+    }
+    std::vector<int> effective;
+    if (incidence < 85) effective.push_back(0);
+    if (incidence > -85) effective.push_back(1);
+    if (index < 3.0) effective.push_back(2);
+    if (index > 0.2) effective.push_back(3);
+    const char* last = kKeys[effective[rng() % effective.size()]];
+    path << last;
+    std::ostringstream plain;
+    plain << indexSteps.str() << (normal % 2 ? "N " : "") << (projections % 2 ? "P " : "");
+    if (incidence != 0) plain << (incidence > 0 ? "left*" : "right*") << std::abs(incidence) << " ";
+    plain << last;
+    return {path.str(), plain.str()};
+}
+
+TEST(Demo, RandomPathsToOneStateGiveOnePicture) {
+    std::mt19937 rng(20261224);
+    for (int n = 0; n < 800; ++n) {
+        const RandomPath p = MakePath(rng);
+        const std::string why = SamePicture(p.path, p.plain);
+        ASSERT_EQ(why, "") << "script " << n << ": " << p.path << "\n  plain: " << p.plain;
     }
 }
 

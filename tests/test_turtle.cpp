@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "platform/graphics.h"
 #include "turtle/turtle.h"
@@ -81,20 +82,45 @@ TEST(Turtle, FullTurnDrawsLikeHeadingZero) {
     for (int i = 0; i < 180; ++i) turn.push_back({'R', 2});
     RunSteps(turn);
     EXPECT_EQ(TurtleHeading(), 360);
-    // Moves at 360 land on the pixels of moves at 0, in every direction.
-    for (double a : {0.0, 17.0, 45.0, 90.0, 133.0, 200.0, 271.0}) {
-        std::vector<Step> a0 = {{'R', a}, {'F', 150}};
+    // Moves at 360 land on the pixels of moves at 0, in every direction, also where
+    // the end point falls on a half pixel (320 + sin 30 = 320.5, 320 + 197 sin 30 = 418.5),
+    // which the sine of 390 degrees, a few units in the last place off, would round
+    // the other way.
+    struct Move { double angle, distance; } moves[] = {
+        {0, 150}, {17, 150}, {45, 150}, {90, 150}, {133, 150}, {200, 150}, {271, 150}, {30, 1}, {30, 197}, {-30, 197},
+    };
+    for (const Move& m : moves) {
+        std::vector<Step> a0 = {{'R', m.angle}, {'F', m.distance}};
         std::vector<Step> a360 = turn;
-        a360.push_back({'R', a});
-        a360.push_back({'F', 150});
+        a360.push_back({'R', m.angle});
+        a360.push_back({'F', m.distance});
         RunSteps(a0);
         const double x0 = TurtleX(), y0 = TurtleY();
         std::vector<uint8_t> p0(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
         RunSteps(a360);
-        EXPECT_NEAR(TurtleX(), x0, 1e-9) << "angle " << a;
-        EXPECT_NEAR(TurtleY(), y0, 1e-9) << "angle " << a;
-        EXPECT_TRUE(std::equal(p0.begin(), p0.end(), ScreenPixels())) << "angle " << a;
+        std::ostringstream row;
+        row << "angle " << m.angle << ", distance " << m.distance;
+        EXPECT_EQ(TurtleX(), x0) << row.str();
+        EXPECT_EQ(TurtleY(), y0) << row.str();
+        EXPECT_TRUE(std::equal(p0.begin(), p0.end(), ScreenPixels())) << row.str();
     }
+}
+
+TEST(Turtle, ReturnHomeLeavesNoDriftBehind) {
+    // Out-and-back moves along the ring's ticks leave the position a few units in the
+    // last place off the centre; ReturnHome takes them away and keeps the heading.
+    std::vector<Step> ring;
+    for (int i = 0; i < 180; ++i)
+        for (Step s : std::vector<Step>{{'R', 2}, {'U', 0}, {'F', 197}, {'D', 0}, {'L', 90}, {'F', 4}, {'F', -8},
+                                        {'F', 4}, {'U', 0}, {'L', -90}, {'F', -197}, {'D', 0}})
+            ring.push_back(s);
+    RunSteps(ring);
+    EXPECT_NE(TurtleX(), 320) << "the ring leaves some drift, or the check below shows nothing";
+    ReturnHome();
+    EXPECT_EQ(TurtleX(), 320);
+    EXPECT_EQ(TurtleY(), 175);
+    EXPECT_EQ(TurtleHeading(), 360);
+    EXPECT_TRUE(TurtlePenIsDown());
 }
 
 }  // namespace

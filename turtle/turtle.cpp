@@ -23,11 +23,19 @@ double HomeY = TurtleHomeY;
 double Heading = 0;
 double Aspect = TurtleAspect;
 
-// The sine and cosine of the heading last moved along: the ring's ticks, the rays and
-// the boundary take several moves along one heading, and the pair is the dearest part
-// of a move. Keyed by the heading's bits (so -0 and 0 stay apart), it changes no result.
+// The way the pen points: Heading as it would be without whole turns. It turns with
+// Heading while it stays within a turn either way, loses a whole turn (fmod, which is
+// exact) when it reaches one, and ReturnHome sets it back to exactly up. Moves go along
+// it: Heading gains a turn with every refracted ray and loses a bit of its fraction
+// each time it doubles, so moves along Heading itself would depend on how many turns
+// came before them.
+double Direction = 0;
+
+// The sine and cosine of the direction last moved along: the ring's ticks, the rays and
+// the boundary take several moves along one direction, and the pair is the dearest part
+// of a move. Keyed by the direction's bits (so -0 and 0 stay apart), it changes no result.
 bool TrigKnown = false;
-uint64_t TrigHeadingBits = 0;
+uint64_t TrigDirectionBits = 0;
 double TrigSin = 0;
 double TrigCos = 0;
 
@@ -37,15 +45,15 @@ uint64_t Bits(double v) {
     return b;
 }
 
-// Nearest integer, halves away from zero. Positions far off the screen (or not a
-// number) become a point far off the screen, which the clipped line never reaches.
-int RoundPixel(double v) {
+}  // namespace
+
+int RoundToPixel(double v) {
+    // Positions far off the screen (or not a number) become a point far off the screen,
+    // which the clipped line never reaches.
     constexpr double kFar = 1 << 30;
     if (!(v > -kFar && v < kFar)) return v > 0 ? static_cast<int>(kFar) : -static_cast<int>(kFar);
     return static_cast<int>(std::lround(v));
 }
-
-}  // namespace
 
 void TurtleInit() {
     if (OpenGraph(kDriverEga, kModeEgaHigh, DriverDirectory()) != 0) std::exit(1);
@@ -56,6 +64,7 @@ void TurtleInit() {
     X = HomeX;
     Y = HomeY;
     Heading = 0;
+    Direction = 0;
     Aspect = TurtleAspect;
 }
 
@@ -65,21 +74,31 @@ void Forward(double d) {
     // The order of the operations fixes the last bits of the position, and with them
     // the pixel a long move lands on: multiply by pi first, then divide by 180; the
     // vertical product is formed left to right.
-    if (!TrigKnown || Bits(Heading) != TrigHeadingBits) {
-        const double rad = Heading * kPi / 180;
+    if (!TrigKnown || Bits(Direction) != TrigDirectionBits) {
+        const double rad = Direction * kPi / 180;
         TrigSin = std::sin(rad);
         TrigCos = std::cos(rad);
-        TrigHeadingBits = Bits(Heading);
+        TrigDirectionBits = Bits(Direction);
         TrigKnown = true;
     }
     Y = Y - TrigCos * d * Aspect;
     X = TrigSin * d + X;
-    if (PenIsDown) DrawLine(RoundPixel(x0), RoundPixel(y0), RoundPixel(X), RoundPixel(Y));
+    if (PenIsDown) DrawLine(RoundToPixel(x0), RoundToPixel(y0), RoundToPixel(X), RoundToPixel(Y));
 }
 
-void TurnRight(double a) { Heading = Heading + a; }
+void TurnRight(double a) {
+    Heading = Heading + a;
+    Direction = Direction + a;
+    if (!(Direction > -360 && Direction < 360)) Direction = std::fmod(Direction, 360.0);
+}
 
 void TurnLeft(double a) { TurnRight(-a); }
+
+void ReturnHome() {
+    X = HomeX;
+    Y = HomeY;
+    Direction = 0;
+}
 
 void PenUp() { PenIsDown = false; }
 

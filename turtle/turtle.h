@@ -7,8 +7,10 @@
 //
 // Position and heading are reals and are rounded (halves away from zero) only when a
 // line is drawn. Heading is in degrees clockwise from straight up and is never
-// reduced to a range. Every vertical displacement is multiplied by TurtleAspect, so
-// the 640 x 350 screen, shown 4:3, draws circles round.
+// reduced to a range; moves go along it with its whole turns taken off, so a move
+// after a full turn lands on the pixels of the same move before it. Every vertical
+// displacement is multiplied by TurtleAspect, so the 640 x 350 screen, shown 4:3,
+// draws circles round.
 #pragma once
 
 constexpr double TurtleAspect = 35.0 / 48.0;
@@ -29,6 +31,13 @@ void TurnRight(double a);
 
 void TurnLeft(double a);
 // Heading := Heading - a.
+
+void ReturnHome();
+// Precondition: the turtle is back at home, pointing up, up to the rounding of the
+// reals (its moves went out and back, its turns came to whole turns). Puts it there
+// exactly: each operation that starts so computes the very end points it computed the
+// last time it drew the same thing, even where one falls on a half pixel. Draws
+// nothing; Heading and the pen are unchanged.
 
 void PenUp();
 // Later moves do not draw.
@@ -53,6 +62,10 @@ double TurtleHeading();
 
 bool TurtlePenIsDown();
 // Whether moves draw.
+
+int RoundToPixel(double v);
+// The pixel of a position: nearest integer, halves away from zero; far off the screen
+// (or not a number) +-2^30.
 
 const char* DriverDirectory();
 // The directory the graphics library looks in for its font files (a build setting).
