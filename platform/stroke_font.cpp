@@ -16,9 +16,6 @@ constexpr int kMaxVertices = 500;     // far above the largest Hershey glyph (ab
 constexpr long kMaxFileSize = 1 << 20;
 constexpr int kSpaceWidth = 20;
 constexpr int kPenUp = -128;          // marks a lifted pen in the point list
-// The baseline (font y = 9) lies one font height, 28 units, below the top y of a text,
-// so a font y of v is drawn v + 19 units below it.
-constexpr int kBaselineToTop = 19;
 
 // Size factors as fractions, sizes 1..10.
 constexpr int kSizeNum[10] = {3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
@@ -40,44 +37,74 @@ bool Loaded = false;
 Glyph Glyphs[kGlyphCount];
 std::vector<Point> Points;
 
-// Every key redraws some 1,100 strokes of text, each from two scaled points. The
-// scaled strokes of a glyph are found once per size and pen residue, as pixel offsets
-// from a point that moves with the pen by whole pixels: a point u font units right of
-// a glyph whose left bound lies pen units from the text's x is drawn RoundDiv(pen + u)
-// right of x. With pen = q * den + r (0 <= r < den) and pen + u >= 0, halves away from
-// zero are halves up, which commute with adding the whole q * num: the offset is
-// q * num + HalfUp(r + u). So each size keeps the strokes of every glyph for each
-// residue r. The vertical offsets depend on the point alone.
+// Hershey's reference lines, in font units (y grows downwards).
+constexpr int kCapLine = -12;   // capitals, digits and the ascenders of b d f h k l t
+constexpr int kXLine = -5;      // the top of x, o, n ...
+constexpr int kBaseLine = 9;
+constexpr int kDescentLine = 16;
+
+// How the face meets the pixel grid at each size, in whole pixels from the baseline:
+// the capital line and the lowercase ascender line above it, the x-height, the
+// descender line below it, and the side of a square dot. Glyph points between two
+// lines are placed proportionally between their rows. At the captions' sizes, 4 and 5,
+// each number was chosen for the layout: the ascenders stand three rows above the
+// capitals, so that l is not I; the x-height is three quarters of the capitals (the
+// face's own two thirds left a lowercase letter five pixels tall); the font height,
+// ascender line to descender line, is 14 at size 4 and 16 at size 5, so that the units
+// line ("gradi ... radianti", size 4, two pixels lower) shares the readouts' baseline,
+// the captions at the bottom end two pixels above the screen's last row, and the
+// index panel's lines, 15 pixels apart, keep two clear rows between them. The other
+// sizes, which the picture never uses, keep those proportions.
+struct SizeMetrics {
+    int cap;        // rows from the baseline up to the capital line
+    int ascender;   // ... up to the lowercase ascender line, the font's top line
+    int xHeight;    // ... up to the x-height
+    int descender;  // rows from the baseline down to the descender line
+    int dot;        // side of a dot in pixels
+};
+constexpr SizeMetrics kMetrics[10] = {
+    {5, 7, 4, 1, 1},   {6, 8, 5, 1, 1},   {7, 9, 5, 2, 1},     {9, 12, 7, 2, 1},    {11, 14, 8, 2, 2},
+    {14, 17, 10, 3, 2}, {17, 21, 13, 4, 2}, {21, 26, 16, 5, 3}, {25, 31, 19, 6, 3}, {34, 41, 25, 8, 4},
+};
+static_assert(kMetrics[3].ascender + kMetrics[3].descender + 2 == kMetrics[4].ascender + kMetrics[4].descender,
+              "the units line, two pixels below the readouts' y, shares their baseline");
+
+// A dot of the face (of i, j, the period, the colon) is a small closed diamond: a
+// pen-down run of at least three points within 2 x 2 font units. It is drawn as a
+// square of SizeMetrics::dot pixels; the dot of a lowercase letter sits with two clear
+// rows between it and the letter's x-height, so that i reads as i from afar.
+constexpr int kDotSpan = 2;
+constexpr int kDotClearRows = 2;
+
+// Glyphs are fitted once per size, on their first drawing there: their strokes in
+// whole pixels from the glyph's origin (its left bound, on the baseline). A text puts
+// each glyph's origin on a whole pixel, so a letter has one picture wherever it
+// stands, and keeps one clear column between the ink of neighbouring glyphs: two
+// letters never touch.
 struct Stroke {
-    int16_t x0, y0, x1, y1;  // pixels from (x + q * num, y)
+    int16_t x0, y0, x1, y1;  // pixels from the glyph's origin; y down from the baseline
 };
 
-struct SizeStrokes {
-    bool ready = false;           // the lists below are sized for the loaded font
-    std::vector<Stroke> strokes;  // the strokes found so far, of all glyphs and residues
-    std::vector<int> first;       // glyph g at residue r: strokes from first[r*95+g] ...
-    std::vector<int> count;       // ... count[r*95+g] of them, or kNotDrawn, kDrawnOnce
+struct FittedGlyph {
+    bool fitted = false;
+    int first = 0;     // its strokes: Sizes[k].strokes[first ...
+    int count = 0;     // ... first + count)
+    int inkLeft = 0;   // columns of its leftmost and rightmost ink from the origin;
+    int inkRight = -1; // inkRight < inkLeft when it draws nothing
 };
 
-// Strokes are found on a glyph's second drawing at a size and residue: a font loaded
-// to draw a few texts once (as the tests and the fuzzer do) costs no more than before.
-constexpr int kNotDrawn = -1;
-constexpr int kDrawnOnce = -2;
+struct SizeGlyphs {
+    std::vector<Stroke> strokes;
+    FittedGlyph glyphs[kGlyphCount];
+};
 
-SizeStrokes Sizes[10];
-int MinU[kGlyphCount];  // least point x - left bound of each glyph, 0 at most: the strokes hold for pen >= -MinU
+SizeGlyphs Sizes[10];
 
 // Exact rounding, halves away from zero, of a * num / den for den > 0.
 long RoundDiv(long a, long num, long den) {
     long p = a * num;
     if (p >= 0) return (2 * p + den) / (2 * den);
     return -((-2 * p + den) / (2 * den));
-}
-
-// a * num / den rounded with halves up, for den > 0 and any sign of a.
-long HalfUp(long a, long num, long den) {
-    const long t = 2 * a * num + den, d = 2 * den;
-    return t >= 0 ? t / d : -((-t + d - 1) / d);
 }
 
 // Keeps glyph points of texts placed far off the screen inside int, where the clipped
@@ -162,11 +189,9 @@ bool Printable(unsigned char c) { return c >= kFirstChar && c < kFirstChar + kGl
 
 // The lists keep their room for the next font: tests and the fuzzer load thousands.
 void ForgetStrokes() {
-    for (SizeStrokes& size : Sizes) {
-        size.ready = false;
+    for (SizeGlyphs& size : Sizes) {
         size.strokes.clear();
-        size.first.clear();
-        size.count.clear();
+        for (FittedGlyph& g : size.glyphs) g = FittedGlyph{};
     }
 }
 
@@ -177,20 +202,21 @@ struct PixelPoint {
     int16_t x, y;
 };
 
-// Work lists of FindStrokes, kept from glyph to glyph.
+// Work lists of FitGlyph, kept from glyph to glyph.
 struct StrokeScratch {
-    std::vector<PixelPoint> chain;  // one pen-down run of scaled points, repeats merged
+    std::vector<PixelPoint> chain;  // one pen-down run of fitted points, repeats merged
     std::vector<char> covered;      // per chain point: drawn by a stroke kept so far
 };
 
-// Appends the strokes of one pen-down run of `points` glyph points (scaled, in
-// w.chain) without those that add no pixel: at the small sizes most points of a curve
-// round onto the pixel of the next, and some 40 per cent of the strokes go. A line's
-// pixels depend only on its two end points, both drawn, and all strokes of a text have
-// one colour, so only the union counts: a run whose points all round to one pixel is
-// that pixel; otherwise the strokes longer than a pixel, then the short strokes (which
-// draw just their end points) needed for points nothing kept draws yet, first those
-// that bring two such points.
+StrokeScratch Scratch;
+
+// Appends the strokes of one pen-down run of `points` glyph points (fitted, in
+// w.chain) without those that add no pixel: at the small sizes many points of a curve
+// round onto the pixel of the next. A line's pixels depend only on its two end points,
+// both drawn, and all strokes of a text have one colour, so only the union counts: a
+// run whose points all round to one pixel is that pixel; otherwise the strokes longer
+// than a pixel, then the short strokes (which draw just their end points) needed for
+// points nothing kept draws yet, first those that bring two such points.
 void AppendRunStrokes(StrokeScratch& w, int points, std::vector<Stroke>* out) {
     const std::vector<PixelPoint>& q = w.chain;
     if (points < 2) return;
@@ -215,89 +241,143 @@ void AppendRunStrokes(StrokeScratch& w, int points, std::vector<Stroke>* out) {
     }
 }
 
-StrokeScratch Scratch;
+bool IsLowercase(int c) { return c >= 'a' && c <= 'z'; }
 
-void PrepareSize(int k) {
-    SizeStrokes& size = Sizes[k];
-    const size_t residues = 3 * static_cast<size_t>(kSizeDen[k]);
-    size.strokes.clear();
-    size.first.assign(residues * kGlyphCount, 0);
-    size.count.assign(residues * kGlyphCount, kNotDrawn);
-    size.ready = true;
+// The row of a glyph's font y at a size, placed proportionally between the rows of the
+// reference lines it lies between (beyond the outer lines, at the slope of the nearest
+// span), rounded with halves away from zero. Lowercase letters use the x-height and
+// the ascender line; every other glyph the capital line.
+long FitRow(int y, bool lowercase, const SizeMetrics& m) {
+    if (y > kBaseLine) return RoundDiv(y - kBaseLine, m.descender, kDescentLine - kBaseLine);
+    if (!lowercase) return RoundDiv(y - kBaseLine, m.cap, kBaseLine - kCapLine);
+    if (y >= kXLine) return RoundDiv(y - kBaseLine, m.xHeight, kBaseLine - kXLine);
+    // -x + (y - kXLine) (ascender - x) / (kXLine - kCapLine), as one fraction.
+    const long span = kXLine - kCapLine;
+    return RoundDiv(-m.xHeight * span + (y - kXLine) * (m.ascender - m.xHeight), 1, span);
 }
 
-// A glyph has fewer strokes than points, so room for all the points at every residue
-// is room enough: reserved with the first strokes found, the later ones never move the
-// list, and with the work lists sized for the largest glyph, drawing allocates nothing.
-// The room is capped above what the program's own face needs at its sizes (the bound
-// is 10,746 at size 5); for larger fonts and sizes the list grows as it must.
-void ReserveStrokes(SizeStrokes& size, int k) {
-    constexpr size_t kMostReserved = 1 << 14;
-    const size_t residues = 3 * static_cast<size_t>(kSizeDen[k]);
-    size.strokes.reserve(std::min(Points.size() * residues, kMostReserved));
-    size_t largest = 0;
-    for (const Glyph& g : Glyphs) largest = std::max(largest, static_cast<size_t>(g.count));
-    Scratch.chain.reserve(largest);
-    Scratch.covered.reserve(largest);
+// True for a dot of the face: at least three points within kDotSpan units each way.
+bool IsDot(int first, int end) {
+    if (end - first < 3) return false;
+    int minX = Points[first].x, maxX = minX, minY = Points[first].y, maxY = minY;
+    for (int p = first; p < end; ++p) {
+        minX = std::min<int>(minX, Points[p].x);
+        maxX = std::max<int>(maxX, Points[p].x);
+        minY = std::min<int>(minY, Points[p].y);
+        maxY = std::max<int>(maxY, Points[p].y);
+    }
+    return maxX - minX <= kDotSpan && maxY - minY <= kDotSpan;
 }
 
-void FindStrokes(int k, long r, int c) {
-    SizeStrokes& size = Sizes[k];
-    if (size.strokes.capacity() == 0) ReserveStrokes(size, k);
+// A square of m.dot pixels for the dot whose points are Points[first, end): centred on
+// it across; its bottom row at the row of its lowest point, or, for a lowercase
+// letter's dot above the x-height, kDotClearRows clear rows above the x-height.
+void AppendDot(int first, int end, const Glyph& g, bool lowercase, long xNum, long xDen, const SizeMetrics& m,
+               std::vector<Stroke>* out) {
+    int minX = Points[first].x, maxX = minX, maxY = Points[first].y;
+    for (int p = first; p < end; ++p) {
+        minX = std::min<int>(minX, Points[p].x);
+        maxX = std::max<int>(maxX, Points[p].x);
+        maxY = std::max<int>(maxY, Points[p].y);
+    }
+    // Left column: round((centre - left) * num / den - (dot - 1) / 2), centre = (min + max) / 2.
+    const long twice = minX + maxX - 2L * g.left;
+    const long left = RoundDiv(twice * xNum - (m.dot - 1) * xDen, 1, 2 * xDen);
+    long bottom = FitRow(maxY, lowercase, m);
+    if (lowercase && maxY < kXLine) bottom = -m.xHeight - 1 - kDotClearRows;
+    for (int row = 0; row < m.dot; ++row) {
+        const int16_t y = static_cast<int16_t>(bottom - row);
+        out->push_back({static_cast<int16_t>(left), y, static_cast<int16_t>(left + m.dot - 1), y});
+    }
+}
+
+// The strokes of glyph c at size k, in pixels from its origin, and its ink's columns.
+void FitGlyph(int k, int c) {
+    SizeGlyphs& size = Sizes[k];
+    if (size.strokes.capacity() == 0) {
+        // Room for every glyph's strokes (fewer than its points, a dot's at most m.dot) at
+        // once, so that drawing a text allocates nothing after its first glyphs.
+        size_t largest = 0;
+        for (const Glyph& g : Glyphs) largest = std::max(largest, static_cast<size_t>(g.count));
+        size.strokes.reserve(Points.size() + kGlyphCount * static_cast<size_t>(kMetrics[k].dot));
+        Scratch.chain.reserve(largest);
+        Scratch.covered.reserve(largest);
+    }
+    const SizeMetrics& m = kMetrics[k];
     const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
-    const long yNum = 35L * kSizeNum[k], yDen = 144L * kSizeDen[k];
     const Glyph& g = Glyphs[c];
-    const size_t at = static_cast<size_t>(r * kGlyphCount + c);
-    size.first[at] = static_cast<int>(size.strokes.size());
-    Scratch.chain.clear();
-    int points = 0;  // glyph points in the current run, repeats included
-    for (int p = g.first; p <= g.first + g.count; ++p) {
-        if (p == g.first + g.count || Points[p].x == kPenUp) {
-            AppendRunStrokes(Scratch, points, &size.strokes);
+    const bool lowercase = IsLowercase(c + kFirstChar);
+    FittedGlyph& fitted = size.glyphs[c];
+    fitted.first = static_cast<int>(size.strokes.size());
+    const int end = g.first + g.count;
+    for (int run = g.first; run < end;) {
+        int runEnd = run;
+        while (runEnd < end && Points[runEnd].x != kPenUp) ++runEnd;
+        if (IsDot(run, runEnd)) {
+            AppendDot(run, runEnd, g, lowercase, xNum, xDen, m, &size.strokes);
+        } else {
             Scratch.chain.clear();
-            points = 0;
-            continue;
+            for (int p = run; p < runEnd; ++p) {
+                const PixelPoint q = {static_cast<int16_t>(RoundDiv(Points[p].x - g.left, xNum, xDen)),
+                                      static_cast<int16_t>(FitRow(Points[p].y, lowercase, m))};
+                if (Scratch.chain.empty() || q.x != Scratch.chain.back().x || q.y != Scratch.chain.back().y)
+                    Scratch.chain.push_back(q);
+            }
+            AppendRunStrokes(Scratch, runEnd - run, &size.strokes);
         }
-        const Point& pt = Points[p];
-        const PixelPoint q = {static_cast<int16_t>(HalfUp(r + pt.x - g.left, xNum, xDen)),
-                              static_cast<int16_t>(RoundDiv(pt.y + kBaselineToTop, yNum, yDen))};
-        if (Scratch.chain.empty() || q.x != Scratch.chain.back().x || q.y != Scratch.chain.back().y)
-            Scratch.chain.push_back(q);
-        ++points;
+        run = runEnd + 1;
     }
-    size.count[at] = static_cast<int>(size.strokes.size()) - size.first[at];
+    fitted.count = static_cast<int>(size.strokes.size()) - fitted.first;
+    fitted.inkLeft = 0;
+    fitted.inkRight = -1;
+    for (int i = fitted.first; i < fitted.first + fitted.count; ++i) {
+        const Stroke& st = size.strokes[static_cast<size_t>(i)];
+        const int lo = std::min(st.x0, st.x1), hi = std::max(st.x0, st.x1);
+        if (fitted.inkRight < fitted.inkLeft) {
+            fitted.inkLeft = lo;
+            fitted.inkRight = hi;
+        } else {
+            fitted.inkLeft = std::min(fitted.inkLeft, lo);
+            fitted.inkRight = std::max(fitted.inkRight, hi);
+        }
+    }
+    fitted.fitted = true;
 }
 
-// Within this distance of zero, a glyph's pixels (a few hundred from its origin at
-// most) are inside the range Clamp leaves alone.
-bool FarFromClamp(long long v) {
-    constexpr long long kSafe = (1LL << 30) - (1LL << 15);
-    return v > -kSafe && v < kSafe;
+const FittedGlyph& Fitted(int k, int c) {
+    if (!Sizes[k].glyphs[c].fitted) FitGlyph(k, c);
+    return Sizes[k].glyphs[c];
 }
 
-// One glyph straight from its points: its first drawing at a size and residue, the
-// first glyphs of fonts whose points lie left of their bounds, and texts placed near
-// the ends of int.
-void DrawGlyphFromPoints(int x, int y, const Glyph& g, long pen, int k) {
-    const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
-    const long yNum = 35L * kSizeNum[k], yDen = 144L * kSizeDen[k];
-    bool haveLast = false;
-    long long lx = 0, ly = 0;
-    for (int p = g.first; p < g.first + g.count; ++p) {
-        const Point& pt = Points[p];
-        if (pt.x == kPenUp) {
-            haveLast = false;
-            continue;
+// The walk along a text that drawing and measuring share: each glyph's origin is the
+// pen's position rounded to a pixel, moved right as far as needed to leave one clear
+// column after the previous glyph's ink.
+struct TextWalk {
+    int k;                 // size index
+    long long x;           // the text's x
+    long pen = 0;          // font units from x to the current glyph's left bound
+    long long shift = 0;   // pixels added to keep glyphs apart
+    bool inked = false;    // a glyph with ink came before
+    long long lastInk = 0; // the rightmost column of that ink
+};
+
+// The origin of glyph c (already fitted) in the walk, and the walk moved past it.
+long long PlaceGlyph(TextWalk& w, int c, const FittedGlyph& f) {
+    const long xNum = kSizeNum[w.k], xDen = 3L * kSizeDen[w.k];
+    long long origin = w.x + RoundDiv(w.pen, xNum, xDen) + w.shift;
+    if (f.inkRight >= f.inkLeft) {
+        if (w.inked && origin + f.inkLeft < w.lastInk + 2) {
+            w.shift += w.lastInk + 2 - (origin + f.inkLeft);
+            origin = w.lastInk + 2 - f.inkLeft;
         }
-        // 64 bits: x may lie next to the end of int, and long has 32 bits on some targets.
-        const long long px = Clamp(static_cast<long long>(x) + RoundDiv(pen + pt.x - g.left, xNum, xDen));
-        const long long py = Clamp(static_cast<long long>(y) + RoundDiv(pt.y + kBaselineToTop, yNum, yDen));
-        if (haveLast) DrawLine(static_cast<int>(lx), static_cast<int>(ly), static_cast<int>(px), static_cast<int>(py));
-        lx = px;
-        ly = py;
-        haveLast = true;
+        w.inked = true;
+        w.lastInk = origin + f.inkRight;
     }
+    w.pen += Advance(c + kFirstChar);
+    return origin;
 }
+
+int SizeIndex(int size) { return (size < 1 ? 1 : size > 10 ? 10 : size) - 1; }
 
 }  // namespace
 
@@ -313,12 +393,6 @@ bool LoadStrokeFontData(const char* data, size_t size) {
     for (int i = 0; i < kGlyphCount; ++i) Glyphs[i] = glyphs[i];
     Points.swap(pts);
     ForgetStrokes();
-    for (int i = 0; i < kGlyphCount; ++i) {
-        const Glyph& g = Glyphs[i];
-        MinU[i] = 0;
-        for (int p = g.first; p < g.first + g.count; ++p)
-            if (Points[p].x != kPenUp && Points[p].x - g.left < MinU[i]) MinU[i] = Points[p].x - g.left;
-    }
     Loaded = true;
     return true;
 }
@@ -355,37 +429,27 @@ bool StrokeFontReady(const char* driverDir) {
 
 int StrokeTextWidth(const char* s, size_t n, int size) {
     if (!Loaded) return 0;
-    const int k = (size < 1 ? 1 : size > 10 ? 10 : size) - 1;
-    long units = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (Printable(static_cast<unsigned char>(s[i]))) units += Advance(static_cast<unsigned char>(s[i]));
-    return static_cast<int>(RoundDiv(units, kSizeNum[k], 3L * kSizeDen[k]));
+    TextWalk w{SizeIndex(size), 0};
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (Printable(c)) PlaceGlyph(w, c - kFirstChar, Fitted(w.k, c - kFirstChar));
+    }
+    return static_cast<int>(RoundDiv(w.pen, kSizeNum[w.k], 3L * kSizeDen[w.k]) + w.shift);
 }
 
 void DrawStrokeText(int x, int y, const char* s, size_t n, int size) {
     if (!Loaded) return;
-    const int k = (size < 1 ? 1 : size > 10 ? 10 : size) - 1;
-    SizeStrokes& strokes = Sizes[k];
-    if (!strokes.ready) PrepareSize(k);
-    const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
-    long pen = 0;  // font units from x to the current glyph's left bound
+    TextWalk w{SizeIndex(size), x};
+    const SizeMetrics& m = kMetrics[w.k];
+    const long long baseline = static_cast<long long>(y) + m.ascender + m.descender;
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (!Printable(c)) continue;
-        const int g = c - kFirstChar;
-        const long long base = static_cast<long long>(x) + pen / xDen * xNum;
-        const long r = pen % xDen;
-        const size_t at = static_cast<size_t>(r * kGlyphCount + g);
-        if (strokes.count[at] == kDrawnOnce) FindStrokes(k, r, g);
-        if (strokes.count[at] >= 0 && pen + MinU[g] >= 0 && FarFromClamp(base) && FarFromClamp(y)) {
-            const int bx = static_cast<int>(base);
-            const Stroke* st = strokes.strokes.data() + strokes.first[at];
-            for (const Stroke* end = st + strokes.count[at]; st != end; ++st)
-                DrawLine(bx + st->x0, y + st->y0, bx + st->x1, y + st->y1);
-        } else {
-            if (strokes.count[at] == kNotDrawn) strokes.count[at] = kDrawnOnce;
-            DrawGlyphFromPoints(x, y, Glyphs[g], pen, k);
-        }
-        pen += Advance(c);
+        const FittedGlyph& f = Fitted(w.k, c - kFirstChar);
+        const long long origin = PlaceGlyph(w, c - kFirstChar, f);
+        const Stroke* st = Sizes[w.k].strokes.data() + f.first;
+        for (const Stroke* end = st + f.count; st != end; ++st)
+            DrawLine(static_cast<int>(Clamp(origin + st->x0)), static_cast<int>(Clamp(baseline + st->y0)),
+                     static_cast<int>(Clamp(origin + st->x1)), static_cast<int>(Clamp(baseline + st->y1)));
     }
 }

@@ -7,11 +7,15 @@
 // lifting the pen. Records may wrap onto further lines. Hershey coordinates have the
 // baseline at y = 9, the capital line at y = -12 and the descender line at y = 16.
 //
-// At size 4 (the design size) one font unit is 1/3 pixel across and 35/144 pixel
-// down, so letters keep their shape on the 4:3 screen whose pixels are 48/35 as tall
-// as they are wide. Sizes 1..10 scale that by 3/5, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3, 4.
-// The space is 20 units wide. The font height, capital line to descender line, is 28
-// units: text drawn at y has its baseline at y + round(28 * 35/144 * scale).
+// Across, one font unit is 1/3 pixel at size 4 (the design size), and sizes 1..10
+// scale that by 3/5, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3, 4; the space is 20 units wide.
+// Down, the face is fitted to the pixel grid: its capital line, x-height, baseline and
+// descender line fall on whole rows chosen for each size, the lowercase ascenders a
+// few rows above the capitals, and every point between two lines proportionally
+// between their rows; its dots are squares held clear of the strokes below them. Each
+// glyph's origin is a whole pixel, and a clear column separates the ink of
+// neighbouring glyphs. Text drawn at y has its baseline one font height (ascender
+// line to descender line) below y: 14 pixels at size 4, 16 at size 5.
 #pragma once
 
 #include <cstddef>
@@ -39,4 +43,5 @@ void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
 // and advance nothing.
 
 int StrokeTextWidth(const char* s, size_t n, int size);
-// The advance in pixels of the first n characters at the given size (0 if unloaded).
+// The advance in pixels of the first n characters at the given size, as DrawStrokeText
+// sets them (0 if unloaded).

@@ -10,6 +10,7 @@
 
 #include "demo/demo_state.h"
 #include "demo/scene.h"
+#include "optics/draw_helpers.h"
 #include "platform/graphics.h"
 #include "tests/test_support.h"
 #include "tools/png_file.h"
@@ -293,12 +294,13 @@ struct Comparison {
     int got = 0, want = 0;
 };
 
-Comparison Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+// Pictures of colour numbers, rows `width` apart.
+Comparison Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int width = ScreenWidth) {
     Comparison c;
     for (size_t i = 0; i < got.size(); ++i)
         if (got[i] != want[i] && c.differ++ == 0) {
-            c.x = static_cast<int>(i % ScreenWidth);
-            c.y = static_cast<int>(i / ScreenWidth);
+            c.x = static_cast<int>(i % width);
+            c.y = static_cast<int>(i / width);
             c.got = got[i];
             c.want = want[i];
         }
@@ -436,6 +438,44 @@ TEST(Demo, GoldenPictures) {
                            << firstX << "," << firstY << " (golden " << (diff ? golden[firstY * ScreenWidth + firstX] : 0)
                            << ", got " << (diff ? now[firstY * ScreenWidth + firstX] : 0) << ")";
     }
+}
+
+// The captions enlarged, for reading their pixels: every caption at its size and in
+// its colour, a strip each, 4 x 4 pixels per screen pixel (docs/caption-specimen.png,
+// rewritten with the goldens).
+TEST(Demo, CaptionSpecimen) {
+    struct Line { int size, color; const char* s; } lines[] = {
+        {5, 14, "ANGOLO DI INCIDENZA"}, {5, 14, "  89"}, {5, 14, " 1.553"}, {4, 14, "gradi           radianti"},
+        {5, 15, "ANGOLO DI RIFRAZIONE"}, {5, 15, "ANGOLO DI RIFLESSIONE"}, {5, 15, "0123456789."},
+        {5, 11, "INDICE DI "}, {5, 11, "RIFRAZIONE "}, {5, 11, "  3.050"}, {5, 4, "Sinistra-Destra"},
+        {5, 4, "Su-Giu"}, {5, 4, "TASTI:"}, {5, 12, "N_ormale"}, {5, 12, "P_roiezioni"}, {5, 4, "U_scita"},
+    };
+    constexpr int kStripWidth = 200, kStripHeight = 22, kScale = 4;
+    const int count = static_cast<int>(sizeof lines / sizeof lines[0]);
+    const int width = kStripWidth * kScale, height = count * kStripHeight * kScale;
+    std::vector<uint8_t> specimen(static_cast<size_t>(width) * height, 0);
+    for (int i = 0; i < count; ++i) {
+        CloseGraph();
+        ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, DriverDirectory()), 0);
+        WriteText(4, 2, kFontSmall, lines[i].size, lines[i].color, lines[i].s);
+        for (int y = 0; y < kStripHeight * kScale; ++y)
+            for (int x = 0; x < width; ++x)
+                specimen[static_cast<size_t>(i * kStripHeight * kScale + y) * width + x] =
+                    static_cast<uint8_t>(GetPixel(x / kScale, y / kScale));
+    }
+    const std::string path = SourcePath("docs/caption-specimen.png");
+    std::string error;
+    if (std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(WriteIndexedPng(path, specimen.data(), width, height, Palette, ColorCount, &error)) << error;
+        return;
+    }
+    std::vector<uint8_t> stored;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadIndexedPng(path, &stored, &w, &h, &error)) << error;
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    const Comparison c = Compare(specimen, stored, width);
+    EXPECT_EQ(c.differ, 0) << "docs/caption-specimen.png: first difference at " << c.x << "," << c.y;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -220,14 +221,16 @@ TEST(Text, StrokedFontFallsBackToBitmapAndRetries) {
 }
 
 TEST(Text, SizesScaleTheStrokedFont) {
-    // Widths follow the factors 3/5 .. 4 of sizes 1..10, from the design size 4.
+    // Advances follow the factors 3/5 .. 4 of sizes 1..10, from the design size 4. The
+    // letters stand apart, so that no glyph is moved to keep a clear column before it.
     FreshScreen();
     ASSERT_TRUE(StrokeFontReady(RIFRA_DRIVER_DIR));
-    const char* s = "ANGOLO DI INCIDENZA";
-    const int w4 = StrokeTextWidth(s, 19, 4);
+    const char* s = "A N G O L O   D I";
+    const size_t n = std::strlen(s);
+    const int w4 = StrokeTextWidth(s, n, 4);
     const double factor[10] = {0.6, 2.0 / 3, 0.75, 1, 4.0 / 3, 5.0 / 3, 2, 2.5, 3, 4};
     for (int size = 1; size <= 10; ++size)
-        EXPECT_NEAR(StrokeTextWidth(s, 19, size), w4 * factor[size - 1], 1.0) << "size " << size;
+        EXPECT_NEAR(StrokeTextWidth(s, n, size), w4 * factor[size - 1], 1.0) << "size " << size;
 }
 
 TEST(Screen, OpenRefusesOtherDriversAndClears) {

@@ -1,10 +1,12 @@
 // The stroked font: its loader on good and broken files, and the layout it gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,6 +213,155 @@ TEST(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
                     ASSERT_NE(GetPixel(x + dx, y + dy), 8) << t.what << " touches the ring at " << x << "," << y;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Legibility at the captions' sizes: every letter, digit and mark a piece of its
+// own, the dots of i and of the colon apart from the rest, and no two characters of
+// the captions alike.
+
+using Pixels = std::vector<std::pair<int, int>>;
+
+// The ink of one text on an empty screen, in a box round it (texts are at most some
+// 250 pixels long and 20 tall).
+Pixels TextInk(int x, int y, int size, const std::string& s) {
+    CloseGraph();
+    EXPECT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
+    WriteText(x, y, kFontSmall, size, 15, s.c_str());
+    Pixels ink;
+    for (int py = std::max(0, y - 10); py < std::min(ScreenHeight, y + 40); ++py)
+        for (int px = std::max(0, x - 10); px < std::min(ScreenWidth, x + 300); ++px)
+            if (GetPixel(px, py) == 15) ink.push_back({px, py});
+    return ink;
+}
+
+// 8-connected pieces: pixels touching by a side or a corner belong to one piece.
+int Pieces(const Pixels& ink) {
+    std::set<std::pair<int, int>> left(ink.begin(), ink.end());
+    int pieces = 0;
+    while (!left.empty()) {
+        ++pieces;
+        std::vector<std::pair<int, int>> stack = {*left.begin()};
+        left.erase(left.begin());
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    auto it = left.find({x + dx, y + dy});
+                    if (it == left.end()) continue;
+                    stack.push_back(*it);
+                    left.erase(it);
+                }
+        }
+    }
+    return pieces;
+}
+
+// A letter, digit or mark is one piece; i, j and the colon have a dot besides.
+int ExpectedPieces(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == ' ' ? 0 : (c == 'i' || c == 'j' || c == ':') ? 2 : 1;
+    return n;
+}
+
+struct Caption {
+    int x, y, size;
+    std::string s;
+};
+
+// Every text the picture can show, at its place: the fixed captions, and the readouts
+// and the index panel at every value they take.
+std::vector<Caption> EveryCaption() {
+    std::vector<Caption> all = {
+        {100, 10, 5, "ANGOLO DI INCIDENZA"}, {300, 12, 4, "gradi           radianti"},
+        {100, 330, 5, "ANGOLO DI RIFRAZIONE"}, {100, 330, 5, "ANGOLO DI RIFLESSIONE"},
+        {300, 332, 4, "gradi           radianti"}, {16, 150, 5, "INDICE DI "}, {10, 165, 5, "RIFRAZIONE "},
+        {520, 12, 5, "Sinistra-Destra"}, {20, 200, 5, "Su-Giu"}, {540, 90, 5, "TASTI:"},
+        {540, 120, 5, "N_ormale"}, {540, 140, 5, "P_roiezioni"}, {540, 160, 5, "U_scita"},
+    };
+    for (int y : {10, 330}) {
+        for (int a = 0; a <= 89; ++a) all.push_back({260, y, 5, Number(a, 4, 0)});
+        // The outgoing angle takes any value, so its radians any text up to that of 89 degrees.
+        for (int r = 0; r <= 1553; ++r) all.push_back({340, y, 5, Number(r / 1000.0, 6, 3)});
+    }
+    for (int k = 0; k <= 57; ++k) all.push_back({10, 180, 5, Number(0.2 + 0.05 * k, 7, 3)});  // 0.200 .. 3.050
+    return all;
+}
+
+TEST(StrokeFontLegibility, EveryGlyphAndDotIsAPieceOfItsOwn) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    for (const Caption& c : EveryCaption()) {
+        const Pixels ink = TextInk(c.x, c.y, c.size, c.s);
+        ASSERT_EQ(Pieces(ink), ExpectedPieces(c.s)) << "\"" << c.s << "\" at size " << c.size;
+    }
+}
+
+// A glyph's pixels drawn alone, from the origin of its text.
+Pixels GlyphInk(char c, int size) {
+    Pixels ink = TextInk(100, 100, size, std::string(1, c));
+    for (auto& p : ink) p = {p.first - 100, p.second - 100};
+    return ink;
+}
+
+// The fewest pixels in which two glyphs differ, however they are set side by side on
+// one baseline: the second shifted up to two pixels either way across.
+int LeastDifference(const Pixels& a, const Pixels& b) {
+    const std::set<std::pair<int, int>> sa(a.begin(), a.end());
+    int least = 1 << 30;
+    for (int dx = -2; dx <= 2; ++dx) {
+        std::set<std::pair<int, int>> sb;
+        for (auto [x, y] : b) sb.insert({x + dx, y});
+        int differ = 0;
+        for (const auto& p : sa) differ += sb.count(p) == 0;
+        for (const auto& p : sb) differ += sa.count(p) == 0;
+        least = std::min(least, differ);
+    }
+    return least;
+}
+
+TEST(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
+    // Two characters read apart when at least this many pixels tell them apart, at
+    // every placement: C and G differ by the bar of G, c and o by the right side of o,
+    // I and l by the three rows the ascender of l rises above the capitals.
+    constexpr int kLeastDifference = 3;
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    for (int size : {4, 5}) {
+        std::set<char> used;
+        for (const Caption& c : EveryCaption())
+            if (c.size == size)
+                for (char ch : c.s)
+                    if (ch != ' ') used.insert(ch);
+        ASSERT_GT(used.size(), 4u) << "size " << size;
+        std::vector<std::pair<char, Pixels>> glyphs;
+        for (char ch : used) glyphs.push_back({ch, GlyphInk(ch, size)});
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            for (size_t j = i + 1; j < glyphs.size(); ++j) {
+                const int d = LeastDifference(glyphs[i].second, glyphs[j].second);
+                EXPECT_GE(d, kLeastDifference) << "'" << glyphs[i].first << "' and '" << glyphs[j].first
+                                               << "' at size " << size;
+            }
+    }
+}
+
+TEST(StrokeFontLegibility, LowercaseLettersStandTall) {
+    // The face's own proportions gave the letters without ascenders 3 to 5 rows.
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    struct Row { int size, rows; const char* letters; } rows[] = {{4, 8, "arn"}, {5, 9, "acemnorsuz"}};
+    for (const Row& r : rows)
+        for (const char* c = r.letters; *c; ++c) {
+            const Pixels ink = GlyphInk(*c, r.size);
+            ASSERT_FALSE(ink.empty());
+            int top = 1 << 30, bottom = -(1 << 30);
+            for (auto [x, y] : ink) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+            EXPECT_GE(bottom - top + 1, r.rows) << "'" << *c << "' at size " << r.size;
+        }
 }
 
 }  // namespace

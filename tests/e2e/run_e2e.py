@@ -350,12 +350,13 @@ def ray_angle(shot, geo, rgb):
     """Angle from the upward vertical, clockwise positive, of the ray drawn in rgb: the
     direction from the centre to its far end (the mean of its pixels within 6 pixels of
     the farthest one); None when no ray reaches a quarter of the ring's radius."""
-    reach = geo.radius * 1.02
+    # The rays end just inside the ring; the captions of the same colours stand outside
+    # it, above its top row and below its bottom row.
     pts = []
     for x, y in shot.points(rgb):
         dx, dy = x - geo.cx, y - geo.cy
         d = math.hypot(dx, dy)
-        if d <= reach:
+        if d <= geo.radius and geo.top < y < geo.bottom:
             pts.append((d, dx, dy))
     if not pts:
         return None, 0.0
