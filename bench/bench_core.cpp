@@ -15,16 +15,17 @@
 #include "demo/update.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/pc_keys.h"
 #include "platform/screen_rgb.h"
 #include "platform/stroke_font.h"
 #include "turtle/turtle.h"
 
 namespace {
 
-constexpr unsigned char kLeft = 'K';
-constexpr unsigned char kRight = 'M';
-constexpr unsigned char kUp = 'H';
-constexpr unsigned char kDown = 'P';
+constexpr unsigned char kLeft = kScanLeft;
+constexpr unsigned char kRight = kScanRight;
+constexpr unsigned char kUp = kScanUp;
+constexpr unsigned char kDown = kScanDown;
 
 // The real start-up on a fresh screen, as the program runs it before its first key.
 // Without the stroked font every text would be the much cheaper bitmap fallback.

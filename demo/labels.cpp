@@ -15,8 +15,8 @@ __extension__ typedef unsigned __int128 Uint128;
 
 constexpr int kCaptionSize = 5;
 constexpr int kUnitsSize = 4;
-constexpr int kLegendColor = 4;
-constexpr int kLegendOnColor = 12;
+constexpr int kLegendColor = kRed;
+constexpr int kLegendOnColor = kLightRed;  // a toggle that is on
 constexpr const char* kUnits = "gradi           radianti";
 
 // Writes the decimal digits of an unsigned value, most significant first.

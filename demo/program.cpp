@@ -5,6 +5,7 @@
 #include "demo/update.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "turtle/turtle.h"
 
 unsigned char UpperCase(int code) {
@@ -27,7 +28,7 @@ void CommandLoop() {
             ArrowCommand(Demo.ExtKey);
         }
         LetterCommand(Demo.Key);
-    } while (Demo.Key != 27 && Demo.Key != 'U');
+    } while (Demo.Key != kKeyEscape && Demo.Key != 'U');
 }
 
 void ShutDown() { CloseGraph(); }

@@ -34,14 +34,14 @@ void RememberRing() {
 }  // namespace
 
 void ComposeScene() {
-    Demo.BackColor = 0;
+    Demo.BackColor = kBlack;
     SetBackColor(Demo.BackColor);
-    Demo.MediumColor1 = 1;
-    Demo.MediumColor2 = 2;
-    Demo.IncidentColor = 14;
-    Demo.OutgoingColor = 15;
-    Demo.AxisColor = 8;
-    Demo.IndexColor = 11;
+    Demo.MediumColor1 = kBlue;
+    Demo.MediumColor2 = kGreen;
+    Demo.IncidentColor = kYellow;
+    Demo.OutgoingColor = kWhite;
+    Demo.AxisColor = kDarkGray;
+    Demo.IndexColor = kLightCyan;
     ShowLabels();
     SetPenColor(Demo.AxisColor);
     TickCircle(Demo.RayLength + 1);

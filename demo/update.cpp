@@ -6,6 +6,7 @@
 #include "demo/labels.h"
 #include "demo/scene.h"
 #include "optics/optics_math.h"
+#include "platform/pc_keys.h"
 
 namespace {
 
@@ -57,19 +58,19 @@ void UpdateScene() {
 }
 
 void ArrowCommand(unsigned char extKey) {
-    if (extKey == 'K') {
+    if (extKey == kScanLeft) {
         if (Demo.Incidence < kIncidenceLimit) {
             Demo.Incidence = Demo.Incidence + 1;
             UpdateScene();
         }
-    } else if (extKey == 'M') {
+    } else if (extKey == kScanRight) {
         if (Demo.Incidence > -kIncidenceLimit) {
             Demo.Incidence = Demo.Incidence - 1;
             UpdateScene();
         }
-    } else if (extKey == 'H') {
+    } else if (extKey == kScanUp) {
         if (Demo.Index < kIndexMax) ChangeIndex(kIndexStep);
-    } else if (extKey == 'P') {
+    } else if (extKey == kScanDown) {
         if (Demo.Index > kIndexMin) ChangeIndex(-kIndexStep);
     }
 }

@@ -13,8 +13,10 @@ void UpdateScene();
 // projections are shown, redraws the boundary and the projections of the new angles.
 
 void ArrowCommand(unsigned char extKey);
-// The command of an upper-cased scan code: "K" (75) left, "M" (77) right, "H" (72) up,
-// "P" (80) down, each within its limit; any other code does nothing.
+// The command of an upper-cased scan code: the left, right, up and down arrows' ("K",
+// "M", "H", "P": kScanLeft ... in platform/pc_keys.h), each within its limit; any
+// other code does nothing. Lower-case letters upper-case onto them: 107 "k" acts as
+// the left arrow.
 
 void LetterCommand(unsigned char key);
 // The command of an upper-cased character: "N" toggles the normal, "P" the projections;

@@ -26,6 +26,13 @@ constexpr int kFontBitmap = 0;     // built-in 8 x 8 font
 constexpr int kFontSmall = 2;      // small stroked font, loaded from the driver directory
 constexpr int kHorizDir = 0;       // the only text direction offered
 
+// The colour numbers, by the names of the standard palette's colours.
+enum ColorName {
+    kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGray,
+    kDarkGray, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kWhite,
+};
+static_assert(kWhite == ColorCount - 1, "one name for each colour number");
+
 // The standard 16-colour palette as 0xRRGGBB, in colour-number order.
 extern const uint32_t Palette[ColorCount];
 

@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/device.h"
@@ -44,11 +45,12 @@ void AppendBreak() { Script.push_back({-1, -1, 1}); }
 long KeysRead() { return CodesRead; }
 
 int ReadKey() {
-    if (RunIndex >= Script.size()) throw ScriptStop{0};
+    if (RunIndex >= Script.size()) throw KeyReadStop{0};
     const KeyRun& run = Script[RunIndex];
     if (run.first < 0) {
         ++RunIndex;
-        throw ScriptStop{255};
+        std::fputs("^C\n", stdout);
+        throw KeyReadStop{255};
     }
     int code;
     if (SecondPending) {

@@ -2,20 +2,15 @@
 //
 // Usage:
 //     ClearKeyScript();
-//     AppendKeys(0, 75, 37);     // 37 presses of the left arrow (0, then scan code 75)
-//     AppendKeys(27, -1, 1);     // Esc
-//     try { StartUp(); CommandLoop(); } catch (const ScriptStop& stop) { ... }
+//     AppendKeys(0, kScanLeft, 37);     // 37 presses of the left arrow (0, then its scan code)
+//     AppendKeys(kKeyEscape, -1, 1);    // Esc
+//     try { StartUp(); CommandLoop(); } catch (const KeyReadStop& stop) { ... }
 //
-// ReadKey returns the script's codes in order. When the script is used up while the
-// program waits for a key, or a Ctrl-Break entry is reached, ReadKey throws ScriptStop,
-// so the caller sees the screen exactly as it stood at that moment.
+// ReadKey (keyboard.h) returns the script's codes in order. When the script is used up
+// while the program waits for a key it throws KeyReadStop{0}; at a Ctrl-Break entry it
+// writes "^C" and throws KeyReadStop{255}. Either way the caller sees the screen exactly
+// as it stood at that moment.
 #pragma once
-
-#include <cstddef>
-
-struct ScriptStop {
-    int exitCode;  // 0: the script ran out; 255: Ctrl-Break
-};
 
 void ClearKeyScript();
 // Empties the script and rewinds it.
@@ -26,7 +21,7 @@ void AppendKeys(int first, int second, long count);
 // nothing.
 
 void AppendBreak();
-// Appends a Ctrl-Break: reading it throws ScriptStop{255}.
+// Appends a Ctrl-Break: reading it writes "^C" and throws KeyReadStop{255}.
 
 long KeysRead();
 // Number of codes ReadKey has returned since the last ClearKeyScript.

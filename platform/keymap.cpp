@@ -1,5 +1,7 @@
 #include "platform/keymap.h"
 
+#include "platform/pc_keys.h"
+
 namespace {
 
 // The editing and cursor keys, wherever they sit on the keyboard.
@@ -65,14 +67,21 @@ NavKey NavigationKey(const SDL_Keysym& key) {
 // PC scan code of a cursor key alone (Shift does not change it), or with Ctrl
 // (0 where the PC gives none).
 int NavScanCode(NavKey nav, bool ctrl) {
-    static const int kPlain[] = {0, 72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
-    static const int kCtrl[] = {0, 0, 0, 115, 116, 119, 117, 132, 118, 0, 0};
-    return ctrl ? kCtrl[nav] : kPlain[nav];
+    switch (nav) {
+        case kUp: return ctrl ? kScanCtrlUp : kScanUp;
+        case kDown: return ctrl ? kScanCtrlDown : kScanDown;
+        case kLeft: return ctrl ? kScanCtrlLeft : kScanLeft;
+        case kRight: return ctrl ? kScanCtrlRight : kScanRight;
+        case kHome: return ctrl ? kScanCtrlHome : kScanHome;
+        case kEnd: return ctrl ? kScanCtrlEnd : kScanEnd;
+        case kPageUp: return ctrl ? kScanCtrlPageUp : kScanPageUp;
+        case kPageDown: return ctrl ? kScanCtrlPageDown : kScanPageDown;
+        case kInsert: return ctrl ? kScanCtrlInsert : kScanInsert;
+        case kDelete: return ctrl ? kScanCtrlDelete : kScanDelete;
+        case kNavNone: break;
+    }
+    return 0;
 }
-
-// PC scan codes of the letter keys, indexed by letter: Q..P 16-25, A..L 30-38, Z..M 44-50.
-const int kLetterScanCode[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 int Pair(int scan, int codes[2]) {
     if (scan == 0) return 0;
@@ -106,17 +115,17 @@ int MapKeyDown(const SDL_Keysym& key, int codes[2]) {
     bool shift = Held(key, KMOD_SHIFT);
 
     switch (key.sym) {
-        case SDLK_ESCAPE: return Single(27, codes);
+        case SDLK_ESCAPE: return Single(kKeyEscape, codes);
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Single(13, codes);
-        case SDLK_BACKSPACE: return Single(8, codes);
-        case SDLK_TAB: return Single(9, codes);
+        case SDLK_KP_ENTER: return Single(kKeyEnter, codes);
+        case SDLK_BACKSPACE: return Single(kKeyBackspace, codes);
+        case SDLK_TAB: return Single(kKeyTab, codes);
         default: break;
     }
 
-    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+    if (key.sym >= SDLK_F1 && key.sym < SDLK_F1 + kFunctionKeyCount) {
         // The BIOS tests Alt first, then Ctrl, then Shift.
-        int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+        int base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kScanF1;
         return Pair(base + (key.sym - SDLK_F1), codes);
     }
 
@@ -133,7 +142,7 @@ int MapKeyDown(const SDL_Keysym& key, int codes[2]) {
     if (alt && !ctrl) {
         // The PC reports Alt+letter by the key's place, whatever the layout.
         int index = ScancodeLetterIndex(key.scancode);
-        return index >= 0 ? Pair(kLetterScanCode[index], codes) : 0;
+        return index >= 0 ? Pair(kLetterScan[index], codes) : 0;
     }
     return 0;
 }

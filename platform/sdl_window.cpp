@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
+#include "platform/pc_keys.h"
 #include "platform/screen_rgb.h"
 #include "platform/window_icon.h"
 
@@ -217,14 +218,11 @@ void ToggleFullScreen() {
     // event brings the one present at the new size.
 }
 
-// std::_Exit rather than exit: static destructors and atexit handlers of the program
-// (a CloseGraph at exit, say) would otherwise reach SDL again after SDL_Quit, and
-// nothing else is left to tidy. Buffered output is flushed by hand first.
+// Ctrl-Break: the run ends at this key read (keyboard.h).
 [[noreturn]] void Break() {
     std::fputs("^C\n", stdout);
-    std::fflush(nullptr);
-    DeviceClose();
-    std::_Exit(255);
+    std::fflush(stdout);
+    throw KeyReadStop{255};
 }
 
 void HandleKeyDown(const SDL_Keysym& key) {
@@ -244,10 +242,10 @@ void HandleKeyDown(const SDL_Keysym& key) {
 
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Push(27); break;
+        case SDL_QUIT: Push(kKeyEscape); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: Push(27); break;
+                case SDL_WINDOWEVENT_CLOSE: Push(kKeyEscape); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: g.needPresent = true; break;
@@ -343,7 +341,7 @@ int ReadKey() {
     for (;;) {
         if (g.queueCount > 0) return Pop();
         // Without a window no key can ever come; Esc lets the program leave.
-        if (g.window == nullptr) return 27;
+        if (g.window == nullptr) return kKeyEscape;
         if (ScreenChanged() || g.needPresent) {
             Present();
             MarkPresented();
@@ -352,7 +350,7 @@ int ReadKey() {
         // Blocks in the display connection: no CPU while waiting. Events already
         // queued are taken in one go, so a burst of resizes costs one present.
         SDL_Event e;
-        if (SDL_WaitEvent(&e) == 0) return 27;
+        if (SDL_WaitEvent(&e) == 0) return kKeyEscape;
         do HandleEvent(e);
         while (g.queueCount == 0 && SDL_PollEvent(&e));
     }

@@ -6,8 +6,8 @@
 #include "platform/device.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "platform/screen_rgb.h"
-#include "web/web_keyboard.h"
 
 #include <emscripten.h>
 
@@ -55,7 +55,7 @@ void DeviceClose() {
 
 int ReadKey() {
     // Without a canvas no key can ever come; Esc lets the program leave.
-    if (!IsOpen) return 27;
+    if (!IsOpen) return kKeyEscape;
     int code = PageTakeCode();
     if (code == kNoCode) {
         if (ScreenChanged()) {
@@ -67,7 +67,7 @@ int ReadKey() {
     if (code == kBreakCode) {
         std::fputs("^C\n", stdout);
         std::fflush(stdout);
-        throw PageBreak{};
+        throw KeyReadStop{255};
     }
     return code;
 }

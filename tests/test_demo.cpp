@@ -50,7 +50,7 @@ std::vector<TextCall> TracedRun(const std::string& keys) {
 std::string Shown(const std::vector<TextCall>& calls, int x, int y) {
     std::string shown;
     for (const TextCall& t : calls)
-        if (t.x == x && t.y == y) shown = t.color == 0 ? (shown == t.s ? "" : shown) : t.s;
+        if (t.x == x && t.y == y) shown = t.color == kBlack ? (shown == t.s ? "" : shown) : t.s;
     return shown;
 }
 
@@ -58,6 +58,7 @@ struct Expected {
     const char* keys;
     double incidence, outgoing;  // outgoing to 3 decimals
     bool total;
+    double critical;             // to 3 decimals
     const char* topDeg;
     const char* topRad;
     const char* bottomDeg;
@@ -67,26 +68,26 @@ struct Expected {
 
 TEST(Demo, StateAndReadoutsAfterKeyScripts) {
     const Expected cases[] = {
-        {"", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.600"},
-        {"left*30", 30, 56.443, false, "  30", " 0.524", "  56", " 0.985", "  0.600"},
-        {"left*36", 36, 78.419, false, "  36", " 0.628", "  78", " 1.369", "  0.600"},
-        {"left*37", 37, 37, true, "  37", " 0.646", "  37", " 0.646", "  0.600"},
-        {"right*37", -37, -37, true, "  37", " 0.646", "  37", " 0.646", "  0.600"},
-        {"up left*38", 38, 71.293, false, "  38", " 0.663", "  71", " 1.244", "  0.650"},
-        {"up left*38 down", 38, 38, true, "  38", " 0.663", "  38", " 0.663", "  0.600"},
-        {"left*37 up", 37, 67.800, false, "  37", " 0.646", "  68", " 1.183", "  0.650"},
-        {"left*89", 89, 89, true, "  89", " 1.553", "  89", " 1.553", "  0.600"},
-        {"left*120", 89, 89, true, "  89", " 1.553", "  89", " 1.553", "  0.600"},
-        {"right*120", -89, -89, true, "  89", " 1.553", "  89", " 1.553", "  0.600"},
-        {"down*8", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.200"},
-        {"down*9", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.200"},
-        {"up*49", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  3.050"},
-        {"up*60 left*89", 89, 19.136, false, "  89", " 1.553", "  19", " 0.334", "  3.050"},
-        {"up*60 down*80", 0, 0, false, "   0", " 0.000", "   0", " 0.000", "  0.200"},
-        {"up*8 right*89", -89, -89, false, "  89", " 1.553", "  89", " 1.553", "  1.000"},  // index 1 + 2e-16
-        {"left*12 down*7", 12, 56.268, false, "  12", " 0.209", "  56", " 0.982", "  0.250"},
-        {"left*12 down*8", 12, 12, true, "  12", " 0.209", "  12", " 0.209", "  0.200"},
-        {"ext:107*5 ext:109*2 ext:104 ext:112*2", 3, 5.460, false, "   3", " 0.052", "   5", " 0.095", "  0.550"},
+        {"", 0, 0, false, 36.870, "   0", " 0.000", "   0", " 0.000", "  0.600"},
+        {"left*30", 30, 56.443, false, 36.870, "  30", " 0.524", "  56", " 0.985", "  0.600"},
+        {"left*36", 36, 78.419, false, 36.870, "  36", " 0.628", "  78", " 1.369", "  0.600"},
+        {"left*37", 37, 37, true, 36.870, "  37", " 0.646", "  37", " 0.646", "  0.600"},
+        {"right*37", -37, -37, true, 36.870, "  37", " 0.646", "  37", " 0.646", "  0.600"},
+        {"up left*38", 38, 71.293, false, 40.542, "  38", " 0.663", "  71", " 1.244", "  0.650"},
+        {"up left*38 down", 38, 38, true, 36.870, "  38", " 0.663", "  38", " 0.663", "  0.600"},
+        {"left*37 up", 37, 67.800, false, 40.542, "  37", " 0.646", "  68", " 1.183", "  0.650"},
+        {"left*89", 89, 89, true, 36.870, "  89", " 1.553", "  89", " 1.553", "  0.600"},
+        {"left*120", 89, 89, true, 36.870, "  89", " 1.553", "  89", " 1.553", "  0.600"},
+        {"right*120", -89, -89, true, 36.870, "  89", " 1.553", "  89", " 1.553", "  0.600"},
+        {"down*8", 0, 0, false, 11.537, "   0", " 0.000", "   0", " 0.000", "  0.200"},
+        {"down*9", 0, 0, false, 11.537, "   0", " 0.000", "   0", " 0.000", "  0.200"},
+        {"up*49", 0, 0, false, 90, "   0", " 0.000", "   0", " 0.000", "  3.050"},
+        {"up*60 left*89", 89, 19.136, false, 90, "  89", " 1.553", "  19", " 0.334", "  3.050"},
+        {"up*60 down*80", 0, 0, false, 11.537, "   0", " 0.000", "   0", " 0.000", "  0.200"},
+        {"up*8 right*89", -89, -89, false, 90, "  89", " 1.553", "  89", " 1.553", "  1.000"},  // index 1 + 2e-16
+        {"left*12 down*7", 12, 56.268, false, 14.478, "  12", " 0.209", "  56", " 0.982", "  0.250"},
+        {"left*12 down*8", 12, 12, true, 11.537, "  12", " 0.209", "  12", " 0.209", "  0.200"},
+        {"ext:107*5 ext:109*2 ext:104 ext:112*2", 3, 5.460, false, 33.367, "   3", " 0.052", "   5", " 0.095", "  0.550"},
     };
     for (const Expected& c : cases) {
         const std::vector<TextCall> calls = TracedRun(c.keys);
@@ -101,7 +102,7 @@ TEST(Demo, StateAndReadoutsAfterKeyScripts) {
         EXPECT_EQ(Shown(calls, 340, 330), c.bottomRad) << c.keys;
         EXPECT_EQ(Shown(calls, 10, 180), c.index) << c.keys;
         EXPECT_EQ(Shown(calls, 100, 330), c.total ? "ANGOLO DI RIFLESSIONE" : "ANGOLO DI RIFRAZIONE") << c.keys;
-        EXPECT_EQ(Demo.Critical, Demo.Index >= 1 ? 90 : Demo.Critical) << c.keys;
+        EXPECT_NEAR(Demo.Critical, c.critical, 5e-4) << c.keys;
         EXPECT_NEAR(TurtleX(), 320, 1e-6) << c.keys;
         EXPECT_NEAR(TurtleY(), 175, 1e-6) << c.keys;
         EXPECT_EQ(std::fmod(TurtleHeading(), 360.0), 0) << c.keys;
@@ -134,7 +135,7 @@ TEST(Demo, StartPicture) {
     int left = ScreenWidth, right = -1, top = ScreenHeight, bottom = -1;
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
-            if (GetPixel(x, y) == 8) {
+            if (GetPixel(x, y) == Demo.AxisColor) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -146,24 +147,24 @@ TEST(Demo, StartPicture) {
     EXPECT_EQ(bottom, 319);
     for (int x = 124; x <= 516; ++x)
         if (x != 320) {
-            EXPECT_EQ(GetPixel(x, 175), 8) << "boundary at " << x;
+            EXPECT_EQ(GetPixel(x, 175), Demo.AxisColor) << "boundary at " << x;
         }
-    EXPECT_EQ(GetPixel(123, 175), 8);
+    EXPECT_EQ(GetPixel(123, 175), Demo.AxisColor);
     // Both rays on the hidden normal: yellow up to row 32, white down to row 318.
-    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), 14) << y;
-    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), 15) << y;
-    EXPECT_EQ(GetPixel(320, 31), 8);
-    EXPECT_EQ(GetPixel(320, 319), 8);
+    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), Demo.IncidentColor) << y;
+    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), Demo.OutgoingColor) << y;
+    EXPECT_EQ(GetPixel(320, 31), Demo.AxisColor);
+    EXPECT_EQ(GetPixel(320, 319), Demo.AxisColor);
     // The media: every pixel strictly inside the ring is blue above, green below, except
     // on the boundary and the rays.
     for (int y = 40; y < 310; ++y)
         for (int x = 130; x < 510; ++x) {
             const double r = std::hypot((x - 320) / 197.0, (y - 175) / (197.0 * 35 / 48));
             if (r > 0.97 || y == 175 || x == 320) continue;
-            ASSERT_EQ(GetPixel(x, y), y < 175 ? 1 : 2) << x << "," << y;
+            ASSERT_EQ(GetPixel(x, y), y < 175 ? Demo.MediumColor1 : Demo.MediumColor2) << x << "," << y;
         }
-    EXPECT_EQ(CountColor(4) > 0, true) << "the legend in red";
-    EXPECT_EQ(CountColor(12), 0) << "no toggle highlighted";
+    EXPECT_GT(CountColor(kRed), 0) << "the legend in red";
+    EXPECT_EQ(CountColor(kLightRed), 0) << "no toggle highlighted";
 }
 
 TEST(Demo, RayEndPoints) {
@@ -174,7 +175,7 @@ TEST(Demo, RayEndPoints) {
     };
     for (const Case& c : cases) {
         RunScript(c.keys);
-        EXPECT_EQ(GetPixel(c.ix, c.iy), 14) << c.keys << ": incident end";
+        EXPECT_EQ(GetPixel(c.ix, c.iy), Demo.IncidentColor) << c.keys << ": incident end";
         EXPECT_EQ(GetPixel(c.ox, c.oy), c.outColorAtEnd) << c.keys << ": outgoing end";
     }
 }
@@ -182,30 +183,30 @@ TEST(Demo, RayEndPoints) {
 TEST(Demo, ProjectionsFollowTheRays) {
     RunScript("left*30 P");
     // Yellow from x 222 to the centre, white from the centre to x 483, on row 175.
-    EXPECT_EQ(GetPixel(221, 175), 8);
-    for (int x = 222; x < 320; ++x) ASSERT_EQ(GetPixel(x, 175), 14) << x;
-    for (int x = 321; x <= 483; ++x) ASSERT_EQ(GetPixel(x, 175), 15) << x;
-    EXPECT_EQ(GetPixel(484, 175), 8);
-    EXPECT_EQ(CountColor(12) > 0, true) << "P_roiezioni highlighted";
+    EXPECT_EQ(GetPixel(221, 175), Demo.AxisColor);
+    for (int x = 222; x < 320; ++x) ASSERT_EQ(GetPixel(x, 175), Demo.IncidentColor) << x;
+    for (int x = 321; x <= 483; ++x) ASSERT_EQ(GetPixel(x, 175), Demo.OutgoingColor) << x;
+    EXPECT_EQ(GetPixel(484, 175), Demo.AxisColor);
+    EXPECT_GT(CountColor(kLightRed), 0) << "P_roiezioni highlighted";
 
     // After an arrow command the segments are those of the new angles at once.
     RunScript("left*29 P left");
-    for (int x = 222; x < 320; ++x) ASSERT_EQ(GetPixel(x, 175), 14) << x;
-    for (int x = 321; x <= 483; ++x) ASSERT_EQ(GetPixel(x, 175), 15) << x;
-    EXPECT_EQ(GetPixel(484, 175), 8);
+    for (int x = 222; x < 320; ++x) ASSERT_EQ(GetPixel(x, 175), Demo.IncidentColor) << x;
+    for (int x = 321; x <= 483; ++x) ASSERT_EQ(GetPixel(x, 175), Demo.OutgoingColor) << x;
+    EXPECT_EQ(GetPixel(484, 175), Demo.AxisColor);
 
     // And going back wipes the longer segments.
     RunScript("left*30 P right*30");
     for (int x = 124; x <= 516; ++x)
         if (x != 320) {
-            EXPECT_EQ(GetPixel(x, 175), 8) << x;
+            EXPECT_EQ(GetPixel(x, 175), Demo.AxisColor) << x;
         }
 
     // P again hides them.
     RunScript("left*30 P P");
     for (int x = 124; x <= 516; ++x)
         if (x != 320) {
-            EXPECT_EQ(GetPixel(x, 175), 8) << x;
+            EXPECT_EQ(GetPixel(x, 175), Demo.AxisColor) << x;
         }
 }
 
@@ -213,29 +214,29 @@ TEST(Demo, NormalToggleOverdrawsTheRaysAtIncidenceZero) {
     RunScript("N");
     for (int y = 32; y <= 318; ++y)
         if (y != 175) {
-            ASSERT_EQ(GetPixel(320, y), 8) << y;
+            ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << y;
         }
     EXPECT_EQ(Demo.ShowNormal, true);
     RunScript("N N");
-    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), 1) << y;
-    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), 2) << y;
+    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), Demo.MediumColor1) << y;
+    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), Demo.MediumColor2) << y;
     // The next update brings the rays back.
     RunScript("N N left right");
-    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), 14) << y;
-    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), 15) << y;
+    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), Demo.IncidentColor) << y;
+    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), Demo.OutgoingColor) << y;
 }
 
 TEST(Demo, EraseAtIncidenceZeroPaintsTheShownNormalUntilTheNextUpdate) {
     RunScript("N left");
     int grey = 0;
-    for (int y = 40; y < 170; ++y) grey += GetPixel(320, y) == 8;
+    for (int y = 40; y < 170; ++y) grey += GetPixel(320, y) == Demo.AxisColor;
     EXPECT_EQ(grey, 0) << "the erase of the rays at 0 painted the normal blue";
-    EXPECT_EQ(GetPixel(320, 100), 1);
-    EXPECT_EQ(GetPixel(320, 250), 2);
+    EXPECT_EQ(GetPixel(320, 100), Demo.MediumColor1);
+    EXPECT_EQ(GetPixel(320, 250), Demo.MediumColor2);
     // The next frame redraw brings it back, but for the new rays' first pixels.
     RunScript("N left left");
-    for (int y = 40; y < 140; ++y) ASSERT_EQ(GetPixel(320, y), 8) << y;
-    for (int y = 210; y < 310; ++y) ASSERT_EQ(GetPixel(320, y), 8) << y;
+    for (int y = 40; y < 140; ++y) ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << y;
+    for (int y = 210; y < 310; ++y) ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << y;
 }
 
 TEST(Demo, ErasingRestoresThePicture) {

@@ -28,28 +28,38 @@ PixelSet Lit() {
     return s;
 }
 
-// The unclipped line, on an unbounded plane: one pixel per step of the major axis,
-// minor coordinate rounded to nearest with ties away from the lower major end.
+// The unclipped line by the nearest-pixel rule, on an unbounded plane: for every
+// column (or row, when the line is steeper than 45 degrees) that the line spans, the
+// pixel whose centre lies nearest the ideal line along the other axis; on a tie, the
+// one farther from the end point with the smaller major coordinate. Distances are
+// compared exactly, in 128-bit integers scaled by the major length. Only the steps on
+// the screen's span of the major axis are listed, so huge lines stay cheap.
 PixelSet ReferenceLine(long long x0, long long y0, long long x1, long long y1) {
-    PixelSet s;
-    long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
-    bool xMajor = dx >= dy;
-    if (xMajor ? (x1 < x0 || (x1 == x0 && y1 < y0)) : y1 < y0) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
+    __extension__ typedef __int128 Wide;
+    const bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+    // Major coordinate u, minor v, from the end with the smaller u.
+    long long u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0, u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
+    if (u1 < u0 || (u1 == u0 && v1 < v0)) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
     }
-    long long du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
-    long long sv = xMajor ? (y1 < y0 ? -1 : 1) : (x1 < x0 ? -1 : 1);
-    // Only the steps whose major coordinate is on the screen, so huge lines stay cheap.
-    const long long u0 = xMajor ? x0 : y0, uMax = xMajor ? ScreenWidth - 1 : ScreenHeight - 1;
-    const long long first = u0 < 0 ? -u0 : 0, last = std::min(du, uMax - u0);
-    for (long long i = first; i <= last; ++i) {
-        __extension__ typedef __int128 Wide;
-        long long off = du == 0 ? 0 : static_cast<long long>((Wide(2) * i * dv + du) / (Wide(2) * du));
+    const long long uMax = xMajor ? ScreenWidth - 1 : ScreenHeight - 1;
+    PixelSet s;
+    for (long long u = std::max(u0, 0LL); u <= std::min(u1, uMax); ++u) {
+        long long v = v0;
+        if (u1 != u0) {
+            // The ideal minor coordinate is exact / du.
+            const Wide du = u1 - u0, exact = Wide(v0) * du + Wide(u - u0) * (v1 - v0);
+            Wide below = exact / du;
+            if (below * du > exact) --below;  // floor
+            const Wide dBelow = exact - below * du, dAbove = (below + 1) * du - exact;
+            const bool awayIsAbove = v1 >= v0;
+            v = static_cast<long long>(dBelow < dAbove || (dBelow == dAbove && !awayIsAbove) ? below : below + 1);
+        }
         if (xMajor)
-            s.insert({x0 + i, y0 + sv * off});
+            s.insert({u, v});
         else
-            s.insert({x0 + sv * off, y0 + i});
+            s.insert({v, u});
     }
     return s;
 }
@@ -59,6 +69,27 @@ PixelSet OnScreen(const PixelSet& all) {
     for (auto& p : all)
         if (p.first >= 0 && p.first < ScreenWidth && p.second >= 0 && p.second < ScreenHeight) s.insert(p);
     return s;
+}
+
+TEST(Line, KnownLines) {
+    // Worked by hand from the rule: one pixel per column (row, if steeper), the nearest,
+    // and on a tie the one farther from the end with the smaller major coordinate.
+    struct Case { int x0, y0, x1, y1; PixelSet pixels; } cases[] = {
+        {10, 10, 14, 12, {{10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}},  // ties at 10.5 and 11.5
+        {14, 12, 10, 10, {{10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}},  // the same from the other end
+        {10, 12, 14, 10, {{10, 12}, {11, 11}, {12, 11}, {13, 10}, {14, 10}}},  // rising: ties go up
+        {20, 20, 23, 21, {{20, 20}, {21, 20}, {22, 21}, {23, 21}}},            // 20.33 and 20.67
+        {30, 30, 31, 35, {{30, 30}, {30, 31}, {30, 32}, {31, 33}, {31, 34}, {31, 35}}},  // steep
+        {5, 5, 5, 5, {{5, 5}}},
+        {0, 349, 3, 349, {{0, 349}, {1, 349}, {2, 349}, {3, 349}}},
+    };
+    for (const Case& c : cases) {
+        FreshScreen();
+        SetDrawColor(15);
+        DrawLine(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(Lit(), c.pixels) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+        EXPECT_EQ(ReferenceLine(c.x0, c.y0, c.x1, c.y1), c.pixels) << "the reference, " << c.x0 << "," << c.y0;
+    }
 }
 
 TEST(Line, BothEndPointsAndTheSamePixelsEitherWay) {

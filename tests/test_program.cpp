@@ -22,13 +22,15 @@ TEST(StartUp, GivesTheStartState) {
     EXPECT_FALSE(Demo.TotalReflection);
     EXPECT_FALSE(Demo.ShowNormal);
     EXPECT_FALSE(Demo.ShowProjections);
-    EXPECT_EQ(Demo.MediumColor1, 1);
-    EXPECT_EQ(Demo.MediumColor2, 2);
-    EXPECT_EQ(Demo.IncidentColor, 14);
-    EXPECT_EQ(Demo.OutgoingColor, 15);
-    EXPECT_EQ(Demo.AxisColor, 8);
-    EXPECT_EQ(Demo.IndexColor, 11);
-    EXPECT_EQ(Demo.BackColor, 0);
+    // The colour roles, as numbers of the standard palette: the other tests ask the
+    // roles, so these are the picture's colours.
+    EXPECT_EQ(Demo.MediumColor1, 1) << "blue";
+    EXPECT_EQ(Demo.MediumColor2, 2) << "green";
+    EXPECT_EQ(Demo.IncidentColor, 14) << "yellow";
+    EXPECT_EQ(Demo.OutgoingColor, 15) << "white";
+    EXPECT_EQ(Demo.AxisColor, 8) << "dark grey";
+    EXPECT_EQ(Demo.IndexColor, 11) << "light cyan";
+    EXPECT_EQ(Demo.BackColor, 0) << "black";
 }
 
 TEST(CommandLoop, EndTestLooksAtTheFirstCodeOnly) {

@@ -8,6 +8,7 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
 #include "tools/key_tokens.h"
 
 RunResult RunScript(const std::string& keys) {
@@ -33,7 +34,7 @@ RunResult RunScript(const std::string& keys) {
         StartUp();
         CommandLoop();
         r.ended = true;
-    } catch (const ScriptStop& stop) {
+    } catch (const KeyReadStop& stop) {
         r.exitCode = stop.exitCode;
     }
     return r;

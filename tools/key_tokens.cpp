@@ -1,5 +1,7 @@
 #include "tools/key_tokens.h"
 
+#include "platform/pc_keys.h"
+
 namespace {
 
 constexpr long kMaxCount = 100000;
@@ -33,15 +35,15 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
     KeyToken t{0, -1, false, count};
     long n = 0;
     if (base == "left") {
-        t = {0, 75, false, count};
+        t = {0, kScanLeft, false, count};
     } else if (base == "right") {
-        t = {0, 77, false, count};
+        t = {0, kScanRight, false, count};
     } else if (base == "up") {
-        t = {0, 72, false, count};
+        t = {0, kScanUp, false, count};
     } else if (base == "down") {
-        t = {0, 80, false, count};
+        t = {0, kScanDown, false, count};
     } else if (base == "esc") {
-        t = {27, -1, false, count};
+        t = {kKeyEscape, -1, false, count};
     } else if (base == "ctrl-break") {
         t = {0, -1, true, count};
     } else if (base.compare(0, 5, "code:") == 0) {

@@ -9,6 +9,7 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
 #include "tools/display_image.h"
 #include "tools/icon_image.h"
 #include "tools/key_tokens.h"
@@ -130,11 +131,10 @@ int main(int argc, char** argv) {
         StartUp();
         CommandLoop();
         ended = true;
-    } catch (const ScriptStop& stop) {
+    } catch (const KeyReadStop& stop) {
         code = stop.exitCode;
     }
     std::fflush(stdout);
-    if (code == 255) std::printf("^C\n");
 
     std::string error;
     bool written;

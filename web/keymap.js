@@ -1,5 +1,6 @@
 // keymap.js: a browser key press as the codes a PC keyboard reports, by the same rules
-// as the desktop program's SDL key map (platform/keymap.cpp).
+// as the desktop program's SDL key map (platform/keymap.cpp). The codes themselves are
+// those of platform/pc_keys.def, in keytable.js, which the build writes and loads first.
 //
 //   rifraKeyPress(event) -> { command, codes, own }
 //     command  "none", "fullscreen" (F11, Alt+Enter) or "break" (Ctrl+Pause, Ctrl-Break)
@@ -10,26 +11,6 @@
 // Printable characters come from event.key, so they follow the user's layout; Alt and
 // letters go by the key's place (event.code), as on a PC. Function keys and Ctrl/Alt
 // letter chords reach the program and keep their browser meaning (F5, Ctrl+R, ...).
-
-// Scan codes of the cursor keys alone and with Ctrl (0 where the PC gives none).
-var RIFRA_NAV_KEYS = {
-    ArrowUp: [72, 0],
-    ArrowDown: [80, 0],
-    ArrowLeft: [75, 115],
-    ArrowRight: [77, 116],
-    Home: [71, 119],
-    End: [79, 117],
-    PageUp: [73, 132],
-    PageDown: [81, 118],
-    Insert: [82, 0],
-    Delete: [83, 0],
-};
-
-// PC scan codes of the letter keys, indexed by letter: Q..P 16-25, A..L 30-38, Z..M 44-50.
-var RIFRA_LETTER_SCAN = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
-
-var RIFRA_SINGLE_KEYS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
 
 function rifraPress(command, codes, own) {
     return { command: command, codes: codes, own: own };
@@ -65,19 +46,20 @@ function rifraKeyPress(e) {
     // Chords of the system key belong to the browser and the desktop.
     if (e.metaKey || e.isComposing) return none;
 
-    if (Object.prototype.hasOwnProperty.call(RIFRA_SINGLE_KEYS, key)) {
-        return rifraPress("none", [RIFRA_SINGLE_KEYS[key]], true);
+    if (Object.prototype.hasOwnProperty.call(RIFRA_CHAR_KEYS, key)) {
+        return rifraPress("none", [RIFRA_CHAR_KEYS[key]], true);
     }
 
-    var f = /^F([1-9]|10)$/.exec(key);
-    if (f) {
+    var f = /^F([1-9][0-9]?)$/.exec(key);
+    if (f && Number(f[1]) <= RIFRA_FUNCTION_KEYS.count) {
         // The BIOS tests Alt first, then Ctrl, then Shift.
-        var base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+        var keys = RIFRA_FUNCTION_KEYS;
+        var base = alt ? keys.alt : ctrl ? keys.ctrl : shift ? keys.shift : keys.plain;
         return rifraPress("none", [0, base + Number(f[1]) - 1], false);
     }
 
-    if (Object.prototype.hasOwnProperty.call(RIFRA_NAV_KEYS, key)) {
-        var scan = alt ? 0 : RIFRA_NAV_KEYS[key][ctrl ? 1 : 0];
+    if (Object.prototype.hasOwnProperty.call(RIFRA_SCAN_KEYS, key)) {
+        var scan = alt ? 0 : RIFRA_SCAN_KEYS[key][ctrl ? 1 : 0];
         return scan ? rifraPress("none", [0, scan], true) : none;
     }
 
@@ -89,7 +71,7 @@ function rifraKeyPress(e) {
     }
     if (alt && !ctrl) {
         var place = rifraPlaceLetter(e.code);
-        return place >= 0 ? rifraPress("none", [0, RIFRA_LETTER_SCAN[place]], false) : none;
+        return place >= 0 ? rifraPress("none", [0, RIFRA_LETTER_SCANS[place]], false) : none;
     }
     if (ctrl || alt) return none;
 

@@ -2,7 +2,7 @@
 // a black screen with a button that starts it again from the beginning.
 #include "demo/demo_state.h"
 #include "demo/program.h"
-#include "web/web_keyboard.h"
+#include "platform/keyboard.h"
 
 #include <emscripten.h>
 
@@ -18,7 +18,7 @@ int main() {
         try {
             StartUp();
             CommandLoop();
-        } catch (const PageBreak&) {
+        } catch (const KeyReadStop&) {
             // Ctrl-Break: the program stops where it stood, the screen closes below.
         }
         ShutDown();

@@ -20,6 +20,8 @@
 #include "optics/optics_math.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "turtle/turtle.h"
 
 namespace {
@@ -61,7 +63,7 @@ struct Press {
     std::abort();
 }
 
-bool IsEndKey(int first) { return first == 27 || first == 'U' || first == 'u'; }
+bool IsEndKey(int first) { return first == kKeyEscape || first == 'U' || first == 'u'; }
 
 bool WholeNumber(double v) { return std::isfinite(v) && std::floor(v) == v; }
 
@@ -141,15 +143,15 @@ int ApplyToModel(const Press& key, Model* m) {
         return 0;
     }
     switch (Upper(key.second)) {
-        case 'K':
+        case kScanLeft:
             if (m->incidence < 89) m->incidence += 1;
             return 0;
-        case 'M':
+        case kScanRight:
             if (m->incidence > -89) m->incidence -= 1;
             return 0;
-        case 'H':
+        case kScanUp:
             return 1;
-        case 'P':
+        case kScanDown:
             return -1;
         default:
             return 0;
@@ -182,7 +184,7 @@ void RunPress(const Press& key) {
     AppendKeys(key.first, key.second, 1);
     try {
         CommandLoop();
-    } catch (const ScriptStop&) {
+    } catch (const KeyReadStop&) {
         return;
     }
     Fail(key, "the command loop ended on a key that is not an end key");

@@ -14,6 +14,8 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ void Press(const char* token, int first, int second) {
     AppendKeys(first, second, 1);
     try {
         CommandLoop();
-    } catch (const ScriptStop&) {
+    } catch (const KeyReadStop&) {
     }
     ++Presses;
     Report(token);
@@ -54,10 +56,6 @@ void Repeat(const char* token, int first, int second, int count) {
     for (int i = 0; i < count; ++i) Press(token, first, second);
 }
 
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-constexpr int kUp = 72;
-constexpr int kDown = 80;
 constexpr int kSweep = 178;  // from one incidence limit to the other
 
 }  // namespace
@@ -65,17 +63,17 @@ constexpr int kSweep = 178;  // from one incidence limit to the other
 int main() {
     StartUp();
     Report("start");
-    Repeat("left", 0, kLeft, 89);
+    Repeat("left", 0, kScanLeft, 89);
     bool atLeftLimit = true;  // incidence +89
     // 50 steps up pass the top (49 steps from 0.6), 60 down pass the bottom.
     for (int i = 0; i < 110; ++i) {
         if (i == 25 || i == 80) Press("P", 'P', -1);
         if (i == 50) Press("n", 'n', -1);
-        if (atLeftLimit) Repeat("right", 0, kRight, kSweep);
-        else Repeat("left", 0, kLeft, kSweep);
+        if (atLeftLimit) Repeat("right", 0, kScanRight, kSweep);
+        else Repeat("left", 0, kScanLeft, kSweep);
         atLeftLimit = !atLeftLimit;
-        if (i < 50) Press("up", 0, kUp);
-        else Press("down", 0, kDown);
+        if (i < 50) Press("up", 0, kScanUp);
+        else Press("down", 0, kScanDown);
     }
     return 0;
 }

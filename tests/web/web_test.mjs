@@ -7,6 +7,7 @@
 //     walk of presses (rifrazione-walk built both ways), screen digest by digest.
 // tests/web/run builds everything and sets the environment:
 //   RIFRA_PAGE          the page, index.html
+//   RIFRA_KEY_TABLE     keytable.js, the key codes the build wrote for the page
 //   RIFRA_SNAPSHOT      rifrazione-snapshot
 //   RIFRA_WALK_NATIVE   rifrazione-walk, native
 //   RIFRA_WALK_WEB      rifrazione-walk.js, for node
@@ -200,9 +201,11 @@ async function showsDesktopPicture(page, tokens) {
 
 // ---------------------------------------------------------------- the key map
 
+// The page's key map with the key table the build wrote for it.
 function loadKeymap() {
     const sandbox = {};
     vm.createContext(sandbox);
+    vm.runInContext(fs.readFileSync(setting("RIFRA_KEY_TABLE"), "utf8"), sandbox, { filename: "keytable.js" });
     vm.runInContext(fs.readFileSync(path.join(ROOT, "web/keymap.js"), "utf8"), sandbox, { filename: "keymap.js" });
     return sandbox.rifraKeyPress;
 }

@@ -1,5 +1,4 @@
-// The icons: the raster disc, the SVG drawing, the window icon, and the snapshot
-// tool's icon options.
+// The icons: the raster disc, the SVG drawing, and the snapshot tool's icon options.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,9 +18,6 @@
 #include "platform/graphics.h"
 #include "tests/test_support.h"
 #include "tools/icon_image.h"
-#ifdef RIFRA_HAVE_WINDOW_ICON
-#include "platform/window_icon.h"
-#endif
 
 namespace {
 
@@ -245,21 +241,6 @@ TEST(IconImage, SvgDrawsTheSameDiscAsTheRaster) {
     }
 }
 
-#ifdef RIFRA_HAVE_WINDOW_ICON
-// The build draws the window icon at incidence 30 (packaging/CMakeLists.txt).
-TEST(WindowIcon, IsTheIconOfTheBuildPicture) {
-    RunScript("left*30");
-    const Icon icon = Render(WindowIconSize);
-    const uint32_t* pixels = WindowIconPixels();
-    int mismatches = 0;
-    for (size_t i = 0; i < icon.pixels.size(); ++i) {
-        if (pixels[i] != icon.pixels[i] && mismatches++ < 3)
-            ADD_FAILURE() << "pixel " << i << ": expected " << Hex(icon.pixels[i]) << ", got " << Hex(pixels[i]);
-    }
-    EXPECT_EQ(mismatches, 0);
-}
-#endif
-
 // The snapshot tool as a process.
 std::string Quote(const std::string& s) {
     std::string q = "'";
@@ -275,12 +256,12 @@ std::string Slurp(const std::string& path) {
 }
 
 std::string ScratchDir() {
-    std::string pattern = std::string(RIFRA_PACKAGING_SCRATCH) + "/icon-options-XXXXXX";
+    std::string pattern = std::string(RIFRA_SCRATCH) + "/icon-options-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    mkdir(RIFRA_PACKAGING_SCRATCH, 0777);
+    mkdir(RIFRA_SCRATCH, 0777);
     const char* d = mkdtemp(name.data());
-    return d ? d : RIFRA_PACKAGING_SCRATCH;
+    return d ? d : RIFRA_SCRATCH;
 }
 
 int BigEndian32(const std::string& data, size_t at) {

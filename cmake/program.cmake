@@ -1,0 +1,44 @@
+# The program's sources and the settings every build of it shares: the desktop build
+# (CMakeLists.txt) and the web page's (web/CMakeLists.txt) include this file.
+# Before including it, set RIFRA_ROOT to the source tree's root and, optionally,
+# RIFRA_DEFAULT_BUILD_TYPE. It defines RIFRA_CORE_SOURCES and the library rifra_core:
+# everything but the device that shows the screen and the keyboard (device.h,
+# keyboard.h), which each program brings with its own sources.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  if(NOT RIFRA_DEFAULT_BUILD_TYPE)
+    set(RIFRA_DEFAULT_BUILD_TYPE RelWithDebInfo)
+  endif()
+  set(CMAKE_BUILD_TYPE ${RIFRA_DEFAULT_BUILD_TYPE} CACHE STRING "Build type" FORCE)
+endif()
+
+set(RIFRAZIONE_DRIVER_DIR "/usr/share/hershey-fonts" CACHE PATH
+    "Directory where the graphics library looks for its font files (Debian's hershey-fonts-data)")
+
+# The turtle's arithmetic is specified operation by operation; fused multiply-adds
+# would move pixels.
+add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
+include_directories(${RIFRA_ROOT})
+
+set(RIFRA_CORE_SOURCES
+  ${RIFRA_ROOT}/turtle/turtle.cpp
+  ${RIFRA_ROOT}/optics/optics_math.cpp
+  ${RIFRA_ROOT}/optics/draw_helpers.cpp
+  ${RIFRA_ROOT}/demo/demo_state.cpp
+  ${RIFRA_ROOT}/demo/program.cpp
+  ${RIFRA_ROOT}/demo/labels.cpp
+  ${RIFRA_ROOT}/demo/scene.cpp
+  ${RIFRA_ROOT}/demo/update.cpp
+  ${RIFRA_ROOT}/platform/graphics.cpp
+  ${RIFRA_ROOT}/platform/line.cpp
+  ${RIFRA_ROOT}/platform/fill.cpp
+  ${RIFRA_ROOT}/platform/text.cpp
+  ${RIFRA_ROOT}/platform/stroke_font.cpp
+  ${RIFRA_ROOT}/platform/bitmap_font.cpp
+  ${RIFRA_ROOT}/platform/screen_rgb.cpp)
+
+add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
+target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")

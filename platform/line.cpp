@@ -1,0 +1,190 @@
+// Lines on the screen: Bresenham's walk, clipped in closed form.
+#include <cstring>
+#include <utility>
+
+#include "platform/graphics.h"
+#include "platform/screen_state.h"
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// The last line drawn, while nothing else has been drawn since: the turtle draws every
+// ray, the normal and the projections out and back along the same pixels, and the way
+// back finds them already in the drawing colour. Any other write of the screen counts
+// in TheScreen.writes, which the memo keeps.
+struct LineMemo {
+    bool valid;
+    int x0, y0, x1, y1;
+    int color;
+    unsigned long writes;
+};
+
+LineMemo LastLine = {false, 0, 0, 0, 0, 0, 0};
+
+// Whether drawing this line again would change no pixel: the same end points (a
+// line's pixels depend only on the unordered pair) in the same colour, nothing since.
+bool RepeatsLastLine(int x0, int y0, int x1, int y1) {
+    if (!LastLine.valid || LastLine.color != TheScreen.color || LastLine.writes != TheScreen.writes) return false;
+    const LineMemo& m = LastLine;
+    return (m.x0 == x0 && m.y0 == y0 && m.x1 == x1 && m.y1 == y1) ||
+           (m.x0 == x1 && m.y0 == y1 && m.x1 == x0 && m.y1 == y0);
+}
+
+bool LongLine(int x0, int y0, int x1, int y1) {
+    constexpr long long kLong = 32;
+    const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+    return dx >= kLong || dx <= -kLong || dy >= kLong || dy <= -kLong;
+}
+
+inline void Plot(int x, int y) { TheScreen.pixels[y * ScreenWidth + x] = static_cast<uint8_t>(TheScreen.color); }
+
+// Clipped Bresenham along a major axis u (0..du steps from u0) with minor offset
+// off(i) = floor((2*i*dv + du) / (2*du)), i.e. the nearest minor coordinate with ties
+// moving away from the start point. Only steps whose pixel lies inside the screen are
+// walked, found in closed form, so a line of any length costs what its visible part
+// costs and yields exactly the pixels of the unclipped line.
+void WalkClipped(long long u0, long long v0, long long du, long long dv, int sv, bool xMajor) {
+    const long long uMax = xMajor ? ScreenWidth - 1 : ScreenHeight - 1;
+    const long long vMax = xMajor ? ScreenHeight - 1 : ScreenWidth - 1;
+    long long iLo = u0 < 0 ? -u0 : 0;
+    long long iHi = du < uMax - u0 ? du : uMax - u0;
+    if (iLo > iHi) return;
+    // Allowed minor offsets: v0 + sv*off in [0, vMax].
+    long long offLo = sv > 0 ? -v0 : v0 - vMax;
+    long long offHi = sv > 0 ? vMax - v0 : v0;
+    if (offHi < 0) return;
+    if (du == 0) {
+        if (offLo > 0) return;  // a single point above (or left of) the screen
+        if (xMajor)
+            Plot(static_cast<int>(u0), static_cast<int>(v0));
+        else
+            Plot(static_cast<int>(v0), static_cast<int>(u0));
+        return;
+    }
+    const Wide twoDu = static_cast<Wide>(2) * du;
+    if (dv > 0) {
+        const Wide twoDv = static_cast<Wide>(2) * dv;
+        if (offLo > 0) {
+            // off(i) >= offLo  <=>  i >= ceil((2*offLo - 1) * du / (2*dv))
+            Wide num = (static_cast<Wide>(2) * offLo - 1) * du;
+            Wide first = (num + twoDv - 1) / twoDv;
+            if (first > iLo) iLo = first > iHi ? iHi + 1 : static_cast<long long>(first);
+        }
+        // off(i) <= offHi  <=>  2*i*dv + du < 2*(offHi + 1)*du
+        Wide num = (static_cast<Wide>(2) * offHi + 1) * du;
+        Wide last = (num + twoDv - 1) / twoDv - 1;
+        if (last < iHi) iHi = static_cast<long long>(last);
+    } else if (offLo > 0) {
+        return;
+    }
+    if (iLo > iHi) return;
+    Wide start = static_cast<Wide>(2) * iLo * dv + du;
+    long long off = static_cast<long long>(start / twoDu);
+    long long rem = static_cast<long long>(start % twoDu);
+    const long long twoDuN = 2 * du;
+    const long long twoDvN = 2 * dv;
+    long long u = u0 + iLo;
+    long long v = v0 + sv * off;
+    for (long long i = iLo; i <= iHi; ++i) {
+        if (xMajor)
+            Plot(static_cast<int>(u), static_cast<int>(v));
+        else
+            Plot(static_cast<int>(v), static_cast<int>(u));
+        ++u;
+        rem += twoDvN;
+        if (rem >= twoDuN) {
+            rem -= twoDuN;
+            v += sv;
+        }
+    }
+}
+
+// A line whose end points are both on the screen, which is nearly every line of the
+// picture, walked by array index with the same pixels as WalkClipped: from the end
+// with the smaller major coordinate, the error term starting at du, a minor step each
+// time it reaches 2*du.
+struct OnScreenWalk {
+    int x0, y0;      // the end the walk starts from
+    int du, dv, sv;  // major and minor lengths, minor direction
+    bool xMajor;
+};
+
+constexpr OnScreenWalk PlanWalk(int x0, int y0, int x1, int y1) {
+    const int dx = x1 - x0, dy = y1 - y0;  // coordinates below 640: no overflow
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx >= ady) {
+        if (dx < 0 || (dx == 0 && dy < 0)) return {x1, y1, adx, ady, dy > 0 ? -1 : 1, true};
+        return {x0, y0, adx, ady, dy < 0 ? -1 : 1, true};
+    }
+    if (dy < 0) return {x1, y1, ady, adx, dx > 0 ? -1 : 1, false};
+    return {x0, y0, ady, adx, dx < 0 ? -1 : 1, false};
+}
+
+// Rows and columns are written straight: the boundary, the normal and their halves.
+void WalkOnScreen(const OnScreenWalk& w) {
+    const uint8_t c = static_cast<uint8_t>(TheScreen.color);
+    int p = w.y0 * ScreenWidth + w.x0;
+    const int majorStep = w.xMajor ? 1 : ScreenWidth;
+    const int minorStep = w.xMajor ? w.sv * ScreenWidth : w.sv;
+    if (w.dv == 0) {
+        if (w.xMajor) {
+            std::memset(TheScreen.pixels + p, c, static_cast<size_t>(w.du) + 1);
+        } else {
+            for (int i = 0; i <= w.du; ++i, p += ScreenWidth) TheScreen.pixels[p] = c;
+        }
+        return;
+    }
+    const int twoDu = 2 * w.du;
+    const int twoDv = 2 * w.dv;
+    int rem = w.du;
+    for (int i = 0; i <= w.du; ++i) {
+        TheScreen.pixels[p] = c;
+        p += majorStep;
+        rem += twoDv;
+        if (rem >= twoDu) {
+            rem -= twoDu;
+            p += minorStep;
+        }
+    }
+}
+
+bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+
+}  // namespace
+
+void DrawLine(int x0, int y0, int x1, int y1) {
+    TheScreen.changed = true;
+    if (RepeatsLastLine(x0, y0, x1, y1)) return;
+    // Only lines long enough to be worth skipping are remembered; the strokes of texts
+    // are not, which keeps their cost to one store.
+    if (LongLine(x0, y0, x1, y1))
+        LastLine = {true, x0, y0, x1, y1, TheScreen.color, TheScreen.writes};
+    else
+        LastLine.valid = false;
+    if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
+        WalkOnScreen(PlanWalk(x0, y0, x1, y1));
+        return;
+    }
+    long long dx = static_cast<long long>(x1) - x0;
+    long long dy = static_cast<long long>(y1) - y0;
+    long long adx = dx < 0 ? -dx : dx;
+    long long ady = dy < 0 ? -dy : dy;
+    // Walk from the end with the smaller major coordinate, so both orders of the end
+    // points give the same pixels.
+    if (adx >= ady) {
+        if (dx < 0 || (dx == 0 && dy < 0)) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dy = -dy;
+        }
+        WalkClipped(x0, y0, adx, ady, dy < 0 ? -1 : 1, true);
+    } else {
+        if (dy < 0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dx = -dx;
+        }
+        WalkClipped(y0, x0, ady, adx, dx < 0 ? -1 : 1, false);
+    }
+}

@@ -1,0 +1,29 @@
+// screen_state.h: the state of the graphics screen, shared by the files that draw on
+// it (graphics.cpp, line.cpp, fill.cpp, text.cpp) and by nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics.h"
+
+struct ScreenState {
+    uint8_t pixels[ScreenWidth * ScreenHeight];  // colour numbers 0..15, row-major
+    bool open;
+    bool changed;             // some pixel or the background may differ from what the device shows
+    bool trace;               // texts and fills print a line each (SetGraphTrace)
+    std::string driverDir;    // passed to the last OpenGraph
+    int background;           // the colour shown for colour number 0
+    int color;                // lines and texts
+    int fillColor;
+    int textFont;
+    int textSize;             // 1..10
+    unsigned long writes;     // counts every write other than a line's, so a line can
+                              // tell whether anything was drawn since the last one
+};
+
+extern ScreenState TheScreen;
+// Zero until OpenGraph; the drawing colour and fill colour 15, text bitmap at size 1.
+
+inline int ColorNumber(int c) { return c & 15; }
+// c taken modulo 16.
