@@ -13,11 +13,8 @@ namespace {
 
 __extension__ typedef unsigned __int128 Uint128;
 
-constexpr int kCaptionSize = 5;
-constexpr int kUnitsSize = 4;
 constexpr int kLegendColor = kRed;
 constexpr int kLegendOnColor = kLightRed;  // a toggle that is on
-constexpr const char* kUnits = "gradi           radianti";
 
 // Writes the decimal digits of an unsigned value, most significant first.
 size_t Digits(Uint128 v, char* buf) {
@@ -58,12 +55,42 @@ bool ScaledRounded(double v, int decimals, Uint128* result) {
     return true;
 }
 
-void WriteNumber(int x, int y, double v, int width, int decimals, int c) {
-    FormatNumber(v, width, decimals, Demo.NumText, sizeof Demo.NumText);
-    WriteText(x, y, kFontSmall, kCaptionSize, c, Demo.NumText);
+void Write(CaptionId id, int c) {
+    const Caption& t = Captions[id];
+    WriteText(t.x, t.y, kFontSmall, t.size, c, t.text);
+}
+
+void WriteNumber(ReadoutId id, double v, int c) {
+    const Readout& r = Readouts[id];
+    FormatNumber(v, r.width, r.decimals, Demo.NumText, sizeof Demo.NumText);
+    WriteText(r.x, r.y, kFontSmall, r.size, c, Demo.NumText);
 }
 
 }  // namespace
+
+const Caption Captions[kCaptionCount] = {
+    {100, 10, 5, "ANGOLO DI INCIDENZA"},
+    {300, 12, 4, "gradi           radianti"},  // 5 letters, 11 spaces, 8 letters: round the readouts
+    {100, 330, 5, "ANGOLO DI RIFRAZIONE"},
+    {100, 330, 5, "ANGOLO DI RIFLESSIONE"},
+    {300, 332, 4, "gradi           radianti"},
+    {16, 150, 5, "INDICE DI "},
+    {10, 165, 5, "RIFRAZIONE "},
+    {520, 12, 5, "Sinistra-Destra"},  // beside the readouts the left and right arrows change
+    {20, 200, 5, "Su-Giu"},           // under the index panel that the up and down arrows change
+    {540, 90, 5, "TASTI:"},
+    {540, 120, 5, "N_ormale"},        // the underscore follows the letter that is the key
+    {540, 140, 5, "P_roiezioni"},
+    {540, 160, 5, "U_scita"},
+};
+
+const Readout Readouts[kReadoutCount] = {
+    {260, 10, 5, 4, 0},   // incidence, degrees
+    {340, 10, 5, 6, 3},   // incidence, radians
+    {260, 330, 5, 4, 0},  // outgoing angle, degrees
+    {340, 330, 5, 6, 3},  // outgoing angle, radians
+    {10, 180, 5, 7, 3},   // the index
+};
 
 void FormatNumber(double v, int width, int decimals, char* out, size_t cap) {
     if (cap == 0) return;
@@ -104,48 +131,47 @@ void FormatNumber(double v, int width, int decimals, char* out, size_t cap) {
 }
 
 void ShowTopReadout(double a, int c) {
-    WriteNumber(260, 10, std::fabs(a), 4, 0, c);
-    WriteNumber(340, 10, DegToRad(std::fabs(a)), 6, 3, c);
+    WriteNumber(kIncidenceDegrees, std::fabs(a), c);
+    WriteNumber(kIncidenceRadians, DegToRad(std::fabs(a)), c);
 }
 
 void ShowBottomReadout(double a, int c) {
-    WriteNumber(260, 330, std::fabs(a), 4, 0, c);
-    WriteNumber(340, 330, DegToRad(std::fabs(a)), 6, 3, c);
+    WriteNumber(kOutgoingDegrees, std::fabs(a), c);
+    WriteNumber(kOutgoingRadians, DegToRad(std::fabs(a)), c);
 }
 
 void ShowOutgoingLabel() {
     if (Demo.TotalReflection) {
-        WriteText(100, 330, kFontSmall, kCaptionSize, Demo.BackColor, "ANGOLO DI RIFRAZIONE");
-        WriteText(100, 330, kFontSmall, kCaptionSize, Demo.OutgoingColor, "ANGOLO DI RIFLESSIONE");
+        Write(kRefractionTitle, Demo.BackColor);
+        Write(kReflectionTitle, Demo.OutgoingColor);
     } else {
-        WriteText(100, 330, kFontSmall, kCaptionSize, Demo.BackColor, "ANGOLO DI RIFLESSIONE");
-        WriteText(100, 330, kFontSmall, kCaptionSize, Demo.OutgoingColor, "ANGOLO DI RIFRAZIONE");
+        Write(kReflectionTitle, Demo.BackColor);
+        Write(kRefractionTitle, Demo.OutgoingColor);
     }
 }
 
 void ShowIndexPanel(int c) {
     Demo.Critical = CriticalAngle(Demo.Index);
-    WriteText(16, 150, kFontSmall, kCaptionSize, c, "INDICE DI ");
-    WriteText(10, 165, kFontSmall, kCaptionSize, c, "RIFRAZIONE ");
-    WriteNumber(10, 180, Demo.Index, 7, 3, c);
+    Write(kIndexTitle, c);
+    Write(kIndexSubtitle, c);
+    WriteNumber(kIndexValue, Demo.Index, c);
 }
 
 void ShowLegend() {
-    WriteText(520, 12, kFontSmall, kCaptionSize, kLegendColor, "Sinistra-Destra");
-    WriteText(20, 200, kFontSmall, kCaptionSize, kLegendColor, "Su-Giu");
-    WriteText(540, 90, kFontSmall, kCaptionSize, kLegendColor, "TASTI:");
-    WriteText(540, 120, kFontSmall, kCaptionSize, Demo.ShowNormal ? kLegendOnColor : kLegendColor, "N_ormale");
-    WriteText(540, 140, kFontSmall, kCaptionSize, Demo.ShowProjections ? kLegendOnColor : kLegendColor,
-              "P_roiezioni");
-    WriteText(540, 160, kFontSmall, kCaptionSize, kLegendColor, "U_scita");
+    Write(kLeftRightKeys, kLegendColor);
+    Write(kUpDownKeys, kLegendColor);
+    Write(kKeysTitle, kLegendColor);
+    Write(kNormalKey, Demo.ShowNormal ? kLegendOnColor : kLegendColor);
+    Write(kProjectionsKey, Demo.ShowProjections ? kLegendOnColor : kLegendColor);
+    Write(kEndKey, kLegendColor);
 }
 
 void ShowLabels() {
-    WriteText(100, 10, kFontSmall, kCaptionSize, Demo.IncidentColor, "ANGOLO DI INCIDENZA");
-    WriteText(300, 12, kFontSmall, kUnitsSize, Demo.IncidentColor, kUnits);
+    Write(kIncidenceTitle, Demo.IncidentColor);
+    Write(kIncidenceUnits, Demo.IncidentColor);
     ShowTopReadout(Demo.PrevIncidence, Demo.IncidentColor);
     ShowOutgoingLabel();
-    WriteText(300, 332, kFontSmall, kUnitsSize, Demo.OutgoingColor, kUnits);
+    Write(kOutgoingUnits, Demo.OutgoingColor);
     ShowBottomReadout(Demo.PrevOutgoing, Demo.OutgoingColor);
     ShowIndexPanel(Demo.IndexColor);
     ShowLegend();

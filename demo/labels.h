@@ -7,25 +7,55 @@
 
 #include <cstddef>
 
+// The fixed texts of the picture, each drawn at (x, y) in the small stroked font at its
+// size (Captions[kLeftRightKeys] is "Sinistra-Destra" at (520, 12), size 5).
+enum CaptionId {
+    kIncidenceTitle, kIncidenceUnits,                       // top line, IncidentColor
+    kRefractionTitle, kReflectionTitle, kOutgoingUnits,     // bottom line, OutgoingColor
+    kIndexTitle, kIndexSubtitle,                            // the index panel, as passed
+    kLeftRightKeys, kUpDownKeys, kKeysTitle, kNormalKey, kProjectionsKey, kEndKey,  // the legend
+    kCaptionCount,
+};
+
+struct Caption {
+    int x, y, size;
+    const char* text;
+};
+
+extern const Caption Captions[kCaptionCount];
+
+// The numbers of the picture: at (x, y), size 5, width and decimals as FormatNumber takes them.
+enum ReadoutId {
+    kIncidenceDegrees, kIncidenceRadians, kOutgoingDegrees, kOutgoingRadians, kIndexValue,
+    kReadoutCount,
+};
+
+struct Readout {
+    int x, y, size;
+    int width, decimals;
+};
+
+extern const Readout Readouts[kReadoutCount];
+
 void FormatNumber(double v, int width, int decimals, char* out, size_t cap);
 // v in fixed notation with `decimals` digits after the point (no point when 0), rounded
 // with halves away from zero on the exact value of v, right-aligned with leading spaces
 // in `width`, never cut; written to out (cap > 0; the text is cut only at cap - 1).
 
 void ShowTopReadout(double a, int c);
-// |a| in degrees (width 4, 0 decimals) at (260, 10) and in radians (width 6, 3 decimals)
-// at (340, 10), size 5, in colour c, through NumText.
+// |a| in degrees and in radians (kIncidenceDegrees, kIncidenceRadians) in colour c,
+// through NumText.
 
 void ShowBottomReadout(double a, int c);
-// The same at y = 330.
+// The same on the bottom line (kOutgoingDegrees, kOutgoingRadians).
 
 void ShowOutgoingLabel();
-// Erases the caption that does not match TotalReflection and writes the one that does
-// ("ANGOLO DI RIFLESSIONE" or "ANGOLO DI RIFRAZIONE") at (100, 330), size 5.
+// Erases the caption that does not match TotalReflection (kRefractionTitle or
+// kReflectionTitle, in one place) and writes the one that does.
 
 void ShowIndexPanel(int c);
-// Critical := CriticalAngle(Index); then "INDICE DI ", "RIFRAZIONE " and Index (width 7,
-// 3 decimals) on the left, size 5, in colour c.
+// Critical := CriticalAngle(Index); then the panel's two titles and Index (kIndexValue)
+// in colour c.
 
 void ShowLegend();
 // The key legend in red, with "N_ormale" and "P_roiezioni" in light red while shown.

@@ -58,18 +58,23 @@ void ComposeScene() {
     SideStep(9, 9);
 }
 
+double IncidentRayHeading(double a) { return -a; }
+
+double OutgoingRayHeading(double a) { return Demo.TotalReflection ? a : 180 - a; }
+
+double ProjectionLength(double a) { return std::sin(DegToRad(a)) * Demo.RayLength; }
+
 void DrawProjections() {
-    const double r = Demo.RayLength;
     ReturnHome();
     SetPenColor(Demo.IncidentColor);
     TurnLeft(90);
-    const double p = std::sin(DegToRad(Demo.PrevIncidence)) * r;
+    const double p = ProjectionLength(Demo.PrevIncidence);
     Forward(p);
     Forward(-p);
     TurnRight(90);
     SetPenColor(Demo.OutgoingColor);
     TurnRight(90);
-    const double q = std::sin(DegToRad(Demo.PrevOutgoing)) * r;
+    const double q = ProjectionLength(Demo.PrevOutgoing);
     Forward(q);
     Forward(-q);
     TurnLeft(90);

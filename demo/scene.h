@@ -22,6 +22,17 @@ void DrawFrame();
 void DrawBoundary();
 // The whole boundary in dark grey, which also wipes out projections drawn on it.
 
+double IncidentRayHeading(double a);
+// The heading (degrees clockwise from up) the incident ray of angle a points at: -a.
+
+double OutgoingRayHeading(double a);
+// The heading of the outgoing ray of angle a: 180 - a refracted, a reflected (by
+// TotalReflection).
+
+double ProjectionLength(double a);
+// The length along the boundary of the projection of a ray of angle a: sin(a) *
+// RayLength, to the left for the incident ray, to the right for the outgoing one.
+
 void DrawIncidentRay(double a, int c);
 // The incident ray of angle a in colour c.
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo/demo_state.h"
+#include "demo/labels.h"
 #include "demo/scene.h"
 #include "optics/draw_helpers.h"
 #include "platform/graphics.h"
@@ -96,12 +97,15 @@ TEST(Demo, StateAndReadoutsAfterKeyScripts) {
         EXPECT_EQ(Demo.TotalReflection, c.total) << c.keys;
         EXPECT_EQ(Demo.PrevIncidence, Demo.Incidence) << c.keys;
         EXPECT_EQ(Demo.PrevOutgoing, Demo.Outgoing) << c.keys;
-        EXPECT_EQ(Shown(calls, 260, 10), c.topDeg) << c.keys;
-        EXPECT_EQ(Shown(calls, 340, 10), c.topRad) << c.keys;
-        EXPECT_EQ(Shown(calls, 260, 330), c.bottomDeg) << c.keys;
-        EXPECT_EQ(Shown(calls, 340, 330), c.bottomRad) << c.keys;
-        EXPECT_EQ(Shown(calls, 10, 180), c.index) << c.keys;
-        EXPECT_EQ(Shown(calls, 100, 330), c.total ? "ANGOLO DI RIFLESSIONE" : "ANGOLO DI RIFRAZIONE") << c.keys;
+        const auto at = [&calls](const Readout& r) { return Shown(calls, r.x, r.y); };
+        EXPECT_EQ(at(Readouts[kIncidenceDegrees]), c.topDeg) << c.keys;
+        EXPECT_EQ(at(Readouts[kIncidenceRadians]), c.topRad) << c.keys;
+        EXPECT_EQ(at(Readouts[kOutgoingDegrees]), c.bottomDeg) << c.keys;
+        EXPECT_EQ(at(Readouts[kOutgoingRadians]), c.bottomRad) << c.keys;
+        EXPECT_EQ(at(Readouts[kIndexValue]), c.index) << c.keys;
+        const Caption& title = Captions[kRefractionTitle];
+        EXPECT_EQ(Shown(calls, title.x, title.y), c.total ? "ANGOLO DI RIFLESSIONE" : "ANGOLO DI RIFRAZIONE")
+            << c.keys;
         EXPECT_NEAR(Demo.Critical, c.critical, 5e-4) << c.keys;
         EXPECT_NEAR(TurtleX(), 320, 1e-6) << c.keys;
         EXPECT_NEAR(TurtleY(), 175, 1e-6) << c.keys;
@@ -445,11 +449,22 @@ TEST(Demo, GoldenPictures) {
 // its colour, a strip each, 4 x 4 pixels per screen pixel (docs/caption-specimen.png,
 // rewritten with the goldens).
 TEST(Demo, CaptionSpecimen) {
-    struct Line { int size, color; const char* s; } lines[] = {
-        {5, 14, "ANGOLO DI INCIDENZA"}, {5, 14, "  89"}, {5, 14, " 1.553"}, {4, 14, "gradi           radianti"},
-        {5, 15, "ANGOLO DI RIFRAZIONE"}, {5, 15, "ANGOLO DI RIFLESSIONE"}, {5, 15, "0123456789."},
-        {5, 11, "INDICE DI "}, {5, 11, "RIFRAZIONE "}, {5, 11, "  3.050"}, {5, 4, "Sinistra-Destra"},
-        {5, 4, "Su-Giu"}, {5, 4, "TASTI:"}, {5, 12, "N_ormale"}, {5, 12, "P_roiezioni"}, {5, 4, "U_scita"},
+    struct Line { int size, color; std::string s; } lines[] = {
+        {Captions[kIncidenceTitle].size, kYellow, Captions[kIncidenceTitle].text},
+        {5, kYellow, "  89"}, {5, kYellow, " 1.553"},
+        {Captions[kIncidenceUnits].size, kYellow, Captions[kIncidenceUnits].text},
+        {Captions[kRefractionTitle].size, kWhite, Captions[kRefractionTitle].text},
+        {Captions[kReflectionTitle].size, kWhite, Captions[kReflectionTitle].text},
+        {5, kWhite, "0123456789."},
+        {Captions[kIndexTitle].size, kLightCyan, Captions[kIndexTitle].text},
+        {Captions[kIndexSubtitle].size, kLightCyan, Captions[kIndexSubtitle].text},
+        {5, kLightCyan, "  3.050"},
+        {Captions[kLeftRightKeys].size, kRed, Captions[kLeftRightKeys].text},
+        {Captions[kUpDownKeys].size, kRed, Captions[kUpDownKeys].text},
+        {Captions[kKeysTitle].size, kRed, Captions[kKeysTitle].text},
+        {Captions[kNormalKey].size, kLightRed, Captions[kNormalKey].text},
+        {Captions[kProjectionsKey].size, kLightRed, Captions[kProjectionsKey].text},
+        {Captions[kEndKey].size, kRed, Captions[kEndKey].text},
     };
     constexpr int kStripWidth = 200, kStripHeight = 22, kScale = 4;
     const int count = static_cast<int>(sizeof lines / sizeof lines[0]);
@@ -458,7 +473,7 @@ TEST(Demo, CaptionSpecimen) {
     for (int i = 0; i < count; ++i) {
         CloseGraph();
         ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, DriverDirectory()), 0);
-        WriteText(4, 2, kFontSmall, lines[i].size, lines[i].color, lines[i].s);
+        WriteText(4, 2, kFontSmall, lines[i].size, lines[i].color, lines[i].s.c_str());
         for (int y = 0; y < kStripHeight * kScale; ++y)
             for (int x = 0; x < width; ++x)
                 specimen[static_cast<size_t>(i * kStripHeight * kScale + y) * width + x] =

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "optics/draw_helpers.h"
 #include "optics/optics_math.h"
@@ -118,23 +119,22 @@ TEST(StrokeFontLoader, GarbledFilesNeverCrash) {
     EXPECT_TRUE(LoadBytes(font));
 }
 
-// ---- Layout: every text at its longest value stays on the screen, clear of the
-// other texts and of the ring.
+// ---- Layout: every text at every value it can show stays on the screen, clear of
+// the other texts and of the ring.
 
-struct Placed {
-    std::string what;
-    std::vector<std::pair<int, int>> ink;
-};
+using Pixels = std::vector<std::pair<int, int>>;
 
-Placed Ink(const std::string& what, int x, int y, int size, const std::string& s) {
+// The ink of one text on an empty screen, in a box round it (texts are at most some
+// 250 pixels long and 20 tall).
+Pixels TextInk(int x, int y, int size, const std::string& s) {
     CloseGraph();
     EXPECT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
     WriteText(x, y, kFontSmall, size, 15, s.c_str());
-    Placed p{what, {}};
-    for (int py = 0; py < ScreenHeight; ++py)
-        for (int px = 0; px < ScreenWidth; ++px)
-            if (GetPixel(px, py) == 15) p.ink.push_back({px, py});
-    return p;
+    Pixels ink;
+    for (int py = std::max(0, y - 10); py < std::min(ScreenHeight, y + 40); ++py)
+        for (int px = std::max(0, x - 10); px < std::min(ScreenWidth, x + 300); ++px)
+            if (GetPixel(px, py) == 15) ink.push_back({px, py});
+    return ink;
 }
 
 std::string Number(double v, int width, int decimals) {
@@ -143,43 +143,56 @@ std::string Number(double v, int width, int decimals) {
     return buf;
 }
 
+// Every text a readout can show.
+std::vector<std::string> ValuesOf(ReadoutId id) {
+    const Readout& r = Readouts[id];
+    std::vector<std::string> values;
+    switch (id) {
+        case kIncidenceDegrees:
+        case kOutgoingDegrees:
+            for (int a = 0; a <= 89; ++a) values.push_back(Number(a, r.width, r.decimals));
+            break;
+        case kIncidenceRadians:
+        case kOutgoingRadians:
+            // The outgoing angle takes any value up to 89 degrees, so its radians any text
+            // up to that of 89 degrees; the incidence's are among them.
+            for (int m = 0; m <= 1553; ++m) values.push_back(Number(m / 1000.0, r.width, r.decimals));
+            break;
+        case kIndexValue:
+            for (int k = 0; k <= 57; ++k) values.push_back(Number(0.2 + 0.05 * k, r.width, r.decimals));  // 0.200 .. 3.050
+            break;
+        case kReadoutCount:
+            break;
+    }
+    return values;
+}
+
+struct Placed {
+    std::string what;
+    Pixels ink;
+};
+
+void Add(Placed* p, const Pixels& ink) { p->ink.insert(p->ink.end(), ink.begin(), ink.end()); }
+
 TEST(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    // A place's ink is the union of everything it can show: the two outgoing titles
+    // share theirs, a readout has all its values.
     std::vector<Placed> texts;
-    const char* units = "gradi           radianti";
-    for (int y : {10, 330}) {
-        const std::string line = y == 10 ? "top" : "bottom";
-        Placed deg{line + " degrees", {}}, rad{line + " radians", {}};
-        // Every value an angle can show, merged: the union of their ink.
-        for (int a = 0; a <= 89; ++a) {
-            Placed d = Ink("", 260, y, 5, Number(a, 4, 0));
-            Placed r = Ink("", 340, y, 5, Number(DegToRad(a), 6, 3));
-            deg.ink.insert(deg.ink.end(), d.ink.begin(), d.ink.end());
-            rad.ink.insert(rad.ink.end(), r.ink.begin(), r.ink.end());
+    for (int id = 0; id < kCaptionCount; ++id) {
+        const Caption& c = Captions[id];
+        if (id == kReflectionTitle) {
+            Add(&texts.back(), TextInk(c.x, c.y, c.size, c.text));
+            continue;
         }
-        texts.push_back(deg);
-        texts.push_back(rad);
-        texts.push_back(Ink(line + " units", 300, y + 2, 4, units));
+        texts.push_back({c.text, TextInk(c.x, c.y, c.size, c.text)});
     }
-    texts.push_back(Ink("incidence caption", 100, 10, 5, "ANGOLO DI INCIDENZA"));
-    Placed caption = Ink("outgoing captions", 100, 330, 5, "ANGOLO DI RIFLESSIONE");
-    Placed other = Ink("", 100, 330, 5, "ANGOLO DI RIFRAZIONE");
-    caption.ink.insert(caption.ink.end(), other.ink.begin(), other.ink.end());
-    texts.push_back(caption);
-    texts.push_back(Ink("INDICE DI", 16, 150, 5, "INDICE DI "));
-    texts.push_back(Ink("RIFRAZIONE", 10, 165, 5, "RIFRAZIONE "));
-    Placed index{"index value", {}};
-    for (double n : {0.2, 0.25, 0.6, 1.0, 2.95, 3.0, 3.05, 3.0499999999999998}) {
-        Placed v = Ink("", 10, 180, 5, Number(n, 7, 3));
-        index.ink.insert(index.ink.end(), v.ink.begin(), v.ink.end());
+    for (int id = 0; id < kReadoutCount; ++id) {
+        const Readout& r = Readouts[id];
+        Placed p{"readout at " + std::to_string(r.x) + "," + std::to_string(r.y), {}};
+        for (const std::string& v : ValuesOf(static_cast<ReadoutId>(id))) Add(&p, TextInk(r.x, r.y, r.size, v));
+        texts.push_back(p);
     }
-    texts.push_back(index);
-    texts.push_back(Ink("Sinistra-Destra", 520, 12, 5, "Sinistra-Destra"));
-    texts.push_back(Ink("Su-Giu", 20, 200, 5, "Su-Giu"));
-    texts.push_back(Ink("TASTI:", 540, 90, 5, "TASTI:"));
-    texts.push_back(Ink("N_ormale", 540, 120, 5, "N_ormale"));
-    texts.push_back(Ink("P_roiezioni", 540, 140, 5, "P_roiezioni"));
-    texts.push_back(Ink("U_scita", 540, 160, 5, "U_scita"));
 
     // Owner of each pixel, grown by one pixel all round: two texts touch when their
     // grown ink meets.
@@ -199,44 +212,24 @@ TEST(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
         }
     }
 
-    // The ring, drawn as the picture draws it: no text ink on it, inside it, or next to it.
-    CloseGraph();
-    TurtleInit();
-    SetPenColor(8);
-    TickCircle(197);
+    // The ring of the start picture: no text ink on it, inside it, or next to it.
+    RunScript("");
+    const double ring = Demo.RayLength + 1;
     for (const Placed& t : texts) {
         for (auto [x, y] : t.ink) {
-            const double r = std::hypot((x - 320) / 197.0, (y - 175) / (197.0 * 35 / 48));
+            const double r = std::hypot((x - TurtleHomeX) / ring, (y - TurtleHomeY) / (ring * TurtleAspect));
             EXPECT_GT(r, 1.0) << t.what << " inside the ring at " << x << "," << y;
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx)
-                    ASSERT_NE(GetPixel(x + dx, y + dy), 8) << t.what << " touches the ring at " << x << "," << y;
+                    ASSERT_NE(GetPixel(x + dx, y + dy), Demo.AxisColor)
+                        << t.what << " touches the ring at " << x << "," << y;
         }
     }
 }
 
-}  // namespace
-
-namespace {
-
 // ---- Legibility at the captions' sizes: every letter, digit and mark a piece of its
 // own, the dots of i and of the colon apart from the rest, and no two characters of
 // the captions alike.
-
-using Pixels = std::vector<std::pair<int, int>>;
-
-// The ink of one text on an empty screen, in a box round it (texts are at most some
-// 250 pixels long and 20 tall).
-Pixels TextInk(int x, int y, int size, const std::string& s) {
-    CloseGraph();
-    EXPECT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
-    WriteText(x, y, kFontSmall, size, 15, s.c_str());
-    Pixels ink;
-    for (int py = std::max(0, y - 10); py < std::min(ScreenHeight, y + 40); ++py)
-        for (int px = std::max(0, x - 10); px < std::min(ScreenWidth, x + 300); ++px)
-            if (GetPixel(px, py) == 15) ink.push_back({px, py});
-    return ink;
-}
 
 // 8-connected pieces: pixels touching by a side or a corner belong to one piece.
 int Pieces(const Pixels& ink) {
@@ -268,35 +261,28 @@ int ExpectedPieces(const std::string& s) {
     return n;
 }
 
-struct Caption {
+struct Text {
     int x, y, size;
     std::string s;
 };
 
-// Every text the picture can show, at its place: the fixed captions, and the readouts
-// and the index panel at every value they take.
-std::vector<Caption> EveryCaption() {
-    std::vector<Caption> all = {
-        {100, 10, 5, "ANGOLO DI INCIDENZA"}, {300, 12, 4, "gradi           radianti"},
-        {100, 330, 5, "ANGOLO DI RIFRAZIONE"}, {100, 330, 5, "ANGOLO DI RIFLESSIONE"},
-        {300, 332, 4, "gradi           radianti"}, {16, 150, 5, "INDICE DI "}, {10, 165, 5, "RIFRAZIONE "},
-        {520, 12, 5, "Sinistra-Destra"}, {20, 200, 5, "Su-Giu"}, {540, 90, 5, "TASTI:"},
-        {540, 120, 5, "N_ormale"}, {540, 140, 5, "P_roiezioni"}, {540, 160, 5, "U_scita"},
-    };
-    for (int y : {10, 330}) {
-        for (int a = 0; a <= 89; ++a) all.push_back({260, y, 5, Number(a, 4, 0)});
-        // The outgoing angle takes any value, so its radians any text up to that of 89 degrees.
-        for (int r = 0; r <= 1553; ++r) all.push_back({340, y, 5, Number(r / 1000.0, 6, 3)});
+// Every text the picture can show, at its place: the captions, and the readouts and
+// the index panel at every value they take.
+std::vector<Text> EveryText() {
+    std::vector<Text> all;
+    for (const Caption& c : Captions) all.push_back({c.x, c.y, c.size, c.text});
+    for (int id = 0; id < kReadoutCount; ++id) {
+        const Readout& r = Readouts[id];
+        for (const std::string& v : ValuesOf(static_cast<ReadoutId>(id))) all.push_back({r.x, r.y, r.size, v});
     }
-    for (int k = 0; k <= 57; ++k) all.push_back({10, 180, 5, Number(0.2 + 0.05 * k, 7, 3)});  // 0.200 .. 3.050
     return all;
 }
 
 TEST(StrokeFontLegibility, EveryGlyphAndDotIsAPieceOfItsOwn) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
-    for (const Caption& c : EveryCaption()) {
-        const Pixels ink = TextInk(c.x, c.y, c.size, c.s);
-        ASSERT_EQ(Pieces(ink), ExpectedPieces(c.s)) << "\"" << c.s << "\" at size " << c.size;
+    for (const Text& t : EveryText()) {
+        const Pixels ink = TextInk(t.x, t.y, t.size, t.s);
+        ASSERT_EQ(Pieces(ink), ExpectedPieces(t.s)) << "\"" << t.s << "\" at size " << t.size;
     }
 }
 
@@ -331,9 +317,9 @@ TEST(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     for (int size : {4, 5}) {
         std::set<char> used;
-        for (const Caption& c : EveryCaption())
-            if (c.size == size)
-                for (char ch : c.s)
+        for (const Text& t : EveryText())
+            if (t.size == size)
+                for (char ch : t.s)
                     if (ch != ' ') used.insert(ch);
         ASSERT_GT(used.size(), 4u) << "size " << size;
         std::vector<std::pair<char, Pixels>> glyphs;

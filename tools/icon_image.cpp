@@ -1,12 +1,12 @@
 #include "tools/icon_image.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "demo/demo_state.h"
+#include "demo/scene.h"
 #include "optics/optics_math.h"
 #include "platform/graphics.h"
 #include "platform/screen_rgb.h"
@@ -203,11 +203,11 @@ std::string IconSvg() {
     s += Ray(90, r, axis, 1) + Ray(-90, r, axis, 1);
     if (Demo.ShowNormal) s += Ray(0, r, axis, 1) + Ray(180, r, axis, 1);
     if (Demo.ShowProjections) {
-        s += Ray(-90, std::sin(DegToRad(Demo.PrevIncidence)) * r, incident, ray);
-        s += Ray(90, std::sin(DegToRad(Demo.PrevOutgoing)) * r, outgoing, ray);
+        s += Ray(-90, ProjectionLength(Demo.PrevIncidence), incident, ray);
+        s += Ray(90, ProjectionLength(Demo.PrevOutgoing), outgoing, ray);
     }
-    s += Ray(-Demo.PrevIncidence, r, incident, ray);
-    s += Ray(Demo.TotalReflection ? Demo.PrevOutgoing : 180 - Demo.PrevOutgoing, r, outgoing, ray);
+    s += Ray(IncidentRayHeading(Demo.PrevIncidence), r, incident, ray);
+    s += Ray(OutgoingRayHeading(Demo.PrevOutgoing), r, outgoing, ray);
     s += "</svg>\n";
     return s;
 }
