@@ -133,6 +133,9 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", dir}, "Is a directory"},
         {{"--state", "--out", "-"}, "--state"},
         {{"--trace", "--out", "-"}, "--trace"},
+        // Writes to /dev/full fail as on a full disk, in libpng's encoder and in the text writer.
+        {{"--out", "/dev/full", "--display"}, "No space left on device"},
+        {{"--out", "/dev/full", "--svg"}, "No space left on device"},
     };
     for (const Case& c : cases) {
         const Outcome o = Snapshot(c.args);
@@ -268,6 +271,29 @@ TEST(SnapshotTool, OutReplacesOnlyFilesAndWritesEverythingElseStraightThrough) {
         if (mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) == 0) chmod("/dev/null", 0666);
         ADD_FAILURE() << "/dev/null was replaced; made again";
     }
+}
+
+// A full file system, made small for the purpose: the file there stays as it was, no
+// temporary file is left behind, and the failure is one line. Mounting needs root;
+// for any user the /dev/full rows above show the one line.
+TEST(SnapshotTool, FullDiskKeepsTheOldFileAndSaysSoOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string dir = TempDir();
+    if (std::system(("mount -t tmpfs -o size=16k tmpfs " + Quote(dir) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string png = dir + "/p.png";
+    { std::ofstream(png) << "the old picture\n"; }
+    const Outcome o = Snapshot({"--display", "--out", png});
+    const std::string after = Slurp(png);
+    const int entries = EntriesIn(dir);
+    const int unmounted = std::system(("umount " + Quote(dir)).c_str());
+    rmdir(dir.c_str());
+    ASSERT_EQ(unmounted, 0) << "umount " << dir;
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(after, "the old picture\n");
+    EXPECT_EQ(entries, 1) << "no temporary file left behind";
 }
 
 TEST(SnapshotTool, DisplayPictureIsFourByThree) {

@@ -171,21 +171,59 @@ bool Finish(Output* out, bool ok, std::string* error) {
     return true;
 }
 
-// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE, _RGB or _RGB_ALPHA.
-bool Encode(std::FILE* f, int width, int height, int colorType, const uint32_t* palette, int paletteSize,
-            const std::vector<png_bytep>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+// libpng reports here instead of printing, so its message (or the errno of a failed
+// write) becomes part of the writer's one error line.
+struct PngSink {
+    std::FILE* file = nullptr;
+    int writeErrno = 0;      // of the write that failed, 0 when libpng failed otherwise
+    char message[128] = "";  // libpng's own words
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    PngSink* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+// Warnings (a doubtful chunk in a file read back, say) change nothing that is returned.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void WritePngBytes(png_structp png, png_bytep data, size_t n) {
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, n, sink->file) != n) {
+        sink->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushPngBytes(png_structp png) {
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->file) != 0) {
+        sink->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE, _RGB or _RGB_ALPHA. On
+// failure *error says why.
+bool Encode(const Output& out, int width, int height, int colorType, const uint32_t* palette, int paletteSize,
+            const std::vector<png_bytep>& rows, std::string* error) {
+    PngSink sink;
+    sink.file = out.file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (!png) return Fail(out.name, ENOMEM, error);
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        return Fail(out.name, ENOMEM, error);
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        if (sink.writeErrno != 0) return Fail(out.name, sink.writeErrno, error);
+        *error = "cannot write " + out.name + ": " + sink.message;
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &sink, WritePngBytes, FlushPngBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color pal[256];
@@ -214,7 +252,7 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, 
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width);
-    const bool ok = Encode(out.file, width, height, PNG_COLOR_TYPE_PALETTE, palette, paletteSize, rows);
+    const bool ok = Encode(out, width, height, PNG_COLOR_TYPE_PALETTE, palette, paletteSize, rows, error);
     return Finish(&out, ok, error);
 }
 
@@ -239,7 +277,7 @@ bool WritePacked(const std::string& path, const uint32_t* pixels, int width, int
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = bytes.data() + y * rowBytes;
     const int type = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    const bool ok = Encode(out.file, width, height, type, nullptr, 0, rows);
+    const bool ok = Encode(out, width, height, type, nullptr, 0, rows, error);
     return Finish(&out, ok, error);
 }
 
@@ -268,7 +306,8 @@ bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* 
         *error = "cannot read " + path;
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -279,7 +318,7 @@ bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* 
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(f);
-        *error = "not a readable PNG: " + path;
+        *error = "not a readable PNG: " + path + ": " + sink.message;
         return false;
     }
     png_init_io(png, f);
