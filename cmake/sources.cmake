@@ -11,5 +11,6 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/platform/graphics.cpp
   ${RIFRA_ROOT}/platform/stroke_font.cpp
+  ${RIFRA_ROOT}/platform/font_file.cpp
   ${RIFRA_ROOT}/platform/bitmap_font.cpp
   ${RIFRA_ROOT}/platform/screen_rgb.cpp)

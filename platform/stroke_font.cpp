@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/font_file.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -325,19 +326,9 @@ bool LoadStrokeFontData(const char* data, size_t size) {
 
 bool LoadStrokeFontFile(const std::string& path) {
     Loaded = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    // Read in pieces, up to one byte past the limit: a font is a few kilobytes, and a
-    // buffer of the limit's size would count a whole MiB in the program's peak memory.
-    std::vector<char> buf;
-    char piece[16384];
-    size_t n;
-    while (buf.size() <= static_cast<size_t>(kMaxFileSize) && (n = std::fread(piece, 1, sizeof piece, f)) > 0)
-        buf.insert(buf.end(), piece, piece + n);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError || buf.size() > static_cast<size_t>(kMaxFileSize)) return false;
-    return LoadStrokeFontData(buf.data(), buf.size());
+    std::vector<char> bytes;
+    if (!ReadRegularFile(path, static_cast<size_t>(kMaxFileSize), &bytes)) return false;
+    return LoadStrokeFontData(bytes.data(), bytes.size());
 }
 
 void UnloadStrokeFont() {

@@ -25,7 +25,9 @@ bool StrokeFontReady(const char* driverDir);
 
 bool LoadStrokeFontFile(const std::string& path);
 // Loads the font from one file; false (and the font left unloaded) when the file is
-// missing, unreadable, larger than 1 MiB, or not a complete, well-formed font.
+// missing, not a regular file (a FIFO, a device or a directory is never opened for
+// reading, and nothing blocks), unreadable, larger than 1 MiB, or not a complete,
+// well-formed font.
 
 bool LoadStrokeFontData(const char* data, size_t size);
 // The same from bytes in memory; never reads outside data[0..size).

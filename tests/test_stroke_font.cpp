@@ -1,9 +1,14 @@
 // The stroked font: its loader on good and broken files, and the layout it gives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
@@ -114,6 +119,121 @@ TEST(StrokeFontLoader, GarbledFilesNeverCrash) {
     }
     EXPECT_GT(loaded, 0) << "some single-byte changes leave a valid font";
     EXPECT_TRUE(LoadBytes(font));
+}
+
+// ---- Files in the font's place: only a regular file is read, nothing blocks, and no
+// more than the size limit is ever read.
+
+// 95 one-stroke glyphs, a bar 2 * half units wide: at size 4 an "M" is 2 * half / 3
+// pixels wide, which tells fonts apart.
+std::string BarFont(int half) {
+    std::string font;
+    char record[32];
+    for (int i = 0; i < 95; ++i) {
+        std::snprintf(record, sizeof record, "%5d%3d%c%cR%cR%c\n", 2000 + i, 3, 'R' - half, 'R' + half, 'R' - half,
+                      'R' + half);
+        font += record;
+    }
+    return font;
+}
+
+constexpr int kDriverHalf = 6;   // the font put in the driver directory: "M" 4 pixels wide
+constexpr int kCurrentHalf = 12; // the one in the current directory: 8 pixels
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A driver directory and a current directory of the test's own, empty at the start;
+// the font unloaded at the end.
+class FontPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rifra-font-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        driver_ = base_ + "/driver";
+        current_ = base_ + "/current";
+        ASSERT_EQ(mkdir(driver_.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(current_.c_str(), 0755), 0);
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        saved_ = here;
+        ASSERT_EQ(chdir(current_.c_str()), 0);
+        UnloadStrokeFont();
+    }
+    void TearDown() override {
+        UnloadStrokeFont();
+        EXPECT_EQ(chdir(saved_.c_str()), 0);
+        EXPECT_EQ(std::system(("rm -rf '" + base_ + "'").c_str()), 0);
+    }
+    std::string base_, driver_, current_, saved_;
+};
+
+// Runs call on a thread and waits for it generously. Should it block (in the open of a
+// FIFO at fifo, waiting for a writer), a writer comes and goes to release it, and the
+// call is reported as blocked.
+bool ReturnsWithoutBlocking(bool (*call)(const std::string&), const std::string& arg, const std::string& fifo,
+                            bool* result) {
+    std::future<bool> done = std::async(std::launch::async, call, arg);
+    const bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
+    *result = done.get();
+    return returned;
+}
+
+bool LoadFile(const std::string& path) { return LoadStrokeFontFile(path); }
+bool Ready(const std::string& driverDir) { return StrokeFontReady(driverDir.c_str()); }
+
+TEST_F(FontPlaces, OnlyARegularFileIsReadAndNothingBlocks) {
+    const std::string good = base_ + "/good.jhf";
+    WriteFile(good, BarFont(kDriverHalf));
+    // A whole font followed by enough padding to pass the 1 MiB limit: accepted if the
+    // limit were not kept, since the parser stops after the 95th glyph.
+    const std::string padded = base_ + "/padded.jhf";
+    WriteFile(padded, BarFont(kDriverHalf) + std::string((1 << 20) + 1, '\n'));
+    struct Row {
+        const char* what;
+        std::string make;  // shell commands making rowmans.jhf in the directory they run in
+        bool isFont;
+    } rows[] = {
+        {"a FIFO", "mkfifo rowmans.jhf", false},
+        {"a directory", "mkdir rowmans.jhf", false},
+        {"a symbolic link to /dev/zero", "ln -s /dev/zero rowmans.jhf", false},
+        {"a character device (a link to /dev/null)", "ln -s /dev/null rowmans.jhf", false},
+        {"a file larger than 1 MiB", "cp " + padded + " rowmans.jhf", false},
+        {"an empty file", ": >rowmans.jhf", false},
+        {"a dangling symbolic link", "ln -s nowhere.jhf rowmans.jhf", false},
+        {"a symbolic link to a font", "ln -s " + good + " rowmans.jhf", true},
+    };
+    const int driverWidth = 2 * kDriverHalf / 3, currentWidth = 2 * kCurrentHalf / 3;
+    for (const Row& r : rows) {
+        for (const std::string& place : {driver_, current_}) {
+            const bool inDriver = place == driver_;
+            const std::string where = std::string(r.what) + (inDriver ? " in the driver directory" : " in the current directory");
+            ASSERT_EQ(std::system(("cd '" + place + "' && rm -rf rowmans.jhf && " + r.make).c_str()), 0) << where;
+            const std::string path = place + "/rowmans.jhf";
+            // With the current directory's font behind it, a driver directory entry that is
+            // no font gives way to it; in the current directory, nothing stands behind.
+            if (inDriver) WriteFile(current_ + "/rowmans.jhf", BarFont(kCurrentHalf));
+            bool loaded = false;
+            UnloadStrokeFont();
+            EXPECT_TRUE(ReturnsWithoutBlocking(LoadFile, path, path, &loaded)) << where << ": LoadStrokeFontFile blocked";
+            EXPECT_EQ(loaded, r.isFont) << where << ": LoadStrokeFontFile";
+            UnloadStrokeFont();
+            EXPECT_TRUE(ReturnsWithoutBlocking(Ready, driver_, path, &loaded)) << where << ": StrokeFontReady blocked";
+            const int expected = r.isFont ? driverWidth : inDriver ? currentWidth : 0;
+            EXPECT_EQ(loaded, expected != 0) << where << ": StrokeFontReady";
+            EXPECT_EQ(StrokeTextWidth("M", 1, 4), expected)
+                << where << ": expected the font " << (expected == driverWidth ? "of the driver directory"
+                                                       : expected ? "of the current directory" : "unloaded");
+            ASSERT_EQ(std::system(("rm -rf '" + path + "' '" + current_ + "/rowmans.jhf'").c_str()), 0);
+        }
+    }
 }
 
 // ---- Layout: every text at its longest value stays on the screen, clear of the
