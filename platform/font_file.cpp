@@ -6,9 +6,48 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <ctime>
 
-bool ReadRegularFile(const std::string& path, size_t limit, std::vector<char>* bytes) {
+namespace {
+
+// File systems keep times to a clock tick (two seconds on FAT), so a time this close to
+// the clock may yet be shared by a write that follows.
+constexpr int64_t kSettleNanoseconds = 2000000000;
+
+int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+bool FarFrom(int64_t t, int64_t now) { return t < now - kSettleNanoseconds || t > now + kSettleNanoseconds; }
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.file = static_cast<uint64_t>(st.st_ino);
+    id.size = static_cast<uint64_t>(st.st_size);
+    id.modified = Nanoseconds(st.st_mtim);
+    id.changed = Nanoseconds(st.st_ctim);
+    // A time far ahead of the clock (a file from a machine whose clock runs fast) is
+    // settled too: a later write gives a time near the clock, which differs from it.
+    struct timespec now;
+    id.settled = clock_gettime(CLOCK_REALTIME, &now) == 0 && FarFrom(id.modified, Nanoseconds(now)) &&
+                 FarFrom(id.changed, Nanoseconds(now));
+    return id;
+}
+
+}  // namespace
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.file == b.file && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed;
+}
+
+bool IdentifyRegularFile(const std::string& path, FileIdentity* id) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *id = IdentityOf(st);
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, size_t limit, std::vector<char>* bytes, FileIdentity* id) {
     bytes->clear();
     // Looked at before it is opened: opening a device can act on it (a tape rewinds).
     struct stat st;
@@ -17,7 +56,9 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::vector<char>* b
     // open then returns at once instead of waiting for a writer, and fstat refuses it.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) *id = IdentityOf(st);
+    bool ok = regular && static_cast<uint64_t>(st.st_size) <= limit;
     if (ok) {
         // A regular file never blocks; its reads become ordinary ones.
         const int flags = fcntl(fd, F_GETFL);

@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/labels.h"
@@ -233,6 +234,43 @@ TEST_F(FontPlaces, OnlyARegularFileIsReadAndNothingBlocks) {
                                                        : expected ? "of the current directory" : "unloaded");
             ASSERT_EQ(std::system(("rm -rf '" + path + "' '" + current_ + "/rowmans.jhf'").c_str()), 0);
         }
+    }
+}
+
+// Every text looks at the files while no font is loaded, and a found font's files are
+// looked at again by the first text drawn 0.1 s after the last look: a font that
+// appears, changes or goes between two texts is what the later one draws with.
+TEST_F(FontPlaces, AFileThatChangesBetweenTwoTextsIsSeenByTheLater) {
+    WriteFile(base_ + "/f4.jhf", BarFont(6));   // "M" 4 pixels wide
+    WriteFile(base_ + "/f6.jhf", BarFont(9));   // 6 pixels, the same number of bytes as f8
+    WriteFile(base_ + "/f8.jhf", BarFont(12));  // 8 pixels
+    const std::string f4 = BarFont(6);
+    WriteFile(base_ + "/broken.jhf", f4.substr(0, f4.size() / 2));
+    struct Step {
+        const char* what;
+        const char* change;  // shell commands run in the directory above driver/ and current/
+        bool waitOut;        // the look interval passes first (a font was loaded)
+        int width;           // of "M" at size 4 afterwards, 0: no font
+    } steps[] = {
+        {"no font anywhere", ":", false, 0},
+        {"a font appears in the driver directory", "cp f4.jhf driver/rowmans.jhf", false, 4},
+        {"another renamed over it", "cp f8.jhf new.jhf && mv new.jhf driver/rowmans.jhf", true, 8},
+        {"another of the same size written in place", "cat f6.jhf >driver/rowmans.jhf", true, 6},
+        {"it is broken in place", "cat broken.jhf >driver/rowmans.jhf", true, 0},
+        {"a font appears in the current directory", "cp f8.jhf current/rowmans.jhf", false, 8},
+        {"the driver directory's is mended", "cat f4.jhf >driver/rowmans.jhf", true, 4},
+        {"the driver directory's goes", "rm driver/rowmans.jhf", true, 8},
+        {"the current directory's goes", "rm current/rowmans.jhf", true, 0},
+        {"a FIFO comes in its place", "mkfifo driver/rowmans.jhf", false, 0},
+        {"a link to a font replaces the FIFO", "rm driver/rowmans.jhf && ln -s ../f6.jhf driver/rowmans.jhf", false, 6},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(std::system(("cd '" + base_ + "' && " + step.change).c_str()), 0) << step.what;
+        if (step.waitOut) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        bool loaded = false;
+        ASSERT_TRUE(ReturnsWithoutBlocking(Ready, driver_, driver_ + "/rowmans.jhf", &loaded)) << step.what;
+        EXPECT_EQ(loaded, step.width != 0) << step.what;
+        EXPECT_EQ(StrokeTextWidth("M", 1, 4), step.width) << step.what << ": the width of M tells the font";
     }
 }
 
