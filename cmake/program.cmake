@@ -37,6 +37,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/platform/fill.cpp
   ${RIFRA_ROOT}/platform/text.cpp
   ${RIFRA_ROOT}/platform/stroke_font.cpp
+  ${RIFRA_ROOT}/platform/font_file.cpp
   ${RIFRA_ROOT}/platform/bitmap_font.cpp
   ${RIFRA_ROOT}/platform/screen_rgb.cpp)
 

@@ -81,7 +81,9 @@ void SetTextStyle(int font, int direction, int size);
 void DrawText(int x, int y, const char* s);
 // Draws s (at most 255 characters used) in the drawing colour, aligned left and top at
 // (x, y). The stroked font puts its baseline one font height below y; if it cannot be
-// loaded, the text is drawn in the bitmap font at size 1 and the next call retries.
+// loaded, the text is drawn in the bitmap font at size 1 and the next call retries. A
+// font file that appears, changes or goes is noticed by the next call (within 0.1 s
+// while a font is loaded: StrokeFontReady).
 
 int GetPixel(int x, int y);
 // Colour number at (x, y); -1 off the screen.

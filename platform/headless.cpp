@@ -1,6 +1,6 @@
 #include "platform/headless.h"
 
-#include <cstdio>
+#include <cstddef>
 #include <vector>
 
 #include "platform/device.h"
@@ -49,7 +49,6 @@ int ReadKey() {
     const KeyRun& run = Script[RunIndex];
     if (run.first < 0) {
         ++RunIndex;
-        std::fputs("^C\n", stdout);
         throw KeyReadStop{255};
     }
     int code;

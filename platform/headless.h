@@ -8,8 +8,8 @@
 //
 // ReadKey (keyboard.h) returns the script's codes in order. When the script is used up
 // while the program waits for a key it throws KeyReadStop{0}; at a Ctrl-Break entry it
-// writes "^C" and throws KeyReadStop{255}. Either way the caller sees the screen exactly
-// as it stood at that moment.
+// throws KeyReadStop{255}, and leaves the "^C" to its caller, whose standard output may
+// be carrying a picture. Either way the caller sees the screen exactly as it stood.
 #pragma once
 
 void ClearKeyScript();
@@ -21,7 +21,7 @@ void AppendKeys(int first, int second, long count);
 // nothing.
 
 void AppendBreak();
-// Appends a Ctrl-Break: reading it writes "^C" and throws KeyReadStop{255}.
+// Appends a Ctrl-Break: reading it throws KeyReadStop{255}.
 
 long KeysRead();
 // Number of codes ReadKey has returned since the last ClearKeyScript.

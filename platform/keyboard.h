@@ -19,6 +19,7 @@ struct KeyReadStop {
 int ReadKey();
 // Blocks until a key code is available and returns it (0..255), without echo. Before
 // blocking, the device shows the screen if it changed. Ctrl-Break (Ctrl+Pause) writes
-// "^C" and a line break to standard output and throws KeyReadStop{255}; a device that
-// can give no more keys throws KeyReadStop{0}. SIGINT from a terminal ends the desktop
+// "^C" and a line break to standard output (the headless script leaves that to its
+// caller) and throws KeyReadStop{255}; a device that can give no more keys throws
+// KeyReadStop{0}. SIGINT from a terminal ends the desktop
 // program at once, after the same "^C", with exit code 255.

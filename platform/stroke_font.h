@@ -24,18 +24,24 @@
 constexpr const char* kStrokeFontFile = "rowmans.jhf";
 
 bool StrokeFontReady(const char* driverDir);
-// True when the font is loaded; otherwise tries driverDir/rowmans.jhf, then rowmans.jhf
-// in the current directory, and reports whether one of them loaded.
+// True when a font is loaded after a look at its files: a font given to LoadStrokeFontFile
+// or LoadStrokeFontData stays; otherwise the first of driverDir/rowmans.jhf and
+// rowmans.jhf in the current directory that holds a font is loaded (kept when it is the
+// loaded font's file, unchanged), and without one the font is unloaded. A file is read
+// only when its identity (file, size, times) differs from the one last read there.
+// While a found font is loaded, its files are looked at again at most every 0.1 s.
 
 bool LoadStrokeFontFile(const std::string& path);
 // Loads the font from one file; false (and the font left unloaded) when the file is
-// missing, unreadable, larger than 1 MiB, or not a complete, well-formed font.
+// missing, not a regular file (a FIFO, a device or a directory is never opened for
+// reading, and nothing blocks), unreadable, larger than 1 MiB, or not a complete,
+// well-formed font.
 
 bool LoadStrokeFontData(const char* data, size_t size);
 // The same from bytes in memory; never reads outside data[0..size).
 
 void UnloadStrokeFont();
-// Forgets the loaded font, so the next StrokeFontReady reads a file again.
+// Forgets the loaded font, so the next StrokeFontReady looks for one at once.
 
 void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
 // Draws the first n characters of s in the drawing colour, left and top aligned at

@@ -1,6 +1,7 @@
 // The snapshot tool as a process: exit codes, its output, and its errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,13 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", dir + "/no/such/dir/x.png"}, "no/such/dir/x.png"},
         {{"--out", "/dev/null/x.png"}, "/dev/null/x.png"},  // the parent is not a directory, even for root
         {{"--out", "/proc/x.png"}, "/proc/x.png"},
+        {{"--out", dir + "/" + std::string(252, 'n') + ".png"}, "File name too long"},  // 256 characters
+        {{"--out", dir}, "Is a directory"},
+        {{"--state", "--out", "-"}, "--state"},
+        {{"--trace", "--out", "-"}, "--trace"},
+        // Writes to /dev/full fail as on a full disk, in libpng's encoder and in the text writer.
+        {{"--out", "/dev/full", "--display"}, "No space left on device"},
+        {{"--out", "/dev/full", "--svg"}, "No space left on device"},
     };
     for (const Case& c : cases) {
         const Outcome o = Snapshot(c.args);
@@ -148,6 +156,144 @@ TEST(SnapshotTool, RepeatsAndTokensReachTheProgram) {
     EXPECT_NE(o.out.find("ShowNormal=true\n"), std::string::npos);
     EXPECT_NE(o.out.find("ShowProjections=false\n"), std::string::npos) << "p and code:80 both toggle";
     EXPECT_NE(o.out.find("TotalReflection=true\n"), std::string::npos);
+}
+
+// ---- Where --out writes: a regular file or a new name is replaced whole, a link's
+// target in its place; whatever else it names is written straight through, never replaced.
+
+// Runs the tool in dir through the shell, after `background` (a reader of a FIFO, say,
+// ending in "&") is started there; it is waited for before the outcome is read.
+Outcome SnapshotIn(const std::string& dir, const std::string& background, const std::vector<std::string>& args) {
+    std::string cmd = "cd " + Quote(dir) + " || exit 99; " + background + " " + Quote(RIFRA_SNAPSHOT);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    const std::string out = dir + "/../stdout-" + std::to_string(getpid()), err = out + ".err";
+    cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null; s=$?; wait; exit $s";
+    const int status = std::system(cmd.c_str());
+    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return o;
+}
+
+// 'f' regular file, 'l' symbolic link, 'p' FIFO, 'c' character device, '-' missing.
+char KindOf(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return '-';
+    return S_ISLNK(st.st_mode) ? 'l' : S_ISREG(st.st_mode) ? 'f' : S_ISFIFO(st.st_mode) ? 'p'
+         : S_ISCHR(st.st_mode) ? 'c' : '?';
+}
+
+int ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+std::string Octal(int mode) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04o", mode);
+    return buf;
+}
+
+TEST(SnapshotTool, OutReplacesOnlyFilesAndWritesEverythingElseStraightThrough) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    const int fresh = static_cast<int>(0666 & ~mask);
+    const bool root = geteuid() == 0;
+    const std::string longName = std::string(251, 'n') + ".png";  // 255 characters, the most a name may have
+    struct Row {
+        const char* what;
+        const char* setUp;       // shell commands run in an empty directory first
+        const char* background;  // started before the tool, waited for after it
+        std::string out;         // the --out argument
+        char kindAfter;          // what the --out name is afterwards (KindOf), 0: not checked
+        std::string pngAt;       // the file that holds the picture afterwards, "stdout", or "" for none
+        int mode;                // that file's mode, -1: not checked
+        int added;               // entries the directory gains
+    } rows[] = {
+        {"a new name", "", "", "new.png", 'f', "new.png", fresh, 1},
+        {"an existing file of mode 0600", "echo old >old.png && chmod 600 old.png", "", "old.png", 'f', "old.png",
+         0600, 0},
+        {"a link to a file", "echo old >t.png && chmod 640 t.png && ln -s t.png l.png", "", "l.png", 'l', "t.png",
+         0640, 0},
+        {"a link to a link in another directory, each relative to its own",
+         "mkdir sub && echo old >sub/t.png && chmod 604 sub/t.png && ln -s t.png sub/l1 && ln -s sub/l1 l2", "", "l2",
+         'l', "sub/t.png", 0604, 0},
+        {"a dangling link", "ln -s made.png dangling.png", "", "dangling.png", 'l', "made.png", fresh, 1},
+        {"a FIFO, read as it is written", "mkfifo pipe", "timeout 20 cat pipe >copy.png &", "pipe", 'p', "copy.png",
+         -1, 1},
+        {root ? "a character device node (a null device made here)" : "a character device (/dev/null)",
+         root ? "mknod null c 1 3" : "", "", root ? "null" : "/dev/null", 'c', "", -1, 0},
+        {"/dev/null", "", "", "/dev/null", 'c', "", -1, 0},
+        {"standard output", "", "", "-", 0, "stdout", -1, 0},
+        {"a name of 255 characters", "", "", longName, 'f', longName, fresh, 1},
+    };
+    const std::string refDir = TempDir();
+    ASSERT_EQ(Snapshot({"--out", refDir + "/ref.png", "left"}).code, 0);
+    const std::string reference = Slurp(refDir + "/ref.png");
+    ASSERT_GT(reference.size(), 1000u);
+    for (const Row& r : rows) {
+        const std::string dir = TempDir();
+        const std::string setUp = *r.setUp ? r.setUp : ":";
+        ASSERT_EQ(std::system(("cd " + Quote(dir) + " && " + setUp).c_str()), 0) << r.what;
+        const int before = EntriesIn(dir);
+        const bool toStdout = r.out == "-";
+        std::vector<std::string> args = {"--out", r.out, "left"};
+        if (!toStdout) args.insert(args.begin(), "--state");
+        const Outcome o = SnapshotIn(dir, r.background, args);
+        EXPECT_EQ(o.code, 0) << r.what << ": " << o.err;
+        EXPECT_EQ(o.err, "") << r.what;
+        if (!toStdout) {
+            EXPECT_NE(o.out.find("\nIncidence=1\n"), std::string::npos) << r.what << ": " << o.out;
+        }
+        const std::string path = r.out[0] == '/' ? r.out : dir + "/" + r.out;
+        if (r.kindAfter) {
+            EXPECT_EQ(KindOf(path), r.kindAfter) << r.what << ": what --out named is now another kind";
+        }
+        if (!r.pngAt.empty()) {
+            const std::string got = r.pngAt == "stdout" ? o.out : Slurp(dir + "/" + r.pngAt);
+            EXPECT_TRUE(got == reference) << r.what << ": expected the " << reference.size() << "-byte picture in "
+                                          << r.pngAt << ", got " << got.size() << " bytes";
+        }
+        if (r.mode >= 0) {
+            EXPECT_EQ(Octal(ModeOf(dir + "/" + r.pngAt)), Octal(r.mode)) << r.what;
+        }
+        EXPECT_EQ(EntriesIn(dir), before + r.added) << r.what << ": no temporary file left, nothing else made";
+    }
+    // Ctrl-Break's ^C goes to standard error while standard output carries the picture.
+    const Outcome b = SnapshotIn(refDir, "", {"--out", "-", "left", "ctrl-break"});
+    EXPECT_EQ(b.code, 255);
+    EXPECT_EQ(b.err, "^C\n");
+    EXPECT_TRUE(b.out == reference) << "--out - after ctrl-break: expected the " << reference.size()
+                                    << "-byte picture alone on standard output, got " << b.out.size() << " bytes";
+    // Should /dev/null ever be replaced, it is made again, so one failure stays one.
+    if (KindOf("/dev/null") != 'c' && root) {
+        unlink("/dev/null");
+        if (mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) == 0) chmod("/dev/null", 0666);
+        ADD_FAILURE() << "/dev/null was replaced; made again";
+    }
+}
+
+// A full file system, made small for the purpose: the file there stays as it was, no
+// temporary file is left behind, and the failure is one line. Mounting needs root;
+// for any user the /dev/full rows above show the one line.
+TEST(SnapshotTool, FullDiskKeepsTheOldFileAndSaysSoOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string dir = TempDir();
+    if (std::system(("mount -t tmpfs -o size=16k tmpfs " + Quote(dir) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string png = dir + "/p.png";
+    { std::ofstream(png) << "the old picture\n"; }
+    const Outcome o = Snapshot({"--display", "--out", png});
+    const std::string after = Slurp(png);
+    const int entries = EntriesIn(dir);
+    const int unmounted = std::system(("umount " + Quote(dir)).c_str());
+    rmdir(dir.c_str());
+    ASSERT_EQ(unmounted, 0) << "umount " << dir;
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(after, "the old picture\n");
+    EXPECT_EQ(entries, 1) << "no temporary file left behind";
 }
 
 TEST(SnapshotTool, DisplayPictureIsFourByThree) {

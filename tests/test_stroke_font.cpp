@@ -1,14 +1,20 @@
 // The stroked font: its loader on good and broken files, and the layout it gives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/demo_state.h"
@@ -117,6 +123,158 @@ TEST(StrokeFontLoader, GarbledFilesNeverCrash) {
     }
     EXPECT_GT(loaded, 0) << "some single-byte changes leave a valid font";
     EXPECT_TRUE(LoadBytes(font));
+}
+
+// ---- Files in the font's place: only a regular file is read, nothing blocks, and no
+// more than the size limit is ever read.
+
+// 95 one-stroke glyphs, a bar 2 * half units wide: at size 4 an "M" is 2 * half / 3
+// pixels wide, which tells fonts apart.
+std::string BarFont(int half) {
+    std::string font;
+    char record[32];
+    for (int i = 0; i < 95; ++i) {
+        std::snprintf(record, sizeof record, "%5d%3d%c%cR%cR%c\n", 2000 + i, 3, 'R' - half, 'R' + half, 'R' - half,
+                      'R' + half);
+        font += record;
+    }
+    return font;
+}
+
+constexpr int kDriverHalf = 6;   // the font put in the driver directory: "M" 4 pixels wide
+constexpr int kCurrentHalf = 12; // the one in the current directory: 8 pixels
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A driver directory and a current directory of the test's own, empty at the start;
+// the font unloaded at the end.
+class FontPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rifra-font-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        driver_ = base_ + "/driver";
+        current_ = base_ + "/current";
+        ASSERT_EQ(mkdir(driver_.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(current_.c_str(), 0755), 0);
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        saved_ = here;
+        ASSERT_EQ(chdir(current_.c_str()), 0);
+        UnloadStrokeFont();
+    }
+    void TearDown() override {
+        UnloadStrokeFont();
+        EXPECT_EQ(chdir(saved_.c_str()), 0);
+        EXPECT_EQ(std::system(("rm -rf '" + base_ + "'").c_str()), 0);
+    }
+    std::string base_, driver_, current_, saved_;
+};
+
+// Runs call on a thread and waits for it generously. Should it block (in the open of a
+// FIFO at fifo, waiting for a writer), a writer comes and goes to release it, and the
+// call is reported as blocked.
+bool ReturnsWithoutBlocking(bool (*call)(const std::string&), const std::string& arg, const std::string& fifo,
+                            bool* result) {
+    std::future<bool> done = std::async(std::launch::async, call, arg);
+    const bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
+    *result = done.get();
+    return returned;
+}
+
+bool LoadFile(const std::string& path) { return LoadStrokeFontFile(path); }
+bool Ready(const std::string& driverDir) { return StrokeFontReady(driverDir.c_str()); }
+
+TEST_F(FontPlaces, OnlyARegularFileIsReadAndNothingBlocks) {
+    const std::string good = base_ + "/good.jhf";
+    WriteFile(good, BarFont(kDriverHalf));
+    // A whole font followed by enough padding to pass the 1 MiB limit: accepted if the
+    // limit were not kept, since the parser stops after the 95th glyph.
+    const std::string padded = base_ + "/padded.jhf";
+    WriteFile(padded, BarFont(kDriverHalf) + std::string((1 << 20) + 1, '\n'));
+    struct Row {
+        const char* what;
+        std::string make;  // shell commands making rowmans.jhf in the directory they run in
+        bool isFont;
+    } rows[] = {
+        {"a FIFO", "mkfifo rowmans.jhf", false},
+        {"a directory", "mkdir rowmans.jhf", false},
+        {"a symbolic link to /dev/zero", "ln -s /dev/zero rowmans.jhf", false},
+        {"a character device (a link to /dev/null)", "ln -s /dev/null rowmans.jhf", false},
+        {"a file larger than 1 MiB", "cp " + padded + " rowmans.jhf", false},
+        {"an empty file", ": >rowmans.jhf", false},
+        {"a dangling symbolic link", "ln -s nowhere.jhf rowmans.jhf", false},
+        {"a symbolic link to a font", "ln -s " + good + " rowmans.jhf", true},
+    };
+    const int driverWidth = 2 * kDriverHalf / 3, currentWidth = 2 * kCurrentHalf / 3;
+    for (const Row& r : rows) {
+        for (const std::string& place : {driver_, current_}) {
+            const bool inDriver = place == driver_;
+            const std::string where = std::string(r.what) + (inDriver ? " in the driver directory" : " in the current directory");
+            ASSERT_EQ(std::system(("cd '" + place + "' && rm -rf rowmans.jhf && " + r.make).c_str()), 0) << where;
+            const std::string path = place + "/rowmans.jhf";
+            // With the current directory's font behind it, a driver directory entry that is
+            // no font gives way to it; in the current directory, nothing stands behind.
+            if (inDriver) WriteFile(current_ + "/rowmans.jhf", BarFont(kCurrentHalf));
+            bool loaded = false;
+            UnloadStrokeFont();
+            EXPECT_TRUE(ReturnsWithoutBlocking(LoadFile, path, path, &loaded)) << where << ": LoadStrokeFontFile blocked";
+            EXPECT_EQ(loaded, r.isFont) << where << ": LoadStrokeFontFile";
+            UnloadStrokeFont();
+            EXPECT_TRUE(ReturnsWithoutBlocking(Ready, driver_, path, &loaded)) << where << ": StrokeFontReady blocked";
+            const int expected = r.isFont ? driverWidth : inDriver ? currentWidth : 0;
+            EXPECT_EQ(loaded, expected != 0) << where << ": StrokeFontReady";
+            EXPECT_EQ(StrokeTextWidth("M", 1, 4), expected)
+                << where << ": expected the font " << (expected == driverWidth ? "of the driver directory"
+                                                       : expected ? "of the current directory" : "unloaded");
+            ASSERT_EQ(std::system(("rm -rf '" + path + "' '" + current_ + "/rowmans.jhf'").c_str()), 0);
+        }
+    }
+}
+
+// Every text looks at the files while no font is loaded, and a found font's files are
+// looked at again by the first text drawn 0.1 s after the last look: a font that
+// appears, changes or goes between two texts is what the later one draws with.
+TEST_F(FontPlaces, AFileThatChangesBetweenTwoTextsIsSeenByTheLater) {
+    WriteFile(base_ + "/f4.jhf", BarFont(6));   // "M" 4 pixels wide
+    WriteFile(base_ + "/f6.jhf", BarFont(9));   // 6 pixels, the same number of bytes as f8
+    WriteFile(base_ + "/f8.jhf", BarFont(12));  // 8 pixels
+    const std::string f4 = BarFont(6);
+    WriteFile(base_ + "/broken.jhf", f4.substr(0, f4.size() / 2));
+    struct Step {
+        const char* what;
+        const char* change;  // shell commands run in the directory above driver/ and current/
+        bool waitOut;        // the look interval passes first (a font was loaded)
+        int width;           // of "M" at size 4 afterwards, 0: no font
+    } steps[] = {
+        {"no font anywhere", ":", false, 0},
+        {"a font appears in the driver directory", "cp f4.jhf driver/rowmans.jhf", false, 4},
+        {"another renamed over it", "cp f8.jhf new.jhf && mv new.jhf driver/rowmans.jhf", true, 8},
+        {"another of the same size written in place", "cat f6.jhf >driver/rowmans.jhf", true, 6},
+        {"it is broken in place", "cat broken.jhf >driver/rowmans.jhf", true, 0},
+        {"a font appears in the current directory", "cp f8.jhf current/rowmans.jhf", false, 8},
+        {"the driver directory's is mended", "cat f4.jhf >driver/rowmans.jhf", true, 4},
+        {"the driver directory's goes", "rm driver/rowmans.jhf", true, 8},
+        {"the current directory's goes", "rm current/rowmans.jhf", true, 0},
+        {"a FIFO comes in its place", "mkfifo driver/rowmans.jhf", false, 0},
+        {"a link to a font replaces the FIFO", "rm driver/rowmans.jhf && ln -s ../f6.jhf driver/rowmans.jhf", false, 6},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(std::system(("cd '" + base_ + "' && " + step.change).c_str()), 0) << step.what;
+        if (step.waitOut) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        bool loaded = false;
+        ASSERT_TRUE(ReturnsWithoutBlocking(Ready, driver_, driver_ + "/rowmans.jhf", &loaded)) << step.what;
+        EXPECT_EQ(loaded, step.width != 0) << step.what;
+        EXPECT_EQ(StrokeTextWidth("M", 1, 4), step.width) << step.what << ": the width of M tells the font";
+    }
 }
 
 // ---- Layout: every text at every value it can show stays on the screen, clear of

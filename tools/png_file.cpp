@@ -1,5 +1,6 @@
 #include "tools/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,59 +13,217 @@
 
 namespace {
 
-// Opens a fresh temporary file in the target's directory (so the rename stays on one
-// file system); its name is returned in *tmpPath.
-std::FILE* OpenTemporary(const std::string& path, std::string* tmpPath, std::string* error) {
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        return nullptr;
+// Where a writer's bytes go. A regular file or a new name is written whole or not at
+// all: into a temporary file in the same directory (so the rename stays on one file
+// system), renamed over `target` once every byte is down. Anything else that exists (a
+// device, a FIFO, standard output) is written straight through, as a shell redirection
+// would: renaming over it would take its place, a device node included.
+struct Output {
+    std::FILE* file = nullptr;
+    std::string name;       // as given, for messages
+    std::string target;     // the name the temporary file replaces; empty when straight through
+    std::string temporary;  // the temporary file's name
+};
+
+bool Fail(const std::string& name, int err, std::string* error) {
+    if (error->empty()) *error = "cannot write " + name + ": " + std::strerror(err);
+    return false;
+}
+
+// The directory part of a path, as rename and mkstemp need it.
+std::string Parent(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links from path to the first name that is not one (which may not
+// exist: a dangling link's target is created), so the link stays and what it points
+// to is replaced. False with errno set on a loop or an unreadable link.
+bool FollowLinks(const std::string& path, std::string* resolved) {
+    std::string p = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *resolved = p;
+            return true;
+        }
+        std::vector<char> text(4096);
+        const ssize_t n = readlink(p.c_str(), text.data(), text.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) == text.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string link(text.data(), static_cast<size_t>(n));
+        if (link.empty() || link[0] == '/') {
+            p = link;
+        } else {
+            const std::string dir = Parent(p);
+            p = (dir == "/" ? "" : dir) + "/" + link;
+        }
     }
-    // mkstemp creates the file private to its owner; give it the mode a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
+    errno = ELOOP;
+    return false;
+}
+
+bool OpenStraight(Output* out, int fd, std::string* error) {
+    out->file = fdopen(fd, "wb");
+    if (out->file) return true;
+    const int err = errno;
+    close(fd);
+    return Fail(out->name, err, error);
+}
+
+// Opens the output for `name`: `-` is standard output.
+bool OpenOutput(const std::string& name, Output* out, std::string* error) {
+    out->name = name;
+    if (name == "-") {
+        const int fd = dup(STDOUT_FILENO);
+        if (fd < 0) return Fail(name, errno, error);
+        return OpenStraight(out, fd, error);
+    }
+    struct stat st;
+    const bool exists = stat(name.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return Fail(name, errno, error);
+    if (exists && S_ISDIR(st.st_mode)) return Fail(name, EISDIR, error);
+    std::string target;
+    struct stat tst;
+    bool replace = !exists || S_ISREG(st.st_mode);
+    if (replace) {
+        if (!FollowLinks(name, &target)) return Fail(name, errno, error);
+        const bool targetExists = lstat(target.c_str(), &tst) == 0;
+        if (!targetExists && errno != ENOENT) return Fail(name, errno, error);
+        // A link the file system makes up (/proc/self/fd/N, /dev/stdout) may name no
+        // path of its own; only a path that leads to the same file is replaced.
+        if (exists && (!targetExists || tst.st_dev != st.st_dev || tst.st_ino != st.st_ino)) replace = false;
+        if (!exists && targetExists) return Fail(name, EEXIST, error);
+    }
+    if (!replace) {
+        const int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Fail(name, errno, error);
+        struct stat fst;
+        if (fstat(fd, &fst) == 0 && S_ISREG(fst.st_mode) && ftruncate(fd, 0) != 0) {
+            const int err = errno;
+            close(fd);
+            return Fail(name, err, error);
+        }
+        return OpenStraight(out, fd, error);
+    }
+
+    // A short name, whatever the length of the target's: a target's name may be as long
+    // as the file system allows.
+    const std::string dir = Parent(target);
+    std::string tmpl = (dir == "/" ? "" : dir) + "/.rifrazione-XXXXXX";
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return Fail(name, errno, error);
+    // mkstemp makes the file private to its owner: give it the existing file's owner and
+    // mode (the owner where permitted), or the mode a new file gets.
+    mode_t mode;
+    if (exists) {
+        if (tst.st_uid != geteuid() || tst.st_gid != getegid()) {
+            // Refused for others' files unless root: the new file then keeps its maker as owner.
+            const int kept = fchown(fd, tst.st_uid, tst.st_gid);
+            static_cast<void>(kept);
+        }
+        mode = tst.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0 || !(out->file = fdopen(fd, "wb"))) {
+        const int err = errno;
         close(fd);
-        unlink(name.data());
-        return nullptr;
+        unlink(tmp.data());
+        return Fail(name, err, error);
     }
-    *tmpPath = name.data();
-    return f;
+    out->target = target;
+    out->temporary = tmp.data();
+    return true;
 }
 
-bool Finish(std::FILE* f, bool ok, const std::string& tmp, const std::string& path, std::string* error) {
-    if (ok && std::fflush(f) != 0) ok = false;
-    if (ok && fsync(fileno(f)) != 0 && errno != EINVAL) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+// Closes the output; on success a temporary file takes the target's place, on failure
+// it goes. `ok` is false when writing failed (with errno from the failed write, unless
+// *error already says why).
+bool Finish(Output* out, bool ok, std::string* error) {
+    int err = ok ? 0 : errno;
+    const bool replace = !out->target.empty();
+    if (ok && std::fflush(out->file) != 0) ok = false, err = errno;
+    if (ok && replace && fsync(fileno(out->file)) != 0 && errno != EINVAL) ok = false, err = errno;
+    if (std::fclose(out->file) != 0 && ok) ok = false, err = errno;
+    out->file = nullptr;
+    if (ok && replace) {
+        // Checked again just before the rename: whatever took the target's place since
+        // it was opened, only a regular file (or nothing) is ever replaced.
+        struct stat st;
+        if (lstat(out->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            ok = false, err = EEXIST;
+        else if (std::rename(out->temporary.c_str(), out->target.c_str()) != 0)
+            ok = false, err = errno;
+    }
     if (!ok) {
-        if (error->empty()) *error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(tmp.c_str());
+        if (replace) unlink(out->temporary.c_str());
+        return Fail(out->name, err, error);
     }
-    return ok;
+    return true;
 }
 
-// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE, _RGB or _RGB_ALPHA.
-bool Encode(std::FILE* f, int width, int height, int colorType, const uint32_t* palette, int paletteSize,
-            const std::vector<png_bytep>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+// libpng reports here instead of printing, so its message (or the errno of a failed
+// write) becomes part of the writer's one error line.
+struct PngSink {
+    std::FILE* file = nullptr;
+    int writeErrno = 0;      // of the write that failed, 0 when libpng failed otherwise
+    char message[128] = "";  // libpng's own words
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    PngSink* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+// Warnings (a doubtful chunk in a file read back, say) change nothing that is returned.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void WritePngBytes(png_structp png, png_bytep data, size_t n) {
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, n, sink->file) != n) {
+        sink->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushPngBytes(png_structp png) {
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->file) != 0) {
+        sink->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE, _RGB or _RGB_ALPHA. On
+// failure *error says why.
+bool Encode(const Output& out, int width, int height, int colorType, const uint32_t* palette, int paletteSize,
+            const std::vector<png_bytep>& rows, std::string* error) {
+    PngSink sink;
+    sink.file = out.file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (!png) return Fail(out.name, ENOMEM, error);
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        return Fail(out.name, ENOMEM, error);
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        if (sink.writeErrno != 0) return Fail(out.name, sink.writeErrno, error);
+        *error = "cannot write " + out.name + ": " + sink.message;
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &sink, WritePngBytes, FlushPngBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color pal[256];
@@ -88,14 +247,13 @@ bool Encode(std::FILE* f, int width, int height, int colorType, const uint32_t* 
 bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, int height,
                      const uint32_t* palette, int paletteSize, std::string* error) {
     error->clear();
-    std::string tmp;
-    std::FILE* f = OpenTemporary(path, &tmp, error);
-    if (!f) return false;
+    Output out;
+    if (!OpenOutput(path, &out, error)) return false;
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width);
-    const bool ok = Encode(f, width, height, PNG_COLOR_TYPE_PALETTE, palette, paletteSize, rows);
-    return Finish(f, ok, tmp, path, error);
+    const bool ok = Encode(out, width, height, PNG_COLOR_TYPE_PALETTE, palette, paletteSize, rows, error);
+    return Finish(&out, ok, error);
 }
 
 namespace {
@@ -104,9 +262,8 @@ namespace {
 bool WritePacked(const std::string& path, const uint32_t* pixels, int width, int height, int channels,
                  std::string* error) {
     error->clear();
-    std::string tmp;
-    std::FILE* f = OpenTemporary(path, &tmp, error);
-    if (!f) return false;
+    Output out;
+    if (!OpenOutput(path, &out, error)) return false;
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<png_byte> bytes(count * channels);
     for (size_t i = 0; i < count; ++i) {
@@ -120,8 +277,8 @@ bool WritePacked(const std::string& path, const uint32_t* pixels, int width, int
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = bytes.data() + y * rowBytes;
     const int type = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    const bool ok = Encode(f, width, height, type, nullptr, 0, rows);
-    return Finish(f, ok, tmp, path, error);
+    const bool ok = Encode(out, width, height, type, nullptr, 0, rows, error);
+    return Finish(&out, ok, error);
 }
 
 }  // namespace
@@ -136,11 +293,10 @@ bool WriteRgbaPng(const std::string& path, const uint32_t* pixels, int width, in
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
     error->clear();
-    std::string tmp;
-    std::FILE* f = OpenTemporary(path, &tmp, error);
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return Finish(f, ok, tmp, path, error);
+    Output out;
+    if (!OpenOutput(path, &out, error)) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), out.file) == text.size();
+    return Finish(&out, ok, error);
 }
 
 bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height,
@@ -150,7 +306,8 @@ bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* 
         *error = "cannot read " + path;
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -161,7 +318,7 @@ bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* 
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(f);
-        *error = "not a readable PNG: " + path;
+        *error = "not a readable PNG: " + path + ": " + sink.message;
         return false;
     }
     png_init_io(png, f);

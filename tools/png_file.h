@@ -1,8 +1,11 @@
 // png_file.h: PNG and text files that appear whole or not at all.
 //
-// Each writer writes to a temporary file beside the target and renames it over the
-// target only when every byte is written, so a reader never sees a partial file and a
-// failed write leaves nothing behind.
+// Given a regular file or a new name, each writer writes to a temporary file in the same
+// directory and renames it over the name only when every byte is written, so a reader
+// never sees a partial file and a failed write leaves nothing behind; an existing file
+// keeps its mode (and its owner, where the system permits). A symbolic link is followed:
+// its target is written that way and the link stays. A device, a FIFO or "-" (standard
+// output) is written straight through, as the bytes come, and never replaced.
 #pragma once
 
 #include <cstdint>

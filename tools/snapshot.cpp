@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: rifrazione-snapshot [--state] [--trace] [--display] --out FILE.png [KEY ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [KEY ...]\n"
+    "FILE: a file name, or - for standard output (then without --state and --trace)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N;\n"
     "      any key may end in *COUNT (1..100000)\n";
 
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
     if (!haveOut) return Fail("missing --out FILE.png");
     if ((display ? 1 : 0) + (iconSize > 0 ? 1 : 0) + (sourceSize > 0 ? 1 : 0) + (svg ? 1 : 0) > 1)
         return Fail("--display, --icon, --icon-source and --svg exclude one another");
+    // With "--out -" standard output carries the file and nothing else.
+    const bool toStdout = out == "-";
+    if (toStdout && (state || trace)) return Fail("--out - (standard output) excludes --state and --trace");
 
     ClearKeyScript();
     for (const KeyToken& t : keys) {
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
         code = stop.exitCode;
     }
     std::fflush(stdout);
+    if (code == 255) std::fputs("^C\n", toStdout ? stderr : stdout);
 
     std::string error;
     bool written;

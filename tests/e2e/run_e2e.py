@@ -859,6 +859,22 @@ def break_scenario(x, args, report, work_dir):
                  f"{exit_text(code)}, stdout {out!r}")
 
 
+def server_gone_scenario(x, args, report, work_dir):
+    """The X server goes away under the program: exit code 1 at once, and on standard
+    error only Xlib's own line about the broken connection. The session ends with it."""
+    prog = start_program(x, args, report, work_dir, "server-gone")
+    if prog is None:
+        return
+    stop(x.server)
+    code, out, err = prog.finish()
+    said = err.decode(errors="replace")
+    lines = said.splitlines()
+    report.check("the X server going away ends the program, Xlib saying so",
+                 code == 1 and out == b"" and len(lines) == 1 and "broken" in lines[0],
+                 "exit code 1 within 5 s, nothing on stdout, one line on stderr naming the broken connection",
+                 f"{exit_text(code)}, stdout {out[:200]!r}, stderr {said[:300]!r}")
+
+
 def no_display_scenario(args, report, work_dir):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                                              "SDL_VIDEODRIVER")}
@@ -921,6 +937,7 @@ def main():
                       flush=True)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
+            server_gone_scenario(x, args, report, work_dir)  # the last: it stops the X server
         except (RuntimeError, ValueError, OSError) as problem:
             report.check("the suite runs to its end", False, "no error", problem)
         finally:
