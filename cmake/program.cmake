@@ -39,7 +39,8 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/platform/stroke_font.cpp
   ${RIFRA_ROOT}/platform/font_file.cpp
   ${RIFRA_ROOT}/platform/bitmap_font.cpp
-  ${RIFRA_ROOT}/platform/screen_rgb.cpp)
+  ${RIFRA_ROOT}/platform/screen_rgb.cpp
+  ${RIFRA_ROOT}/platform/display_scaler.cpp)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")

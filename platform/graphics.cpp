@@ -2,6 +2,7 @@
 // Lines, the fill and texts are drawn in line.cpp, fill.cpp and text.cpp.
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/device.h"
@@ -12,7 +13,7 @@ const uint32_t Palette[ColorCount] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0};
+ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -26,6 +27,7 @@ int OpenGraph(int driver, int mode, const char* driverDir) {
     TheScreen.textFont = kFontBitmap;
     TheScreen.textSize = 1;
     TheScreen.changed = true;
+    TheScreen.presentedValid = false;
     if (!DeviceOpen()) {
         DeviceClose();
         return -3;
@@ -71,6 +73,77 @@ const uint8_t* ScreenPixels() { return TheScreen.pixels; }
 
 bool ScreenChanged() { return TheScreen.changed; }
 
-void MarkPresented() { TheScreen.changed = false; }
+namespace {
+
+constexpr int kTileWidth = 32;
+constexpr int kTileHeight = 14;
+constexpr int kTilesAcross = ScreenWidth / kTileWidth;
+constexpr int kTilesDown = ScreenHeight / kTileHeight;
+static_assert(ScreenWidth % kTileWidth == 0 && ScreenHeight % kTileHeight == 0, "whole tiles");
+static_assert(kTileWidth % 8 == 0, "tile rows are whole words");
+
+bool TileDiffers(int tx, int ty) {
+    for (int y = ty * kTileHeight; y < (ty + 1) * kTileHeight; ++y) {
+        const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(tx) * kTileWidth;
+        if (std::memcmp(TheScreen.pixels + at, TheScreen.presented + at, kTileWidth) != 0) return true;
+    }
+    return false;
+}
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+int ChangedRects(ScreenRect* out, int max) {
+    if (!TheScreen.presentedValid || TheScreen.background != TheScreen.presentedBackground) {
+        out[0] = {0, 0, ScreenWidth, ScreenHeight};
+        return 1;
+    }
+    // Runs of changed tiles along each row of tiles; a run with the same columns as one
+    // that ends on the row above grows it downwards.
+    ScreenRect rects[kTilesAcross * kTilesDown];
+    int count = 0;
+    for (int ty = 0; ty < kTilesDown; ++ty) {
+        bool differs[kTilesAcross + 1] = {};
+        for (int tx = 0; tx < kTilesAcross; ++tx) differs[tx] = TileDiffers(tx, ty);
+        for (int tx = 0; tx < kTilesAcross;) {
+            if (!differs[tx]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (differs[tx]) ++tx;
+            const ScreenRect run = {first * kTileWidth, ty * kTileHeight, (tx - first) * kTileWidth, kTileHeight};
+            bool grown = false;
+            for (int i = 0; i < count && !grown; ++i) {
+                ScreenRect& r = rects[i];
+                if (r.x == run.x && r.w == run.w && r.y + r.h == run.y) {
+                    r.h += kTileHeight;
+                    grown = true;
+                }
+            }
+            if (!grown) rects[count++] = run;
+        }
+    }
+    // Too many: neighbours in the list (close on the screen) merge into their bounds.
+    while (count > max) {
+        int kept = 0;
+        for (int i = 0; i < count; i += 2) rects[kept++] = i + 1 < count ? Union(rects[i], rects[i + 1]) : rects[i];
+        count = kept;
+    }
+    std::copy(rects, rects + count, out);
+    return count;
+}
+
+void MarkPresented() {
+    TheScreen.changed = false;
+    std::memcpy(TheScreen.presented, TheScreen.pixels, sizeof TheScreen.presented);
+    TheScreen.presentedBackground = TheScreen.background;
+    TheScreen.presentedValid = true;
+}
 
 void SetGraphTrace(bool on) { TheScreen.trace = on; }

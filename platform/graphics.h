@@ -97,8 +97,20 @@ const uint8_t* ScreenPixels();
 bool ScreenChanged();
 // True when any pixel or the background may have changed since the last MarkPresented.
 
+struct ScreenRect {
+    int x, y, w, h;
+};
+
+constexpr int kMaxChangedRects = 64;
+
+int ChangedRects(ScreenRect* out, int max);
+// The parts of the screen that differ from the picture last marked presented, as at
+// most max rectangles (1 <= max), each a block of whole tiles of 32 x 14 pixels; fewer,
+// larger ones when more would be needed. A background colour that differs counts as
+// the whole screen, as does the first call after OpenGraph. 0 when nothing changed.
+
 void MarkPresented();
-// Records that the device now shows the screen as it stands.
+// Records the screen as it stands as the picture the device shows.
 
 void SetGraphTrace(bool on);
 // When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` and every FloodFill

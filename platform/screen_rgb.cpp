@@ -81,21 +81,3 @@ void ScreenToXrgb(uint32_t* out, int pitchPixels) {
 #endif
     ConvertScalar(lut, out, pitchPixels);
 }
-
-void DisplayRect(int outW, int outH, int* x, int* y, int* w, int* h) {
-    if (outW <= 0 || outH <= 0) {
-        *x = *y = *w = *h = 0;
-        return;
-    }
-    // 4:3 from integers: the width is the smaller of the output width and 4/3 of its height.
-    long width = outW;
-    long height = width * 3 / 4;
-    if (height > outH) {
-        height = outH;
-        width = height * 4 / 3;
-    }
-    *w = static_cast<int>(width);
-    *h = static_cast<int>(height);
-    *x = static_cast<int>((outW - width) / 2);
-    *y = static_cast<int>((outH - height) / 2);
-}

@@ -20,6 +20,9 @@ struct ScreenState {
     int textSize;             // 1..10
     unsigned long writes;     // counts every write other than a line's, so a line can
                               // tell whether anything was drawn since the last one
+    bool presentedValid;      // presented[] and presentedBackground hold what the device shows
+    int presentedBackground;
+    uint8_t presented[ScreenWidth * ScreenHeight];
 };
 
 extern ScreenState TheScreen;

@@ -1,19 +1,25 @@
-// The screen in a desktop window and the keyboard, with SDL2 (2.0.12 or later).
+// The screen in a desktop window and the keyboard, with SDL2 (2.0.12 or later). The
+// picture is drawn on the CPU (display_scaler.h) into the window's own surface, which
+// on X11 is shared memory with the X server: no GPU, no OpenGL, and only the parts of
+// the picture that changed are drawn and sent.
 
 #include "platform/device.h"
+#include "platform/display_scaler.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
 #include "platform/pc_keys.h"
-#include "platform/screen_rgb.h"
 #include "platform/window_icon.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -24,38 +30,38 @@ constexpr const char* kTitle = "Rifrazione";
 // SDL 2.26 has no hint for it: its X11 and Wayland back ends read these variables.
 constexpr const char* kAppId = "io.github.rifrazione.Rifrazione";
 
-constexpr int kQueueSize = 4;  // codes of one key press at most (0 and a scan code)
-
 struct Device {
     bool sdlStarted = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* screen = nullptr;  // the 640 x 350 screen, streamed from ScreenToXrgb
-    SDL_Texture* target = nullptr;  // the screen enlarged by whole factors, or none
-    int targetWidth = 0;
-    int targetHeight = 0;
+    bool shown = false;        // mapped, with its first picture
+    // A window manager places the window: full screen is asked of it. Without one (a
+    // kiosk session started straight into the program) the window is its own full
+    // screen, borderless at the desktop's size, and nobody waits for an answer.
+    bool managed = true;
+    bool fullScreen = true;    // what the window is
+    bool wantFullScreen = true;  // what the keys asked for (F11, Alt+Enter), applied before drawing
+    SDL_Rect desktop = {0, 0, 640, 480};
     SDL_Rect windowed = {0, 0, 640, 480};  // where the window goes when it leaves full screen
-    bool needPresent = false;   // the window lost its picture (exposed, resized, reset)
-    bool textAllowed = true;    // the last key press lets its text input through
-    int queue[kQueueSize] = {};
-    int queueHead = 0;
-    int queueCount = 0;
+    DisplayLayout layout;      // for the surface's size
+    bool needWhole = true;     // the window lost its picture (shown, exposed, resized)
+    std::vector<uint32_t> staging;  // the picture, for surfaces of another pixel format
+    bool textAllowed = true;   // the last key press lets its text input through
+    // Every code the events have brought and ReadKey has not returned yet. Events are
+    // taken from SDL as soon as ReadKey runs, before anything slow: SDL's own queue
+    // holds 65,535 events and drops the rest.
+    std::deque<int> queue;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* x11 = nullptr;  // the window's display connection, under X11
+#endif
     bool sigintInstalled = false;
     struct sigaction oldSigint = {};
 };
 
 Device g;
 
-void Push(int code) {
-    if (g.queueCount == kQueueSize) return;
-    g.queue[(g.queueHead + g.queueCount) % kQueueSize] = code;
-    ++g.queueCount;
-}
-
 int Pop() {
-    int code = g.queue[g.queueHead];
-    g.queueHead = (g.queueHead + 1) % kQueueSize;
-    --g.queueCount;
+    const int code = g.queue.front();
+    g.queue.pop_front();
     return code;
 }
 
@@ -77,10 +83,33 @@ bool ChooseVideoDrivers() {
     return true;
 }
 
-// Drivers that run without anything on screen: keys could never arrive.
-bool DriverShowsNothing() {
+bool DriverIs(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    return driver != nullptr && SDL_strcmp(driver, name) == 0;
+}
+
+// Drivers that run without anything on screen: keys could never arrive.
+bool DriverShowsNothing() { return SDL_GetCurrentVideoDriver() == nullptr || DriverIs("offscreen") || DriverIs("dummy"); }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The window's X11 connection, when SDL drives X11.
+void FindX11() {
+    g.x11 = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(g.window, &info) && info.subsystem == SDL_SYSWM_X11) g.x11 = info.info.x11.display;
+}
+#else
+void FindX11() {}
+#endif
+
+// Whether a window manager runs: on X11, whether anyone owns the WM_S0 selection, as
+// every ICCCM window manager of screen 0 does; under Wayland the compositor always does.
+bool WindowManagerRuns() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (g.x11 != nullptr) return XGetSelectionOwner(g.x11, XInternAtom(g.x11, "WM_S0", False)) != None;
+#endif
+    return true;
 }
 
 // Only async-signal-safe calls: write(2) and _exit(2).
@@ -119,75 +148,51 @@ SDL_Rect DefaultWindowRect(int display) {
     return r;
 }
 
-void DestroyTextures() {
-    if (g.target != nullptr) SDL_DestroyTexture(g.target);
-    if (g.screen != nullptr) SDL_DestroyTexture(g.screen);
-    g.target = nullptr;
-    g.screen = nullptr;
-    g.targetWidth = g.targetHeight = 0;
-}
-
-bool EnsureScreenTexture() {
-    if (g.screen != nullptr) return true;
-    g.screen = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                 ScreenHeight);
-    if (g.screen == nullptr) return false;
-    SDL_SetTextureScaleMode(g.screen, SDL_ScaleModeNearest);
+// Draws the parts of the picture that changed (all of it after the window lost its
+// picture) into the window's surface and sends them. False when the window has no
+// surface to draw on.
+bool Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(g.window);  // a new one after a resize
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+    if (surface->w != g.layout.outW || surface->h != g.layout.outH) {
+        LayOutDisplay(surface->w, surface->h, &g.layout);
+        g.needWhole = true;
+    }
+    ScreenRect changed[kMaxChangedRects];
+    int count = 0;
+    if (g.needWhole) {
+        changed[count++] = WholeScreen();
+    } else {
+        count = ChangedRects(changed, kMaxChangedRects);
+    }
+    // 0x00RRGGBB words straight into the surface when that is its layout (X11's usual
+    // 24-bit visual); else into a picture of its own, converted rectangle by rectangle.
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (!direct) g.staging.resize(static_cast<size_t>(surface->w) * surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    uint32_t* pixels = direct ? static_cast<uint32_t*>(surface->pixels) : g.staging.data();
+    const int pitch = direct ? surface->pitch / 4 : surface->w;
+    SDL_Rect sent[kMaxChangedRects];
+    int sending = 0;
+    for (int i = 0; i < count; ++i) {
+        ScreenRect drawn;
+        DrawDisplay(g.layout, changed[i], pixels, pitch, &drawn);
+        if (drawn.w <= 0 || drawn.h <= 0) continue;
+        sent[sending++] = {drawn.x, drawn.y, drawn.w, drawn.h};
+        if (!direct) {
+            const uint32_t* from = g.staging.data() + static_cast<size_t>(drawn.y) * surface->w + drawn.x;
+            uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(drawn.y) * surface->pitch +
+                          static_cast<size_t>(drawn.x) * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4, format, to,
+                              surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (sending > 0) SDL_UpdateWindowSurfaceRects(g.window, sent, sending);
+    MarkPresented();
+    g.needWhole = false;
     return true;
-}
-
-// Whole-factor enlargement first (nearest neighbour keeps every pixel the same size),
-// then a slight linear reduction to the exact rectangle: crisp and even at any size.
-// The factors are the smallest that cover w x h, limited by the renderer's texture size.
-bool EnsureTarget(int w, int h) {
-    if (!SDL_RenderTargetSupported(g.renderer)) return false;
-    int kx = SDL_max(1, (w + ScreenWidth - 1) / ScreenWidth);
-    int ky = SDL_max(1, (h + ScreenHeight - 1) / ScreenHeight);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(g.renderer, &info) == 0) {
-        while (kx > 1 && info.max_texture_width > 0 && ScreenWidth * kx > info.max_texture_width) --kx;
-        while (ky > 1 && info.max_texture_height > 0 && ScreenHeight * ky > info.max_texture_height) --ky;
-    }
-    int tw = ScreenWidth * kx;
-    int th = ScreenHeight * ky;
-    if (g.target != nullptr && tw == g.targetWidth && th == g.targetHeight) return true;
-    if (g.target != nullptr) SDL_DestroyTexture(g.target);
-    g.target = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, tw, th);
-    if (g.target == nullptr) {
-        g.targetWidth = g.targetHeight = 0;
-        return false;
-    }
-    SDL_SetTextureScaleMode(g.target, SDL_ScaleModeLinear);
-    g.targetWidth = tw;
-    g.targetHeight = th;
-    return true;
-}
-
-// The screen as a 4:3 picture centred on black, in output pixels (HiDPI included).
-void Present() {
-    if (g.renderer == nullptr || !EnsureScreenTexture()) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(g.screen, nullptr, &pixels, &pitch) == 0) {
-        ScreenToXrgb(static_cast<uint32_t*>(pixels), pitch / static_cast<int>(sizeof(uint32_t)));
-        SDL_UnlockTexture(g.screen);
-    }
-    int outW = 0;
-    int outH = 0;
-    SDL_GetRendererOutputSize(g.renderer, &outW, &outH);
-    SDL_Rect dst;
-    DisplayRect(outW, outH, &dst.x, &dst.y, &dst.w, &dst.h);
-
-    SDL_Texture* picture = g.screen;
-    if (dst.w > 0 && EnsureTarget(dst.w, dst.h) && SDL_SetRenderTarget(g.renderer, g.target) == 0) {
-        SDL_RenderCopy(g.renderer, g.screen, nullptr, nullptr);
-        SDL_SetRenderTarget(g.renderer, nullptr);
-        picture = g.target;
-    }
-    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g.renderer);
-    if (dst.w > 0) SDL_RenderCopy(g.renderer, picture, nullptr, &dst);
-    SDL_RenderPresent(g.renderer);
 }
 
 // The application's icon on the title bar and in the task switcher, for desktops that
@@ -201,21 +206,37 @@ void SetWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
-void ToggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!full) {
+void ShowCursorFor(bool full) { SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE); }
+
+// Brings the window to what the keys asked for, once all the keys that came are read:
+// a burst of F11 presses ends in the state its last press asks, with one change.
+void ApplyFullScreen() {
+    if (g.wantFullScreen == g.fullScreen) return;
+    const bool full = g.wantFullScreen;
+    if (full) {
+        // Leaving the window: it comes back to this place.
         SDL_GetWindowPosition(g.window, &g.windowed.x, &g.windowed.y);
         SDL_GetWindowSize(g.window, &g.windowed.w, &g.windowed.h);
     }
-    if (SDL_SetWindowFullscreen(g.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
-        SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-        if (full) {
+    if (g.managed) {
+        if (SDL_SetWindowFullscreen(g.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            g.wantFullScreen = g.fullScreen;
+            return;
+        }
+        if (!full) {
             SDL_SetWindowSize(g.window, g.windowed.w, g.windowed.h);
             SDL_SetWindowPosition(g.window, g.windowed.x, g.windowed.y);
         }
+    } else {
+        // Nobody manages the window: it takes the place asked of it at once.
+        const SDL_Rect& r = full ? g.desktop : g.windowed;
+        SDL_SetWindowSize(g.window, r.w, r.h);
+        SDL_SetWindowPosition(g.window, r.x, r.y);
+        if (full) SDL_RaiseWindow(g.window);
     }
-    // No present here: the switch completes later, and its size-changed or expose
-    // event brings the one present at the new size.
+    g.fullScreen = full;
+    g.needWhole = true;
+    ShowCursorFor(full);
 }
 
 // Ctrl-Break: the run ends at this key read (keyboard.h).
@@ -228,44 +249,55 @@ void ToggleFullScreen() {
 void HandleKeyDown(const SDL_Keysym& key) {
     switch (KeyDownCommand(key)) {
         case kToggleFullScreen:
-            ToggleFullScreen();
+            g.wantFullScreen = !g.wantFullScreen;
             g.textAllowed = false;
             return;
         case kBreak: Break();
         case kNoCommand: break;
     }
     int codes[2];
-    int n = MapKeyDown(key, codes);
-    for (int i = 0; i < n; ++i) Push(codes[i]);
+    const int n = MapKeyDown(key, codes);
+    for (int i = 0; i < n; ++i) g.queue.push_back(codes[i]);
     g.textAllowed = KeyDownLeavesText(key);
 }
 
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Push(kKeyEscape); break;
+        case SDL_QUIT: g.queue.push_back(kKeyEscape); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: Push(kKeyEscape); break;
+                case SDL_WINDOWEVENT_CLOSE: g.queue.push_back(kKeyEscape); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: g.needPresent = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: g.needWhole = true; break;
                 default: break;
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            DestroyTextures();
-            g.needPresent = true;
             break;
         case SDL_KEYDOWN: HandleKeyDown(e.key.keysym); break;
         case SDL_TEXTINPUT:
             if (g.textAllowed) {
-                int c = MapTextInput(e.text.text);
-                if (c >= 0) Push(c);
+                const int c = MapTextInput(e.text.text);
+                if (c >= 0) g.queue.push_back(c);
             }
             break;
         default: break;
     }
+}
+
+// Every event SDL holds, and every one the display connection has brought meanwhile.
+void TakeEvents() {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+}
+
+// Events the program never looks at stay out of SDL's queue, which then holds keys.
+void IgnoreOtherEvents() {
+    for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                        SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYMAPCHANGED})
+        SDL_EventState(type, SDL_IGNORE);
 }
 
 }  // namespace
@@ -284,74 +316,79 @@ bool DeviceOpen() {
         DeviceClose();
         return false;
     }
+    // X11 gives the surface in shared memory; SDL would otherwise stream it through an
+    // OpenGL texture, with the GL driver's start-up, memory and threads.
+    if (DriverIs("x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     g.windowed = DefaultWindowRect(0);
-    // Created at the desktop's size: without a window manager (a kiosk session) nobody
-    // resizes a full-screen window, and SDL 2.26 would leave it at its windowed size
-    // while drawing a desktop-sized picture into it. Hidden until the renderer is
-    // attached: an OpenGL renderer makes SDL recreate the window, which would flash.
-    SDL_Rect rect = g.windowed;
-    SDL_Rect desk;
-    if (SDL_GetDisplayBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) rect = desk;
-    g.window = SDL_CreateWindow(kTitle, rect.x, rect.y, rect.w, rect.h,
-                                SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE |
-                                    SDL_WINDOW_ALLOW_HIGHDPI);
-    if (g.window != nullptr) {
-        SDL_SetWindowMinimumSize(g.window, 320, 240);
-        g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
-        if (g.renderer == nullptr) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (g.renderer == nullptr || !EnsureScreenTexture()) {
+    g.desktop = g.windowed;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) g.desktop = bounds;
+    // Created hidden at the desktop's size, and shown with its first picture.
+    g.window = SDL_CreateWindow(kTitle, g.desktop.x, g.desktop.y, g.desktop.w, g.desktop.h,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (g.window == nullptr) {
         DeviceClose();
         return false;
     }
-    // After the renderer: creating it may recreate the window.
+    FindX11();
+    g.managed = WindowManagerRuns();
+    if (g.managed) {
+        SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);  // applied when shown
+    } else {
+        SDL_SetWindowBordered(g.window, SDL_FALSE);
+    }
+    SDL_SetWindowMinimumSize(g.window, 320, 240);
     SetWindowIcon();
-    SDL_ShowWindow(g.window);
-    SDL_RaiseWindow(g.window);
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_StartTextInput();
-    InstallSigint();
-    g.queueHead = g.queueCount = 0;
+    IgnoreOtherEvents();
+    g.fullScreen = g.wantFullScreen = true;
+    g.shown = false;
+    g.needWhole = true;
+    g.queue.clear();
     g.textAllowed = true;
-    // Show the cleared screen at once rather than whatever the window holds; ReadKey
-    // presents again when the program has drawn.
-    Present();
-    g.needPresent = false;
+    InstallSigint();
     return true;
 }
 
 void DeviceClose() {
     RestoreSigint();
-    DestroyTextures();
-    if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
-    g.renderer = nullptr;
     if (g.window != nullptr) {
         SDL_StopTextInput();
         SDL_DestroyWindow(g.window);
     }
     g.window = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    g.x11 = nullptr;
+#endif
     if (g.sdlStarted) SDL_Quit();
     g.sdlStarted = false;
-    g.queueHead = g.queueCount = 0;
-    g.needPresent = false;
+    g.shown = false;
+    g.layout = DisplayLayout{};
+    g.staging.clear();
+    g.staging.shrink_to_fit();
+    g.queue.clear();
 }
 
 int ReadKey() {
     for (;;) {
-        if (g.queueCount > 0) return Pop();
         // Without a window no key can ever come; Esc lets the program leave.
         if (g.window == nullptr) return kKeyEscape;
-        if (ScreenChanged() || g.needPresent) {
-            Present();
-            MarkPresented();
-            g.needPresent = false;
+        TakeEvents();
+        if (!g.queue.empty()) return Pop();
+        // No key is waiting: now the slow work, then look again.
+        ApplyFullScreen();
+        if (!g.shown) {
+            SDL_ShowWindow(g.window);
+            SDL_RaiseWindow(g.window);
+            ShowCursorFor(g.fullScreen);
+            SDL_StartTextInput();
+            g.shown = true;
+            g.needWhole = true;
         }
-        // Blocks in the display connection: no CPU while waiting. Events already
-        // queued are taken in one go, so a burst of resizes costs one present.
+        if ((ScreenChanged() || g.needWhole) && Present()) continue;
+        // Blocks in the display connection: no CPU while waiting.
         SDL_Event e;
         if (SDL_WaitEvent(&e) == 0) return kKeyEscape;
-        do HandleEvent(e);
-        while (g.queueCount == 0 && SDL_PollEvent(&e));
+        HandleEvent(e);
     }
 }

@@ -133,6 +133,12 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", dir}, "Is a directory"},
         {{"--state", "--out", "-"}, "--state"},
         {{"--trace", "--out", "-"}, "--trace"},
+        {{"--out", png, "--display-size", "0x350"}, "--display-size"},
+        {{"--out", png, "--display-size", "1280"}, "--display-size"},
+        {{"--out", png, "--display-size", "1280x"}, "--display-size"},
+        {{"--out", png, "--display-size", "9000x10"}, "--display-size"},
+        {{"--out", png, "--display-size"}, "--display-size"},
+        {{"--out", png, "--display-size", "100x100", "--svg"}, "exclude"},
         // Writes to /dev/full fail as on a full disk, in libpng's encoder and in the text writer.
         {{"--out", "/dev/full", "--display"}, "No space left on device"},
         {{"--out", "/dev/full", "--svg"}, "No space left on device"},
@@ -296,19 +302,29 @@ TEST(SnapshotTool, FullDiskKeepsTheOldFileAndSaysSoOnce) {
     EXPECT_EQ(entries, 1) << "no temporary file left behind";
 }
 
-TEST(SnapshotTool, DisplayPictureIsFourByThree) {
+TEST(SnapshotTool, DisplayPictureAtItsSize) {
     const std::string dir = TempDir();
-    const Outcome o = Snapshot({"--display", "--out", dir + "/d.png"});
-    ASSERT_EQ(o.code, 0) << o.err;
-    // Width and height from the PNG header (bytes 16..23, big-endian).
-    std::ifstream in(dir + "/d.png", std::ios::binary);
-    unsigned char head[26] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const unsigned w = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
-    const unsigned h = head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23];
-    EXPECT_EQ(w, 1280u);
-    EXPECT_EQ(h, 960u);
-    EXPECT_EQ(head[25], 2) << "RGB colour type";
+    struct Case { std::vector<std::string> args; unsigned w, h; } cases[] = {
+        {{"--display"}, 1280, 960},  // a 4:3 screen, no black around the picture
+        {{"--display-size", "1920x1080"}, 1920, 1080},
+        {{"--display-size", "333x1000"}, 333, 1000},
+        {{"--display-size", "1x1"}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", dir + "/d.png"});
+        const Outcome o = Snapshot(args);
+        ASSERT_EQ(o.code, 0) << c.args.back() << ": " << o.err;
+        // Width and height from the PNG header (bytes 16..23, big-endian).
+        std::ifstream in(dir + "/d.png", std::ios::binary);
+        unsigned char head[26] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        const unsigned w = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
+        const unsigned h = head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23];
+        EXPECT_EQ(w, c.w) << c.args.back();
+        EXPECT_EQ(h, c.h) << c.args.back();
+        EXPECT_EQ(head[25], 2) << "RGB colour type";
+    }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// display_image.h: the picture as the window shows it on a 4:3 screen.
+// display_image.h: the picture as the window shows it on a screen of a given size.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-constexpr int DisplayWidth = 1280;
-constexpr int DisplayHeight = 960;
+constexpr int DisplayWidth = 1280;   // the size --display draws unless told another:
+constexpr int DisplayHeight = 960;   // a 4:3 screen, the picture with no black around it
 
-void RenderDisplayImage(std::vector<uint32_t>* out);
-// The screen at 1280 x 960 (0x00RRGGBB, row-major) the way the window draws it: each
-// pixel enlarged by whole factors (2 across, 3 down) with nearest-neighbour, then that
-// 1280 x 1050 picture scaled linearly to 960 rows, sampling at pixel centres.
+void RenderDisplayImage(int width, int height, std::vector<uint32_t>* out);
+// The screen as the window draws it on a width x height output (display_scaler.h),
+// 0x00RRGGBB, row-major, the black around the picture included. Precondition: both
+// sides positive.

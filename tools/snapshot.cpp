@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rifrazione-snapshot [--state] [--trace] [--display] --out FILE.png [KEY ...]\n"
+    "usage: rifrazione-snapshot [--state] [--trace] [--display | --display-size WxH] --out FILE.png [KEY ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [KEY ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N;\n"
@@ -29,16 +29,146 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-// A decimal number 1..IconMaxSize, digits only.
-bool ParseIconSize(const char* text, int* size) {
+constexpr int kMaxDisplaySide = 8192;  // 8192 x 8192 pixels hold 256 MiB
+
+// A decimal number 1..max, digits only, up to the end of text or a stop character.
+bool ParseSide(const char* text, int max, int* value, const char** end = nullptr) {
     long v = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9' || v > IconMaxSize) return false;
+    const char* c = text;
+    for (; *c >= '0' && *c <= '9'; ++c) {
         v = v * 10 + (*c - '0');
+        if (v > max) return false;
     }
-    if (v < 1 || v > IconMaxSize) return false;
-    *size = static_cast<int>(v);
+    if (c == text || v < 1 || (end == nullptr && *c != '\0')) return false;
+    if (end) *end = c;
+    *value = static_cast<int>(v);
     return true;
+}
+
+// "WxH", each side 1..kMaxDisplaySide.
+bool ParseDisplaySize(const char* text, int* w, int* h) {
+    const char* x = nullptr;
+    return ParseSide(text, kMaxDisplaySide, w, &x) && *x == 'x' && ParseSide(x + 1, kMaxDisplaySide, h);
+}
+
+enum class Output { kIndexed, kDisplay, kIcon, kSvg, kIconSource };
+
+struct Options {
+    bool state = false;  // --state
+    bool trace = false;  // --trace
+    Output output = Output::kIndexed;
+    int outputs = 0;     // how many of --display, --icon, --svg, --icon-source were given
+    int iconSize = 0;    // --icon, --icon-source: the side in pixels
+    int displayWidth = DisplayWidth, displayHeight = DisplayHeight;
+    std::string out;     // --out; "-" for standard output
+    std::vector<KeyToken> keys;
+};
+
+// The command line into *o; on a bad one, false with the one-line reason in *error, and
+// *help true for --help.
+bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* help) {
+    bool haveOut = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--state") {
+            o->state = true;
+        } else if (arg == "--trace") {
+            o->trace = true;
+        } else if (arg == "--display" || arg == "--display-size") {
+            if (arg == "--display-size" && (value == nullptr || !ParseDisplaySize(value, &o->displayWidth, &o->displayHeight))) {
+                *error = "--display-size needs a size WxH, each side from 1 to " + std::to_string(kMaxDisplaySide);
+                return false;
+            }
+            if (arg == "--display-size") ++i;
+            o->output = Output::kDisplay;
+            ++o->outputs;
+        } else if (arg == "--icon" || arg == "--icon-source") {
+            if (value == nullptr || !ParseSide(value, IconMaxSize, &o->iconSize)) {
+                *error = arg + " needs a size from 1 to " + std::to_string(IconMaxSize);
+                return false;
+            }
+            ++i;
+            o->output = arg == "--icon" ? Output::kIcon : Output::kIconSource;
+            ++o->outputs;
+        } else if (arg == "--svg") {
+            o->output = Output::kSvg;
+            ++o->outputs;
+        } else if (arg == "--out") {
+            if (value == nullptr || value[0] == '\0') {
+                *error = "--out needs a file name";
+                return false;
+            }
+            o->out = argv[++i];
+            haveOut = true;
+        } else if (arg == "--help" || arg == "-h") {
+            *help = true;
+            return false;
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        } else {
+            KeyToken t;
+            if (!ParseKeyToken(arg, &t, error)) return false;
+            o->keys.push_back(t);
+        }
+    }
+    if (!haveOut) {
+        *error = "missing --out FILE.png";
+        return false;
+    }
+    if (o->outputs > 1) {
+        *error = "--display, --icon, --icon-source and --svg exclude one another";
+        return false;
+    }
+    // With "--out -" standard output carries the file and nothing else.
+    if (o->out == "-" && (o->state || o->trace)) {
+        *error = "--out - (standard output) excludes --state and --trace";
+        return false;
+    }
+    return true;
+}
+
+// The real start-up and command loop on the keys; the exit code of the run, and
+// whether the program ended by itself (U, u, Esc).
+int RunKeys(const Options& o, bool* ended) {
+    ClearKeyScript();
+    for (const KeyToken& t : o.keys) {
+        if (t.ctrlBreak)
+            AppendBreak();
+        else
+            AppendKeys(t.first, t.second, t.count);
+    }
+    SetGraphTrace(o.trace);
+    *ended = false;
+    try {
+        StartUp();
+        CommandLoop();
+        *ended = true;
+    } catch (const KeyReadStop& stop) {
+        return stop.exitCode;
+    }
+    return 0;
+}
+
+// The picture (or icon) as it stands, to o.out.
+bool WriteOutput(const Options& o, std::string* error) {
+    switch (o.output) {
+        case Output::kIconSource: return WriteTextFile(o.out, IconSource(o.iconSize), error);
+        case Output::kIcon: {
+            std::vector<uint32_t> icon;
+            RenderIcon(o.iconSize, &icon);
+            return WriteRgbaPng(o.out, icon.data(), o.iconSize, o.iconSize, error);
+        }
+        case Output::kSvg: return WriteTextFile(o.out, IconSvg(), error);
+        case Output::kDisplay: {
+            std::vector<uint32_t> image;
+            RenderDisplayImage(o.displayWidth, o.displayHeight, &image);
+            return WriteRgbPng(o.out, image.data(), o.displayWidth, o.displayHeight, error);
+        }
+        case Output::kIndexed: break;
+    }
+    return WriteIndexedPng(o.out, ScreenPixels(), ScreenWidth, ScreenHeight, Palette, ColorCount, error);
 }
 
 void PrintReal(const char* name, double v) { std::printf("%s=%.17g\n", name, v); }
@@ -72,97 +202,24 @@ void PrintState() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool state = false, trace = false, display = false;
-    std::string out;
-    bool haveOut = false;
-    std::vector<KeyToken> keys;
-    int iconSize = 0;    // --icon: the PNG icon's side in pixels
-    int sourceSize = 0;  // --icon-source: the window icon's side in pixels
-    bool svg = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--state") {
-            state = true;
-        } else if (arg == "--trace") {
-            trace = true;
-        } else if (arg == "--display") {
-            display = true;
-        } else if (arg == "--icon" || arg == "--icon-source") {
-            int size = 0;
-            if (i + 1 >= argc || !ParseIconSize(argv[i + 1], &size))
-                return Fail(arg + " needs a size from 1 to " + std::to_string(IconMaxSize));
-            if (arg == "--icon")
-                iconSize = size;
-            else
-                sourceSize = size;
-            ++i;
-        } else if (arg == "--svg") {
-            svg = true;
-        } else if (arg == "--out") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fail("--out needs a file name");
-            out = argv[++i];
-            haveOut = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            return Fail("unknown option '" + arg + "'");
-        } else {
-            KeyToken t;
-            std::string error;
-            if (!ParseKeyToken(arg, &t, &error)) return Fail(error);
-            keys.push_back(t);
-        }
-    }
-    if (!haveOut) return Fail("missing --out FILE.png");
-    if ((display ? 1 : 0) + (iconSize > 0 ? 1 : 0) + (sourceSize > 0 ? 1 : 0) + (svg ? 1 : 0) > 1)
-        return Fail("--display, --icon, --icon-source and --svg exclude one another");
-    // With "--out -" standard output carries the file and nothing else.
-    const bool toStdout = out == "-";
-    if (toStdout && (state || trace)) return Fail("--out - (standard output) excludes --state and --trace");
-
-    ClearKeyScript();
-    for (const KeyToken& t : keys) {
-        if (t.ctrlBreak)
-            AppendBreak();
-        else
-            AppendKeys(t.first, t.second, t.count);
-    }
-    SetGraphTrace(trace);
-    int code = 0;
-    bool ended = false;
-    try {
-        StartUp();
-        CommandLoop();
-        ended = true;
-    } catch (const KeyReadStop& stop) {
-        code = stop.exitCode;
-    }
-    std::fflush(stdout);
-    if (code == 255) std::fputs("^C\n", toStdout ? stderr : stdout);
-
+    Options options;
     std::string error;
-    bool written;
-    if (sourceSize > 0) {
-        written = WriteTextFile(out, IconSource(sourceSize), &error);
-    } else if (iconSize > 0) {
-        std::vector<uint32_t> icon;
-        RenderIcon(iconSize, &icon);
-        written = WriteRgbaPng(out, icon.data(), iconSize, iconSize, &error);
-    } else if (svg) {
-        written = WriteTextFile(out, IconSvg(), &error);
-    } else if (display) {
-        std::vector<uint32_t> image;
-        RenderDisplayImage(&image);
-        written = WriteRgbPng(out, image.data(), DisplayWidth, DisplayHeight, &error);
-    } else {
-        written = WriteIndexedPng(out, ScreenPixels(), ScreenWidth, ScreenHeight, Palette, ColorCount, &error);
+    bool help = false;
+    if (!ReadOptions(argc, argv, &options, &error, &help)) {
+        if (!help) return Fail(error);
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    bool ended = false;
+    const int code = RunKeys(options, &ended);
+    std::fflush(stdout);
+    if (code == 255) std::fputs("^C\n", options.out == "-" ? stderr : stdout);
+    const bool written = WriteOutput(options, &error);
     if (ended) ShutDown();
     if (!written) {
         std::fflush(stdout);
         return Fail(error);
     }
-    if (state) PrintState();
+    if (options.state) PrintState();
     return code;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end checks of rifrazione in a real X server, judged on screenshots.
 
-    run_e2e.py --program PATH --snapshot PATH [--wmclose PATH]
+    run_e2e.py --program PATH --snapshot PATH [--wmclose PATH] [--keyflood PATH]
                [--window-manager openbox|none] [--screenshots DIR]
 
 Starts its own Xvfb (1280 x 1024, on a free display number), optionally the openbox window
@@ -12,9 +12,9 @@ Exit code 0 when all passed, 1 when any failed, 77 (skipped) when no X server ca
 at all. Missing tools are installed with apt-get (as root, or through sudo -n).
 
 Geometry is measured in screen pixels of the 4:3 picture, whose pixels are square, so
-angles measured there are the angles a person sees. Each picture is also compared with
-the one rifrazione-snapshot --display renders for the same keys, which tells a lost or
-late key (a readout one degree off) from one that arrived.
+angles measured there are the angles a person sees. Each screenshot is also compared,
+pixel for pixel, with the picture rifrazione-snapshot --display-size renders for the
+same keys at the same size, which tells a lost or late key from one that arrived.
 """
 
 import argparse
@@ -280,38 +280,22 @@ def decode_png(data):
     return width, height, bytes(out)
 
 
-def picture_rect(width, height):
-    """The largest 4:3 rectangle centred in width x height, as the window places the picture."""
-    if width * 3 >= height * 4:
-        w, h = height * 4 // 3, height
-    else:
-        w, h = width, width * 3 // 4
-    return (width - w) // 2, (height - h) // 2, w, h
-
-
 def compare_picture(shot, expected):
-    """(pixels of the 4:3 picture that differ from expected by more than 32 in a channel,
-    the largest channel difference, pixels around the picture that are not black)."""
-    x0, y0, w, h = picture_rect(shot.width, shot.height)
-    if (w, h) != (expected.width, expected.height):
-        raise ValueError(f"picture of {w}x{h} on the screen, {expected.width}x{expected.height} from the tool")
-    differ, largest = 0, 0
-    for y in range(h):
-        got = shot.rgb[((y0 + y) * shot.width + x0) * 3:((y0 + y) * shot.width + x0 + w) * 3]
-        want = expected.rgb[y * w * 3:(y + 1) * w * 3]
+    """(pixels that differ, the first of them as (x, y) or None): the screenshot (or the
+    part of it showing the window) against the snapshot tool's picture of that size."""
+    if (shot.width, shot.height) != (expected.width, expected.height):
+        raise ValueError(f"{shot.width}x{shot.height} on the screen, {expected.width}x{expected.height} from the tool")
+    differ, first = 0, None
+    for y in range(shot.height):
+        got = shot.words[y * shot.width:(y + 1) * shot.width]
+        want = expected.words[y * shot.width:(y + 1) * shot.width]
         if got == want:
             continue
-        for i in range(0, w * 3, 3):
-            d = max(abs(got[i] - want[i]), abs(got[i + 1] - want[i + 1]), abs(got[i + 2] - want[i + 2]))
-            largest = max(largest, d)
-            differ += d > 32
-    around = 0
-    for y in range(shot.height):
-        row = shot.words[y * shot.width:(y + 1) * shot.width]
-        if y0 <= y < y0 + h:
-            row = row[:x0] + row[x0 + w:]
-        around += len(row) - row.count(0)
-    return differ, largest, around
+        for x in range(shot.width):
+            if got[x] != want[x]:
+                differ += 1
+                first = first or (x, y)
+    return differ, first
 
 
 # ---------------------------------------------------------------------------------------
@@ -584,12 +568,14 @@ def save(shot, args, name):
 _snapshots = {}
 
 
-def snapshot(args, work_dir, keys):
-    """The picture rifrazione-snapshot --display renders after these key tokens."""
-    key = tuple(keys)
+def snapshot(args, work_dir, keys, size):
+    """The picture rifrazione-snapshot renders after these key tokens for an output of
+    size (width, height), as the window shows it there, the black around it included."""
+    key = (tuple(keys), size)
     if key not in _snapshots:
         path = os.path.join(work_dir, f"snapshot-{len(_snapshots)}.png")
-        rc, _, err = run([args.snapshot, "--display", "--out", path] + keys, dict(os.environ), timeout=30)
+        rc, _, err = run([args.snapshot, "--display-size", f"{size[0]}x{size[1]}", "--out", path] + keys,
+                         dict(os.environ), timeout=60)
         if rc != 0:
             raise RuntimeError(f"rifrazione-snapshot {' '.join(keys)} failed ({rc}): {err}")
         with open(path, "rb") as f:
@@ -597,17 +583,22 @@ def snapshot(args, work_dir, keys):
     return _snapshots[key]
 
 
-def check_picture(report, what, shot, args, work_dir, keys):
-    what = (f"{what}: the picture rifrazione-snapshot --display renders for {' '.join(keys) if keys else 'no keys'}, "
-            "centred on black")
-    expected = "0 pixels off by more than 32 in a channel, 0 non-black pixels around it"
+def check_picture(report, what, shot, args, work_dir, keys, rect=None):
+    """The screen (or the window at rect) is, pixel for pixel, what the snapshot tool
+    renders for the same keys at that size."""
+    if rect is not None:
+        shot = shot.crop(rect[0], rect[1], rect[2], rect[3])
+    keys_text = " ".join(keys) if keys else "no keys"
+    if len(keys_text) > 60:
+        keys_text = f"{len(keys)} key tokens"
+    what = f"{what}: the picture rifrazione-snapshot --display-size {shot.width}x{shot.height} renders for {keys_text}"
     try:
-        differ, largest, around = compare_picture(shot, snapshot(args, work_dir, keys))
+        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height)))
     except ValueError as problem:
-        report.check(what, False, expected, problem)
+        report.check(what, False, "the same picture", problem)
         return
-    report.check(what, differ == 0 and around == 0, expected,
-                 f"{differ} pixels off (largest difference {largest}), {around} non-black around")
+    report.check(what, differ == 0, "0 pixels differ",
+                 f"{differ} pixels differ" + (f", the first at {first[0]},{first[1]}" if first else ""))
 
 
 def window_rect(env, window):
@@ -807,11 +798,27 @@ def window_checks(report, shot, rect):
                  f"{roundness:+.2%}, off by ({off_x:+.1f}, {off_y:+.1f}) px, {geo.ring_h} of {inside.height} rows")
 
 
+def window_picture_checks(report, what, shot, rect, args, work_dir, keys):
+    """The window at rect holds the whole picture: round, centred, and pixel for pixel
+    the snapshot tool's at the window's size."""
+    left, top = max(rect[0], 0), max(rect[1], 0)
+    visible = (left, top, min(rect[2], SCREEN_W - left), min(rect[3], SCREEN_H - top))
+    window_checks(report, shot, rect)
+    if visible[2:] != rect[2:]:
+        report.check(f"{what}: the window lies on the screen", False, "all of it", show_rect(rect))
+        return
+    check_picture(report, what, shot, args, work_dir, keys, rect=visible)
+
+
 def full_screen_scenario(x, args, report, work_dir):
-    """F11 to a window and back, each time with the whole picture, round, shown anew."""
+    """F11 to a window and back, each time with the whole picture shown anew; then
+    bursts of F11 and Alt+Enter faster than any window manager answers them, which end
+    in the state their last press asks for, with the whole picture there too."""
     prog = start_program(x, args, report, work_dir, "f11")
     if prog is None:
         return
+    x.keys(["Left"] * 3, 20)
+    keys = ["left*3"]
     x.keys(["F11"], 20)
     rect = wait_for_rect(x.env, prog.window, full=False)
     windowed = rect is not None and rect[2] < SCREEN_W and rect[3] < SCREEN_H
@@ -820,7 +827,7 @@ def full_screen_scenario(x, args, report, work_dir):
         time.sleep(PROMPT_SECONDS)
         shot = x.screenshot()
         save(shot, args, "05-window")
-        window_checks(report, shot, rect)
+        window_picture_checks(report, "F11, in the window", shot, rect, args, work_dir, keys)
     x.keys(["F11"], 20)
     rect = wait_for_rect(x.env, prog.window, full=True)
     report.check("F11 again: full screen again", rect == (0, 0, SCREEN_W, SCREEN_H), f"{SCREEN_W}x{SCREEN_H}+0+0",
@@ -828,10 +835,64 @@ def full_screen_scenario(x, args, report, work_dir):
     time.sleep(PROMPT_SECONDS)
     shot = x.screenshot()
     save(shot, args, "06-full-screen-again")
-    check_picture(report, "F11 again", shot, args, work_dir, [])
+    check_picture(report, "F11 again", shot, args, work_dir, keys)
+
+    # Three presses at once: a window; three more, Alt+Enter among them: full screen.
+    for burst, full, name in ((["F11", "F11", "F11"], False, "07-burst-window"),
+                              (["alt+Return", "F11", "alt+Return"], True, "08-burst-full-screen")):
+        x.keys(burst, 0)
+        time.sleep(PROMPT_SECONDS)
+        rect = wait_for_rect(x.env, prog.window, full=full)
+        time.sleep(PROMPT_SECONDS)
+        what = f"{' '.join(burst)} at once"
+        if full:
+            report.check(f"{what}: full screen", rect == (0, 0, SCREEN_W, SCREEN_H), f"{SCREEN_W}x{SCREEN_H}+0+0",
+                         show_rect(rect))
+            shot = x.screenshot()
+            save(shot, args, name)
+            check_picture(report, what, shot, args, work_dir, keys)
+        else:
+            ok = rect is not None and rect[2] < SCREEN_W and rect[3] < SCREEN_H
+            report.check(f"{what}: a window", ok, f"under {SCREEN_W}x{SCREEN_H}", show_rect(rect))
+            if ok:
+                shot = x.screenshot()
+                save(shot, args, name)
+                window_picture_checks(report, what, shot, rect, args, work_dir, keys)
     x.keys(["Escape"], 20)
     code, _, _ = prog.finish()
-    report.check("Esc after F11 twice ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+    report.check("Esc after the F11 presses ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def flood_scenario(x, args, report, work_dir):
+    """50,000 arrow keys as fast as the X server takes them, each one moving the ray:
+    none may be lost, so the picture at the end is the snapshot tool's for the same keys."""
+    if not args.keyflood:
+        report.check("a flood of keys", False, "the keyflood helper", "not built (no libXtst)")
+        return
+    prog = start_program(x, args, report, work_dir, "flood")
+    if prog is None:
+        return
+    sweeps = 280
+    flood = ["Left:89"] + [("Right:178" if i % 2 == 0 else "Left:178") for i in range(sweeps)] + ["Right:71"]
+    tokens = ["left*89"] + [("right*178" if i % 2 == 0 else "left*178") for i in range(sweeps)] + ["right*71"]
+    started = time.monotonic()
+    rc, _, err = run([args.keyflood] + flood, x.env, timeout=120)
+    sent = time.monotonic() - started
+    report.check("50000 keys sent through XTEST", rc == 0, "keyflood exit code 0", f"{rc} {err}")
+    # The picture settles once every key is read and drawn.
+    deadline, last, shot = time.monotonic() + 60, None, None
+    while time.monotonic() < deadline:
+        time.sleep(0.5)
+        shot = x.screenshot()
+        if last is not None and shot.rgb == last.rgb and prog.cpu_seconds() == cpu:
+            break
+        last, cpu = shot, prog.cpu_seconds()
+    report.note(f"the keys took {sent:.1f} s to send; the program used {prog.cpu_seconds():.2f} s of CPU")
+    save(shot, args, "09-flood")
+    check_picture(report, "after 50000 keys, none lost", shot, args, work_dir, tokens)
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc after the flood ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
 def close_scenario(x, args, report, work_dir):
@@ -890,6 +951,7 @@ def main():
     parser.add_argument("--program", required=True, help="the built rifrazione")
     parser.add_argument("--snapshot", required=True, help="the built rifrazione-snapshot")
     parser.add_argument("--wmclose", default="", help="the built wmclose helper")
+    parser.add_argument("--keyflood", default="", help="the built keyflood helper")
     parser.add_argument("--window-manager", choices=("openbox", "none"), default="openbox")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
@@ -930,11 +992,8 @@ def main():
             main_scenario(x, args, report, work_dir)
             for key in ("U", "u"):
                 quit_scenario(x, args, report, work_dir, key)
-            if args.window_manager == "openbox":
-                full_screen_scenario(x, args, report, work_dir)
-            else:
-                print("      not checked here: F11, which needs a window manager to return to full screen",
-                      flush=True)
+            full_screen_scenario(x, args, report, work_dir)
+            flood_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             server_gone_scenario(x, args, report, work_dir)  # the last: it stops the X server

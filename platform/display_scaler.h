@@ -1,0 +1,53 @@
+// display_scaler.h: the screen as a display shows it: the 640 x 350 colour numbers
+// enlarged onto an output of any size, 4:3, crisp, on black.
+//
+// Usage (a device that shows the screen in a window of w x h pixels):
+//     DisplayLayout layout;
+//     LayOutDisplay(w, h, &layout);                      // again whenever the size changes
+//     DrawDisplay(layout, WholeScreen(), pixels, pitch, nullptr);   // every output pixel
+//     ...
+//     ScreenRect changed[kMaxChangedRects];
+//     for (int i = 0, n = ChangedRects(changed, kMaxChangedRects); i < n; ++i)
+//         DrawDisplay(layout, changed[i], pixels, pitch, &drawn[i]); // and send drawn[i]
+//
+// The picture is the largest 4:3 rectangle centred in the output (the screen's pixels
+// are 48/35 as tall as they are wide). Each screen pixel is first enlarged by whole
+// factors, the smallest that cover the rectangle, nearest neighbour, so that every
+// pixel keeps one size; that picture is then reduced to the rectangle by linear
+// interpolation between pixel centres, with weights in 1/256 and exact integer
+// arithmetic: the same output on every machine. Every device that shows the screen
+// enlarged, and the snapshot tool's --display, draws through here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+
+struct DisplayLayout {
+    int outW = 0, outH = 0;                // the output
+    int x = 0, y = 0, w = 0, h = 0;        // the picture within it
+    // Per output column of the picture (and per row): the two screen columns its
+    // sample lies between and the second one's weight, 0..256.
+    std::vector<int16_t> col0, col1, colWeight;
+    std::vector<int16_t> row0, row1, rowWeight;
+};
+
+void LayOutDisplay(int outW, int outH, DisplayLayout* layout);
+// The picture's place in an outW x outH output and the sampling tables for it; an
+// empty output (either side 0 or less) gives an empty picture.
+
+void DisplayRect(int outW, int outH, int* x, int* y, int* w, int* h);
+// The largest 4:3 rectangle centred in an outW x outH output; zero size for empty outputs.
+
+ScreenRect WholeScreen();
+// The whole screen, as a changed rectangle: DrawDisplay then draws every output pixel,
+// the black around the picture included.
+
+void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_t* out, int pitchPixels,
+                 ScreenRect* drawn);
+// Draws into out (0x00RRGGBB, rows pitchPixels apart, layout.outH rows) every output
+// pixel of the picture that depends on a screen pixel in `changed`, in the screen's
+// colours (colour number 0 in the background colour); for WholeScreen(), the black
+// around the picture too. *drawn (when not null) receives the output rectangle
+// written (zero size when none).

@@ -1,0 +1,155 @@
+// The screen as a display shows it: the picture's place, the enlargement, and the
+// parts a device draws again after a change.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display_scaler.h"
+#include "demo/program.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "tests/test_support.h"
+#include "tools/key_tokens.h"
+
+namespace {
+
+std::vector<uint32_t> Whole(int w, int h) {
+    DisplayLayout layout;
+    LayOutDisplay(w, h, &layout);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEADBEEF);
+    DrawDisplay(layout, WholeScreen(), out.data(), w, nullptr);
+    return out;
+}
+
+TEST(Display, PictureIsTheLargestCentredFourByThree) {
+    struct Case { int outW, outH, x, y, w, h; } cases[] = {
+        {1280, 960, 0, 0, 1280, 960}, {1280, 1024, 0, 32, 1280, 960}, {1920, 1080, 240, 0, 1440, 1080},
+        {3840, 2160, 480, 0, 2880, 2160}, {640, 480, 0, 0, 640, 480}, {1000, 100, 433, 0, 133, 100},
+        {1, 1, 0, 0, 1, 0}, {0, 500, 0, 0, 0, 0}, {500, -1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int x, y, w, h;
+        DisplayRect(c.outW, c.outH, &x, &y, &w, &h);
+        EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({c.x, c.y, c.w, c.h}))
+            << c.outW << "x" << c.outH;
+    }
+}
+
+TEST(Display, WholeFactorsAreNearestNeighbour) {
+    // 1280 x 1050 would be 2 x 3: across, the 1280 columns are exactly two per pixel;
+    // down, 960 rows of a 1050-row picture blend neighbouring rows.
+    RunScript("left*30");
+    const std::vector<uint32_t> out = Whole(1280, 960);
+    const uint8_t* screen = ScreenPixels();
+    int blended = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 1280; x += 2) {
+            ASSERT_EQ(out[static_cast<size_t>(y) * 1280 + x], out[static_cast<size_t>(y) * 1280 + x + 1]) << x << "," << y;
+        }
+    // Every output pixel is a screen colour or a mix of the two rows it lies between.
+    for (int y = 0; y < 960; ++y) {
+        const double s = (y + 0.5) * 1050 / 960 - 0.5;
+        const int r0 = static_cast<int>(s < 0 ? 0 : s) / 3, r1 = std::min(349, (static_cast<int>(s < 0 ? 0 : s) + 1) / 3);
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t got = out[static_cast<size_t>(y) * 1280 + 2 * x];
+            const uint32_t a = Palette[screen[r0 * 640 + x]], b = Palette[screen[r1 * 640 + x]];
+            if (got == a || got == b) continue;
+            ++blended;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int ca = (a >> shift) & 255, cb = (b >> shift) & 255, cg = (got >> shift) & 255;
+                ASSERT_TRUE(cg >= std::min(ca, cb) && cg <= std::max(ca, cb)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(blended, 0) << "the reduction to 960 rows blends rows";
+}
+
+TEST(Display, BlackAroundThePicture) {
+    RunScript("");
+    const std::vector<uint32_t> out = Whole(1920, 1080);
+    for (int y = 0; y < 1080; ++y)
+        for (int x : {0, 100, 239, 1680, 1919}) ASSERT_EQ(out[static_cast<size_t>(y) * 1920 + x], 0u) << x << "," << y;
+    EXPECT_NE(out[540 * 1920 + 960], 0u) << "the picture in the middle";
+}
+
+// More keys on the picture as it stands, as the program reads them after start-up.
+void Press(const std::string& tokens) {
+    ClearKeyScript();
+    std::istringstream in(tokens);
+    std::string token;
+    while (in >> token) {
+        KeyToken t;
+        std::string error;
+        ASSERT_TRUE(ParseKeyToken(token, &t, &error)) << error;
+        AppendKeys(t.first, t.second, t.count);
+    }
+    try {
+        CommandLoop();
+    } catch (const KeyReadStop&) {
+    }
+}
+
+// What a device that draws only what changed shows after each of a run of keys,
+// against the whole picture drawn afresh.
+TEST(Display, DrawingWhatChangedGivesTheWholePicture) {
+    struct Size { int w, h; } sizes[] = {{1280, 960}, {1920, 1080}, {800, 1280}, {333, 250}};
+    for (const Size& size : sizes) {
+        DisplayLayout layout;
+        LayOutDisplay(size.w, size.h, &layout);
+        std::vector<uint32_t> shown(static_cast<size_t>(size.w) * size.h, 0);
+        RunScript("");
+        DrawDisplay(layout, WholeScreen(), shown.data(), size.w, nullptr);
+        MarkPresented();
+        for (const char* keys : {"left", "left*29", "P", "left*7 N", "down*3", "right*60 P up*9", "N right"}) {
+            Press(keys);
+            ScreenRect changed[kMaxChangedRects];
+            const int n = ChangedRects(changed, kMaxChangedRects);
+            ASSERT_GT(n, 0) << keys;
+            for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], shown.data(), size.w, nullptr);
+            MarkPresented();
+            ASSERT_EQ(shown, Whole(size.w, size.h)) << "after " << keys << " at " << size.w << "x" << size.h;
+        }
+    }
+}
+
+TEST(Display, ChangedRectsCoverEveryChangeInWholeTiles) {
+    RunScript("");
+    ScreenRect rects[kMaxChangedRects];
+    EXPECT_EQ(ChangedRects(rects, kMaxChangedRects), 1) << "nothing shown yet: the whole screen";
+    MarkPresented();
+    EXPECT_EQ(ChangedRects(rects, kMaxChangedRects), 0);
+    PutPixel(100, 20, kWhite);
+    ASSERT_EQ(ChangedRects(rects, kMaxChangedRects), 1);
+    EXPECT_EQ(std::vector<int>({rects[0].x, rects[0].y, rects[0].w, rects[0].h}), std::vector<int>({96, 14, 32, 14}));
+    // Random pixels, few rectangles allowed: every changed pixel inside one of them.
+    std::mt19937 rng(5);
+    for (int max : {1, 3, 64}) {
+        RunScript("");
+        MarkPresented();
+        std::vector<std::pair<int, int>> changed;
+        for (int k = 0; k < 200; ++k) {
+            const int x = static_cast<int>(rng() % ScreenWidth), y = static_cast<int>(rng() % ScreenHeight);
+            if (GetPixel(x, y) == kLightMagenta) continue;
+            PutPixel(x, y, kLightMagenta);
+            changed.push_back({x, y});
+        }
+        const int n = ChangedRects(rects, max);
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, max);
+        for (auto [x, y] : changed) {
+            bool inside = false;
+            for (int i = 0; i < n; ++i)
+                inside = inside || (x >= rects[i].x && x < rects[i].x + rects[i].w && y >= rects[i].y && y < rects[i].y + rects[i].h);
+            ASSERT_TRUE(inside) << x << "," << y << " with at most " << max;
+        }
+    }
+    SetBackground(kBlue);
+    ASSERT_EQ(ChangedRects(rects, kMaxChangedRects), 1) << "a new background colour: all of it";
+    EXPECT_EQ(rects[0].w * rects[0].h, ScreenWidth * ScreenHeight);
+}
+
+}  // namespace
