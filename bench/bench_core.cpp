@@ -1,12 +1,14 @@
 // The costs of the key path and of its parts, on the headless screen: one arrow
 // command, one index change, the whole composition, the conversion to window pixels,
-// and lines, fills and stroked texts on their own.
+// and lines, fills and stroked texts on their own (and a text while the font is missing).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "demo/demo_state.h"
@@ -166,6 +168,36 @@ void BM_DrawText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawText)->Unit(benchmark::kMicrosecond);
+
+// The same caption while no stroked font can be had: the font's place in the driver
+// directory holds /dev/zero, an endless file, so every text looks for the font again
+// and is drawn in the bitmap font. Needs a current directory without rowmans.jhf.
+void BM_DrawTextWithoutFont(benchmark::State& state) {
+    char dir[] = "/tmp/rifra-bench-font-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string font = std::string(dir) + "/" + kStrokeFontFile;
+    CloseGraph();
+    if (symlink("/dev/zero", font.c_str()) != 0 || OpenGraph(kDriverEga, kModeEgaHigh, dir) != 0) {
+        state.SkipWithError("the driver directory with /dev/zero for its font could not be made");
+    } else {
+        UnloadStrokeFont();
+        SetDrawColor(14);
+        SetTextStyle(kFontSmall, kHorizDir, 5);
+        if (StrokeFontReady(dir)) state.SkipWithError("a font was found: rowmans.jhf in the current directory");
+        for (auto _ : state) {
+            DrawText(100, 10, "ANGOLO DI INCIDENZA");
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    CloseGraph();
+    unlink(font.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_DrawTextWithoutFont)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

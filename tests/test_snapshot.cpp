@@ -264,6 +264,7 @@ TEST(SnapshotTool, OutReplacesOnlyFilesAndWritesEverythingElseStraightThrough) {
             EXPECT_EQ(Octal(ModeOf(dir + "/" + r.pngAt)), Octal(r.mode)) << r.what;
         }
         EXPECT_EQ(EntriesIn(dir), before + r.added) << r.what << ": no temporary file left, nothing else made";
+        EXPECT_EQ(std::system(("rm -rf " + Quote(dir)).c_str()), 0) << r.what;
     }
     // Ctrl-Break's ^C goes to standard error while standard output carries the picture.
     const Outcome b = SnapshotIn(refDir, "", {"--out", "-", "left", "ctrl-break"});
@@ -277,6 +278,7 @@ TEST(SnapshotTool, OutReplacesOnlyFilesAndWritesEverythingElseStraightThrough) {
         if (mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) == 0) chmod("/dev/null", 0666);
         ADD_FAILURE() << "/dev/null was replaced; made again";
     }
+    EXPECT_EQ(std::system(("rm -rf " + Quote(refDir)).c_str()), 0);
 }
 
 // A full file system, made small for the purpose: the file there stays as it was, no
