@@ -1,5 +1,6 @@
 // The costs of the key path and of its parts, on the headless screen: one arrow
-// command, one index change, the whole composition, the conversion to window pixels,
+// command, one index change, the whole composition, the conversion to the page's
+// pixels, the window's picture at 1920 x 1080 (whole, and what one arrow key changes),
 // and lines, fills and stroked texts on their own (and a text while the font is missing).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "demo/program.h"
 #include "demo/scene.h"
 #include "demo/update.h"
+#include "platform/display_scaler.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/pc_keys.h"
@@ -126,6 +128,40 @@ std::vector<Line> PictureLines() {
     for (int i = 0; i < 40; ++i) lines.push_back({100 + i * 5, 10 + i % 7, 103 + i * 5, 18 - i % 5});
     return lines;
 }
+
+// The whole window at 1920 x 1080 drawn: after start-up, a resize or an expose.
+void BM_DisplayWhole(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    DisplayLayout layout;
+    LayOutDisplay(1920, 1080, &layout);
+    std::vector<uint32_t> window(1920 * 1080);
+    for (auto _ : state) {
+        DrawDisplay(layout, WholeScreen(), window.data(), 1920, nullptr);
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_DisplayWhole)->Unit(benchmark::kMicrosecond);
+
+// One arrow key as the window presents it at 1920 x 1080: the command, the tiles it
+// changed, and those drawn.
+void BM_ArrowKeyPresented(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    DisplayLayout layout;
+    LayOutDisplay(1920, 1080, &layout);
+    std::vector<uint32_t> window(1920 * 1080);
+    DrawDisplay(layout, WholeScreen(), window.data(), 1920, nullptr);
+    MarkPresented();
+    Sweep sweep{kLeft, kRight, true};
+    ScreenRect changed[kMaxChangedRects];
+    for (auto _ : state) {
+        ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
+        const int n = ChangedRects(changed, kMaxChangedRects);
+        for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], window.data(), 1920, nullptr);
+        MarkPresented();
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_ArrowKeyPresented)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawLine(benchmark::State& state) {
     if (!FreshStart(state)) return;

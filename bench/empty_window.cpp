@@ -1,8 +1,9 @@
-// rifra-empty-window: the least a full-screen SDL2 program does before its first key,
-// the yardstick that bench/run compares the start-up and memory of rifrazione with.
-// Opens video, a full-screen-desktop window and its renderer, presents one cleared
-// picture and waits for a key press (or the window's close). Built only for the
-// benchmarks, never installed.
+// rifra-empty-window: the least a full-screen SDL2 program with a GL renderer does
+// before its first key, as rifrazione drew its picture before it drew on the CPU: one
+// of the two floors bench/run measures it against. Opens video, a full-screen-desktop
+// window and its renderer, presents one picture cleared to the upper medium's blue
+// (0000AA, the colour bench/run watches for) and waits for a key press (or the
+// window's close). Built only for the benchmarks, never installed.
 //
 // Done the way a careful program does it, so that the yardstick is not slowed down:
 // the window is created at the desktop's size (without a window manager nothing
@@ -24,7 +25,7 @@ int main(int, char**) {
         return 1;
     }
     SDL_ShowWindow(window);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0xAA, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     SDL_Event e;

@@ -8,6 +8,7 @@
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,17 +35,19 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(NULL);
     if (!report || !display) return 2;
     const Window root = DefaultRootWindow(display);
+    /* The program must not inherit this connection: it would share its socket. */
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
 
     const long long t0 = NowUs();
     const pid_t pid = fork();
     if (pid < 0) return 2;
     if (pid == 0) {
-        XCloseDisplay(display);
         execvp(argv[6], argv + 6);
         perror(argv[6]);
         _exit(127);
     }
-    int turned = 0;
+    int turned = 0, reaped = 0, status = 0;
+    struct rusage usage;
     while (NowUs() - t0 < timeout) {
         XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
         const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFFu : 0;
@@ -53,7 +56,11 @@ int main(int argc, char** argv) {
             turned = 1;
             break;
         }
-        if (waitpid(pid, NULL, WNOHANG) == pid) break;  /* ended without the picture */
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {  /* ended without the picture */
+            reaped = 1;
+            break;
+        }
+        usleep(100);  /* leaves the server to the program between two looks */
     }
     if (turned) {
         fprintf(report, "first_us=%lld pid=%d\n", NowUs() - t0, (int)pid);
@@ -61,9 +68,7 @@ int main(int argc, char** argv) {
         kill(pid, SIGKILL);
     }
     fflush(report);
-    int status = 0;
-    struct rusage usage;
-    while (wait4(pid, &status, 0, &usage) < 0) {
+    while (!reaped && wait4(pid, &status, 0, &usage) < 0) {
     }
     const long long cpu = (long long)usage.ru_utime.tv_sec * 1000000LL + usage.ru_utime.tv_usec +
                           (long long)usage.ru_stime.tv_sec * 1000000LL + usage.ru_stime.tv_usec;

@@ -105,32 +105,53 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     for (int i = 0; i < ColorCount; ++i) lut[i] = Palette[i];
     lut[0] = Palette[Background()];
     const uint8_t* screen = ScreenPixels();
-    for (int j = y0; j < y1; ++j) {
-        const uint8_t* a = screen + static_cast<long>(layout.row0[static_cast<size_t>(j)]) * ScreenWidth;
-        const uint8_t* b = screen + static_cast<long>(layout.row1[static_cast<size_t>(j)]) * ScreenWidth;
-        const int wy = layout.rowWeight[static_cast<size_t>(j)];
-        const bool oneRow = a == b || wy == 0;
-        uint32_t* row = out + static_cast<long>(layout.y + j) * pitchPixels + layout.x;
+    // A screen row enlarged across once, for the output rows that show it: every output
+    // row lies on one screen row (a copy of it) or between two (a mix of both).
+    const int n = x1 - x0;
+    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(static_cast<size_t>(n)),
+                                       std::vector<uint32_t>(static_cast<size_t>(n))};
+    int acrossRow[2] = {-1, -1};
+    const auto enlarged = [&](int r) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (acrossRow[k] == r) return across[k].data();
+        const int k = acrossRow[0] == -1 || (acrossRow[1] != -1 && acrossRow[0] < acrossRow[1]) ? 0 : 1;
+        acrossRow[k] = r;
+        uint32_t* row = across[k].data();
+        const uint8_t* src = screen + static_cast<long>(r) * ScreenWidth;
         for (int i = x0; i < x1; ++i) {
             const int c0 = layout.col0[static_cast<size_t>(i)], c1 = layout.col1[static_cast<size_t>(i)];
-            const int wx = c0 == c1 ? 0 : layout.colWeight[static_cast<size_t>(i)];
-            const uint8_t p = a[c0];
-            // Nearly every output pixel lies in one colour: no arithmetic.
-            if ((wx == 0 || a[c1] == p) && (oneRow || (b[c0] == p && (wx == 0 || b[c1] == p)))) {
-                row[i] = lut[p & 15];
+            const int w = layout.colWeight[static_cast<size_t>(i)];
+            const uint8_t a = src[c0], b = src[c1];
+            if (a == b || w == 0) {
+                row[i - x0] = lut[a & 15];
                 continue;
             }
-            uint32_t top[3], bottom[3];
-            Mix(lut[p & 15], lut[a[c1] & 15], wx, top);
-            if (oneRow) {
-                row[i] = ((top[0] + 128) >> 8) << 16 | ((top[1] + 128) >> 8) << 8 | ((top[2] + 128) >> 8);
+            uint32_t mixed[3];
+            Mix(lut[a & 15], lut[b & 15], w, mixed);
+            row[i - x0] = ((mixed[0] + 128) >> 8) << 16 | ((mixed[1] + 128) >> 8) << 8 | ((mixed[2] + 128) >> 8);
+        }
+        return row;
+    };
+    for (int j = y0; j < y1; ++j) {
+        const int r0 = layout.row0[static_cast<size_t>(j)], r1 = layout.row1[static_cast<size_t>(j)];
+        const int wy = layout.rowWeight[static_cast<size_t>(j)];
+        uint32_t* row = out + static_cast<long>(layout.y + j) * pitchPixels + layout.x + x0;
+        const uint32_t* a = enlarged(r0);
+        if (r0 == r1 || wy == 0) {
+            std::copy(a, a + n, row);
+            continue;
+        }
+        const uint32_t* b = enlarged(r1);
+        for (int i = 0; i < n; ++i) {
+            if (a[i] == b[i]) {
+                row[i] = a[i];
                 continue;
             }
-            Mix(lut[b[c0] & 15], lut[b[c1] & 15], wx, bottom);
             uint32_t pixel = 0;
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t v = (top[k] * static_cast<uint32_t>(256 - wy) + bottom[k] * static_cast<uint32_t>(wy) + 32768) >> 16;
-                pixel |= v << (16 - 8 * k);
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                const uint32_t v = (Channel(a[i], shift) * static_cast<uint32_t>(256 - wy) +
+                                    Channel(b[i], shift) * static_cast<uint32_t>(wy) + 128) >> 8;
+                pixel |= v << shift;
             }
             row[i] = pixel;
         }

@@ -306,6 +306,10 @@ bool DeviceOpen() {
     if (g.window != nullptr) return true;
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+    // Xlib's input method reads the locale's whole table of compose sequences as SDL
+    // starts (some 15 ms, a quarter of the way to the first picture). The program takes
+    // ASCII keys only, none of which needs composing; a table the user chose is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is ours (OnSigint)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is one Esc, not two
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stays up behind other windows

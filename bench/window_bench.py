@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""The window's whole-process measures, for bench/run, under Xvfb.
+
+    window_bench.py BUILD RUNS RESULTS
+
+For each screen (1920 x 1080 and 3840 x 2160) and each session (no window manager, and
+openbox), in runs started alternately:
+  - the first picture, as a person sees it: the time from just before the program is
+    started until a pixel of the screen, read back with XGetImage, turns the upper
+    medium's blue (bench/first_pixel.c), for rifrazione and its two floors, a plain
+    Xlib + MIT-SHM program (bench/xlib_floor.c) and an empty SDL2 window with a GL
+    renderer (bench/empty_window.cpp);
+  - the CPU time of the whole program (user + system, all its threads, from wait4) over
+    a run with a burst of arrow keys, less that over the same run without them, per
+    key; after the burst the screen must equal rifrazione-snapshot --display-size for
+    the same keys, so that every key reached the picture;
+  - its peak memory (VmHWM, as ru_maxrss) over the run with keys;
+  - its CPU time while it waits for a key, over 3 s, three times.
+Appends "name value" lines to RESULTS; the medians are bench/run's to take.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BLUE = "0000AA"      # the upper medium, which every program shows there
+KEYS = 2000          # arrow keys per burst, each one moving the ray
+KEY_DELAY_MS = 2     # apart: every key is drawn and presented before the next
+IDLE_SECONDS = 3
+SCREENS = ((1920, 1080), (3840, 2160))
+SESSIONS = ("none", "openbox")
+
+
+def picture_point(width, height):
+    """A point of the upper medium on a width x height screen: the screen pixel (384, 105)
+    of the 640 x 350 picture, centred 4:3 as the window shows it."""
+    w = width
+    h = w * 3 // 4
+    if h > height:
+        h = height
+        w = h * 4 // 3
+    x0, y0 = (width - w) // 2, (height - h) // 2
+    return x0 + (384 * w + w // 2) // 640, y0 + (105 * h + h // 2) // 350
+
+
+def key_burst():
+    """xdotool key names and the snapshot tool's tokens of the same 2,000 presses: the
+    incidence swept from limit to limit, ending at -42 degrees."""
+    names, tokens = ["Left"] * 89, ["left*89"]
+    left = KEYS - 89
+    direction = "Right"
+    while left > 0:
+        n = min(178, left)
+        names += [direction] * n
+        tokens.append(f"{direction.lower()}*{n}")
+        left -= n
+        direction = "Left" if direction == "Right" else "Right"
+    return names, tokens
+
+
+class Session:
+    def __init__(self, width, height, wm, work):
+        self.work = work
+        self.procs = []
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                      "-br", "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            piece = os.read(read_end, 16)
+            if not piece:
+                raise RuntimeError("Xvfb did not start")
+            number += piece
+        os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER", "XAUTHORITY"):
+            self.env.pop(name, None)
+        if wm == "openbox":
+            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                     capture_output=True, text=True).stdout
+                if "window id" in out:
+                    break
+                time.sleep(0.1)
+            else:
+                raise RuntimeError("openbox did not take the screen")
+
+    def close(self):
+        for p in self.procs + [self.xvfb]:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+def run(session, build, program, point, keys=None, hold=1.0, check=None):
+    """One run of program: (first picture in ms, CPU in ms, peak memory in MiB, screen
+    pixels differing from check after the keys or None). The program ends by SIGTERM
+    after `hold` seconds (after its keys, when it has any)."""
+    report = os.path.join(session.work, "report")
+    if os.path.exists(report):
+        os.remove(report)
+    poller = subprocess.Popen([os.path.join(build, "bench", "rifra-first-pixel"), str(point[0]), str(point[1]),
+                               BLUE, "20000", report, program], env=session.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pid = None
+    deadline = time.monotonic() + 25
+    while pid is None and time.monotonic() < deadline:
+        try:
+            with open(report) as f:
+                text = f.read()
+            if "pid=" in text:
+                pid = int(text.split("pid=")[1].split()[0])
+                break
+        except FileNotFoundError:
+            pass
+        if poller.poll() is not None:
+            break
+        time.sleep(0.01)
+    differ = None
+    if pid is not None:
+        time.sleep(0.3)  # the window's first events
+        if keys:
+            subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + keys, env=session.env, check=True)
+        time.sleep(hold)
+        if check is not None:
+            shot = os.path.join(session.work, "shot.png")
+            subprocess.run(["import", "-window", "root", "-depth", "8", shot], env=session.env, check=True)
+            out = subprocess.run(["compare", "-metric", "AE", shot, check, "null:"], capture_output=True, text=True)
+            differ = int(float(out.stderr.split()[0]))
+        os.kill(pid, 15)
+    poller.wait(30)
+    fields = {}
+    with open(report) as f:
+        for word in f.read().split():
+            name, _, value = word.partition("=")
+            fields[name] = int(value)
+    if "first_us" not in fields:
+        raise RuntimeError(f"{os.path.basename(program)} showed no picture")
+    return fields["first_us"] / 1000, fields["cpu_us"] / 1000, fields["hwm_kb"] / 1024, differ
+
+
+def idle_cpu(session, build):
+    """CPU seconds of rifrazione over IDLE_SECONDS of waiting for a key, once its first
+    events are handled (half a second without CPU)."""
+    env = session.env
+    proc = subprocess.Popen([os.path.join(build, "rifrazione")], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    hz = os.sysconf("SC_CLK_TCK")
+
+    def ticks():
+        with open(f"/proc/{proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    time.sleep(1)
+    before = ticks()
+    for _ in range(20):
+        time.sleep(0.5)
+        now = ticks()
+        if now == before:
+            break
+        before = now
+    time.sleep(IDLE_SECONDS)
+    used = (ticks() - before) / hz
+    proc.terminate()
+    proc.wait(5)
+    return used
+
+
+def main():
+    build, runs, results = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    names, tokens = key_burst()
+    out = open(results, "a")
+    with tempfile.TemporaryDirectory(prefix="rifra-window-bench-") as work:
+        for width, height in SCREENS:
+            check = os.path.join(work, f"check-{width}x{height}.png")
+            subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", f"{width}x{height}",
+                            "--out", check] + tokens, check=True)
+            for wm in SESSIONS:
+                tag = f"{width}x{height}_{wm}"
+                print(f"bench/run: the window at {width} x {height}, window manager: {wm}, {runs} runs",
+                      file=sys.stderr, flush=True)
+                session = Session(width, height, wm, work)
+                try:
+                    point = picture_point(width, height)
+                    for _ in range(runs):
+                        floor = run(session, build, os.path.join(build, "bench", "rifra-xlib-floor"), point)
+                        gl = run(session, build, os.path.join(build, "bench", "rifra-empty-window"), point)
+                        plain = run(session, build, os.path.join(build, "rifrazione"), point,
+                                    hold=KEYS * KEY_DELAY_MS / 1000 + 1.5)
+                        keyed = run(session, build, os.path.join(build, "rifrazione"), point, keys=names,
+                                    hold=1.0, check=check)
+                        print(f"floor_first_ms_{tag} {floor[0]:.2f}", file=out)
+                        print(f"floor_hwm_mib_{tag} {floor[2]:.2f}", file=out)
+                        print(f"gl_first_ms_{tag} {gl[0]:.2f}", file=out)
+                        print(f"gl_hwm_mib_{tag} {gl[2]:.2f}", file=out)
+                        print(f"rifra_first_ms_{tag} {plain[0]:.2f}", file=out)
+                        print(f"rifra_first_ratio_{tag} {plain[0] / floor[0]:.3f}", file=out)
+                        print(f"rifra_hwm_mib_{tag} {keyed[2]:.2f}", file=out)
+                        print(f"rifra_key_ms_{tag} {(keyed[1] - plain[1]) / KEYS:.4f}", file=out)
+                        print(f"rifra_key_differ_{tag} {keyed[3]}", file=out)
+                        out.flush()
+                    for _ in range(3):
+                        print(f"rifra_idle_cpu_s_{tag} {idle_cpu(session, build):.2f}", file=out)
+                finally:
+                    session.close()
+    out.close()
+
+
+if __name__ == "__main__":
+    if not shutil.which("Xvfb"):
+        sys.exit("bench/run: Xvfb not found")
+    main()
