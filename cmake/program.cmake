@@ -32,6 +32,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/labels.cpp
   ${RIFRA_ROOT}/demo/scene.cpp
   ${RIFRA_ROOT}/demo/update.cpp
+  ${RIFRA_ROOT}/demo/gestures.cpp
   ${RIFRA_ROOT}/platform/graphics.cpp
   ${RIFRA_ROOT}/platform/line.cpp
   ${RIFRA_ROOT}/platform/fill.cpp

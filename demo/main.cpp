@@ -2,7 +2,7 @@
 // media, driven from the keyboard.
 #include "demo/program.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 
 int main() {
     try {

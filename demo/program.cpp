@@ -1,10 +1,10 @@
 #include "demo/program.h"
 
 #include "demo/demo_state.h"
+#include "demo/gestures.h"
 #include "demo/scene.h"
 #include "demo/update.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/pc_keys.h"
 #include "turtle/turtle.h"
 
@@ -16,15 +16,16 @@ unsigned char UpperCase(int code) {
 void StartUp() {
     TurtleInit();
     InitState();
+    ResetGestures();
     ComposeScene();
     UpdateScene();
 }
 
 void CommandLoop() {
     do {
-        Demo.Key = UpperCase(ReadKey());
+        Demo.Key = UpperCase(ReadCommandKey());
         if (Demo.Key == 0) {
-            Demo.ExtKey = UpperCase(ReadKey());
+            Demo.ExtKey = UpperCase(ReadCommandKey());
             ArrowCommand(Demo.ExtKey);
         }
         LetterCommand(Demo.Key);

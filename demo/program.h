@@ -11,8 +11,9 @@ void StartUp();
 // start values, composes the picture and draws the rays and readouts for the start.
 
 void CommandLoop();
-// Reads keys (upper-cased into Key, and into ExtKey after a 0) and applies the arrow
-// and letter commands, until Key is Esc (27) or "U".
+// Reads keys (upper-cased into Key, and into ExtKey after a 0), typed or standing for a
+// gesture of the pointer (gestures.h), and applies the arrow and letter commands,
+// until Key is Esc (27) or "U".
 
 void ShutDown();
 // Closes the graphics screen.

@@ -26,6 +26,12 @@ constexpr int kFontBitmap = 0;     // built-in 8 x 8 font
 constexpr int kFontSmall = 2;      // small stroked font, loaded from the driver directory
 constexpr int kHorizDir = 0;       // the only text direction offered
 
+// A rectangle of the screen (or of a device's output): columns x .. x + w - 1, rows
+// y .. y + h - 1.
+struct ScreenRect {
+    int x, y, w, h;
+};
+
 // The colour numbers, by the names of the standard palette's colours.
 enum ColorName {
     kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGray,
@@ -85,6 +91,11 @@ void DrawText(int x, int y, const char* s);
 // font file that appears, changes or goes is noticed by the next call (within 0.1 s
 // while a font is loaded: StrokeFontReady).
 
+ScreenRect TextBox(int x, int y, const char* s);
+// Where s (at most 255 characters) drawn at (x, y) in the current text style lies: its
+// advance across, and from y down to the font's descender line (the bitmap font: its
+// 8 rows at its scale). Draws nothing; the stroked font is tried as DrawText tries it.
+
 int GetPixel(int x, int y);
 // Colour number at (x, y); -1 off the screen.
 
@@ -96,10 +107,6 @@ const uint8_t* ScreenPixels();
 
 bool ScreenChanged();
 // True when any pixel or the background may have changed since the last MarkPresented.
-
-struct ScreenRect {
-    int x, y, w, h;
-};
 
 constexpr int kMaxChangedRects = 64;
 

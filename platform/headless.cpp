@@ -1,25 +1,32 @@
 #include "platform/headless.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/keyboard.h"
 
 namespace {
 
-// One entry per run of identical presses, so a script of 100,000 presses stays small.
-struct KeyRun {
-    int first;   // first code, or -1 for Ctrl-Break
-    int second;  // second code, or -1 when the key has one code
-    long count;
+// One entry per run of identical presses, so a script of 100,000 presses stays small;
+// pointer entries one each.
+struct Entry {
+    InputKind kind;
+    int first;       // kInputKey: first code, or -1 for Ctrl-Break
+    int second;      // kInputKey: second code, or -1 when the key has one code
+    long count;      // kInputKey: presses
+    double x, y;     // pointer
+    int notches;     // kInputWheel
+    int afterMs;     // after the entry before it
 };
 
-std::vector<KeyRun> Script;
-size_t RunIndex = 0;
-long PressIndex = 0;   // presses of Script[RunIndex] already read
+std::vector<Entry> Script;
+size_t Index = 0;
+long PressIndex = 0;        // presses of Script[Index] already read
 bool SecondPending = false;
 long CodesRead = 0;
+uint64_t Now = 0;           // the script's clock
+uint64_t TakenAt = 0;       // when the entry before the next one was read
 
 }  // namespace
 
@@ -29,40 +36,63 @@ void DeviceClose() {}
 
 void ClearKeyScript() {
     Script.clear();
-    RunIndex = 0;
+    Index = 0;
     PressIndex = 0;
     SecondPending = false;
     CodesRead = 0;
+    Now = TakenAt = 0;
 }
 
 void AppendKeys(int first, int second, long count) {
     if (count <= 0) return;
-    Script.push_back({first & 255, second < 0 ? -1 : (second & 255), count});
+    Script.push_back({kInputKey, first & 255, second < 0 ? -1 : (second & 255), count, 0, 0, 0, 0});
 }
 
-void AppendBreak() { Script.push_back({-1, -1, 1}); }
+void AppendBreak() { Script.push_back({kInputKey, -1, -1, 1, 0, 0, 0, 0}); }
+
+void AppendPointer(InputKind kind, double x, double y, int afterMs) {
+    Script.push_back({kind, 0, -1, 1, x, y, 0, afterMs < 0 ? 0 : afterMs});
+}
+
+void AppendWheel(int notches) { Script.push_back({kInputWheel, 0, -1, 1, 0, 0, notches, 0}); }
 
 long KeysRead() { return CodesRead; }
 
-int ReadKey() {
-    if (RunIndex >= Script.size()) throw KeyReadStop{0};
-    const KeyRun& run = Script[RunIndex];
-    if (run.first < 0) {
-        ++RunIndex;
+bool ReadInput(InputEvent* event, int timeoutMs) {
+    if (Index >= Script.size()) throw KeyReadStop{0};
+    const Entry& e = Script[Index];
+    if (e.kind == kInputKey && e.first < 0) {
+        ++Index;
         throw KeyReadStop{255};
     }
-    int code;
+    // A key's second code comes at once; everything else when its time comes.
+    const uint64_t due = SecondPending ? Now : TakenAt + static_cast<uint64_t>(e.afterMs);
+    if (due > Now) {
+        if (timeoutMs >= 0 && Now + static_cast<uint64_t>(timeoutMs) < due) {
+            Now += static_cast<uint64_t>(timeoutMs);
+            event->timeMs = Now;
+            return false;
+        }
+        Now = due;
+    }
+    *event = InputEvent{e.kind, 0, e.x, e.y, e.kind == kInputPress || e.kind == kInputMove, false, e.notches, Now};
+    if (e.kind != kInputKey) {
+        ++Index;
+        TakenAt = Now;
+        return true;
+    }
     if (SecondPending) {
-        code = run.second;
+        event->code = e.second;
         SecondPending = false;
     } else {
-        code = run.first;
-        SecondPending = run.second >= 0;
+        event->code = e.first;
+        SecondPending = e.second >= 0;
     }
-    if (!SecondPending && ++PressIndex == run.count) {
-        ++RunIndex;
+    if (!SecondPending && ++PressIndex == e.count) {
+        ++Index;
         PressIndex = 0;
     }
+    TakenAt = Now;
     ++CodesRead;
-    return code;
+    return true;
 }

@@ -1,27 +1,42 @@
-// headless.h: the screen without a device, and a keyboard that reads a script.
+// headless.h: the screen without a device, and input that reads a script.
 //
 // Usage:
 //     ClearKeyScript();
-//     AppendKeys(0, kScanLeft, 37);     // 37 presses of the left arrow (0, then its scan code)
-//     AppendKeys(kKeyEscape, -1, 1);    // Esc
+//     AppendKeys(0, kScanLeft, 37);              // 37 presses of the left arrow
+//     AppendKeys(kKeyEscape, -1, 1);             // Esc
+//     AppendPointer(kInputPress, 560.5, 125.5, 0);    // a tap on "N_ormale" ...
+//     AppendPointer(kInputRelease, 560.5, 125.5, 100);  // ... let go 100 ms later
 //     try { StartUp(); CommandLoop(); } catch (const KeyReadStop& stop) { ... }
 //
-// ReadKey (keyboard.h) returns the script's codes in order. When the script is used up
-// while the program waits for a key it throws KeyReadStop{0}; at a Ctrl-Break entry it
-// throws KeyReadStop{255}, and leaves the "^C" to its caller, whose standard output may
-// be carrying a picture. Either way the caller sees the screen exactly as it stood.
+// ReadInput (input.h) returns the script's entries in order, each when its time comes
+// on a clock of the script's own, which moves only as the entries and the waits asked
+// for move it: a wait that ends before the next entry is due advances the clock by
+// that wait and reports the time out. When the script is used up while the program
+// waits, ReadInput throws KeyReadStop{0}; at a Ctrl-Break entry it throws
+// KeyReadStop{255}, and leaves the "^C" to its caller, whose standard output may be
+// carrying a picture. Either way the caller sees the screen exactly as it stood.
 #pragma once
 
+#include "platform/input.h"
+
 void ClearKeyScript();
-// Empties the script and rewinds it.
+// Empties the script, rewinds it and sets its clock to 0.
 
 void AppendKeys(int first, int second, long count);
 // Appends count presses of one key: the code `first`, followed by `second` when
 // second >= 0 (first is then normally 0). Codes are taken modulo 256; count <= 0 adds
-// nothing.
+// nothing. Keys come at once, after the entry before them.
 
 void AppendBreak();
 // Appends a Ctrl-Break: reading it throws KeyReadStop{255}.
 
+void AppendPointer(InputKind kind, double x, double y, int afterMs);
+// Appends the pointer going down (kInputPress), moving while down (kInputMove) or
+// coming up (kInputRelease) at the screen point (x, y), afterMs milliseconds after the
+// entry before it (afterMs >= 0). The pointer is a mouse's.
+
+void AppendWheel(int notches);
+// Appends a turn of the wheel, notches up (negative: down).
+
 long KeysRead();
-// Number of codes ReadKey has returned since the last ClearKeyScript.
+// Number of key codes ReadInput has returned since the last ClearKeyScript.

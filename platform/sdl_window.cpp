@@ -6,7 +6,7 @@
 #include "platform/device.h"
 #include "platform/display_scaler.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/pc_keys.h"
 #include "platform/window_icon.h"
@@ -46,10 +46,15 @@ struct Device {
     bool needWhole = true;     // the window lost its picture (shown, exposed, resized)
     std::vector<uint32_t> staging;  // the picture, for surfaces of another pixel format
     bool textAllowed = true;   // the last key press lets its text input through
-    // Every code the events have brought and ReadKey has not returned yet. Events are
-    // taken from SDL as soon as ReadKey runs, before anything slow: SDL's own queue
+    // Everything the events have brought and ReadInput has not returned yet. Events are
+    // taken from SDL as soon as ReadInput runs, before anything slow: SDL's own queue
     // holds 65,535 events and drops the rest.
-    std::deque<int> queue;
+    std::deque<InputEvent> queue;
+    bool mouseDown = false;        // the left button is held
+    bool fingerDown = false;       // a finger is on the screen (the first one; others are ignored)
+    SDL_FingerID finger = 0;
+    bool cursorShown = true;
+    uint64_t cursorHideAt = 0;     // full screen: the mouse cursor goes after a while still
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* x11 = nullptr;  // the window's display connection, under X11
 #endif
@@ -59,10 +64,24 @@ struct Device {
 
 Device g;
 
-int Pop() {
-    const int code = g.queue.front();
-    g.queue.pop_front();
-    return code;
+constexpr uint64_t kCursorStillMs = 2000;
+
+void PushKey(int code) { g.queue.push_back(InputEvent{kInputKey, code & 255, 0, 0, false, false, 0, SDL_GetTicks64()}); }
+
+// A point of the window, in its pixels, as a point of the picture (input.h).
+void PushPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
+    const DisplayLayout& l = g.layout;
+    if (l.w <= 0 || l.h <= 0) return;
+    const double x = (windowX - l.x) * ScreenWidth / l.w, y = (windowY - l.y) * ScreenHeight / l.h;
+    g.queue.push_back(InputEvent{kind, 0, x, y, down, finger, 0, SDL_GetTicks64()});
+}
+
+// Window points (SDL's mouse coordinates) to surface pixels, which differ on screens
+// that scale windows.
+double PixelsPerPoint() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g.window, &w, &h);
+    return w > 0 && g.layout.outW > 0 ? static_cast<double>(g.layout.outW) / w : 1;
 }
 
 bool HasValue(const char* variable) {
@@ -206,7 +225,24 @@ void SetWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
-void ShowCursorFor(bool full) { SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE); }
+// In full screen the mouse cursor shows while the mouse moves and goes once it has
+// been still for kCursorStillMs; in a window it stays.
+void ShowCursor(bool shown) {
+    if (shown == g.cursorShown) return;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    g.cursorShown = shown;
+}
+
+void ShowCursorFor(bool full) {
+    ShowCursor(!full);
+    g.cursorHideAt = 0;
+}
+
+void MouseMoved() {
+    if (!g.fullScreen) return;
+    ShowCursor(true);
+    g.cursorHideAt = SDL_GetTicks64() + kCursorStillMs;
+}
 
 // Brings the window to what the keys asked for, once all the keys that came are read:
 // a burst of F11 presses ends in the state its last press asks, with one change.
@@ -239,7 +275,7 @@ void ApplyFullScreen() {
     ShowCursorFor(full);
 }
 
-// Ctrl-Break: the run ends at this key read (keyboard.h).
+// Ctrl-Break: the run ends at this read (input.h).
 [[noreturn]] void Break() {
     std::fputs("^C\n", stdout);
     std::fflush(stdout);
@@ -257,16 +293,17 @@ void HandleKeyDown(const SDL_Keysym& key) {
     }
     int codes[2];
     const int n = MapKeyDown(key, codes);
-    for (int i = 0; i < n; ++i) g.queue.push_back(codes[i]);
+    for (int i = 0; i < n; ++i) PushKey(codes[i]);
     g.textAllowed = KeyDownLeavesText(key);
 }
 
 void HandleEvent(const SDL_Event& e) {
+    const double scale = PixelsPerPoint();
     switch (e.type) {
-        case SDL_QUIT: g.queue.push_back(kKeyEscape); break;
+        case SDL_QUIT: PushKey(kKeyEscape); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: g.queue.push_back(kKeyEscape); break;
+                case SDL_WINDOWEVENT_CLOSE: PushKey(kKeyEscape); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: g.needWhole = true; break;
@@ -277,9 +314,44 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             if (g.textAllowed) {
                 const int c = MapTextInput(e.text.text);
-                if (c >= 0) g.queue.push_back(c);
+                if (c >= 0) PushKey(c);
             }
             break;
+        // The mouse and the pen; a finger comes as SDL_FINGER events, and SDL's mouse
+        // events made from it are left out, so that nothing is taken twice.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            g.mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+            MouseMoved();
+            PushPointer(g.mouseDown ? kInputPress : kInputRelease, (e.button.x + 0.5) * scale, (e.button.y + 0.5) * scale,
+                        g.mouseDown, false);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            MouseMoved();
+            if (g.mouseDown) PushPointer(kInputMove, (e.motion.x + 0.5) * scale, (e.motion.y + 0.5) * scale, true, false);
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            g.queue.push_back(InputEvent{kInputWheel, 0, 0, 0, false, false, notches, SDL_GetTicks64()});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.type == SDL_FINGERDOWN && !g.fingerDown) {
+                g.fingerDown = true;
+                g.finger = e.tfinger.fingerId;
+            } else if (!g.fingerDown || e.tfinger.fingerId != g.finger) {
+                break;
+            }
+            const InputKind kind = e.type == SDL_FINGERDOWN ? kInputPress : e.type == SDL_FINGERUP ? kInputRelease : kInputMove;
+            if (kind == kInputRelease) g.fingerDown = false;
+            PushPointer(kind, e.tfinger.x * g.layout.outW, e.tfinger.y * g.layout.outH, kind != kInputRelease, true);
+            break;
+        }
         default: break;
     }
 }
@@ -295,8 +367,7 @@ void TakeEvents() {
 
 // Events the program never looks at stay out of SDL's queue, which then holds keys.
 void IgnoreOtherEvents() {
-    for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
-                        SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYMAPCHANGED})
+    for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED, SDL_MULTIGESTURE, SDL_DOLLARGESTURE})
         SDL_EventState(type, SDL_IGNORE);
 }
 
@@ -349,6 +420,9 @@ bool DeviceOpen() {
     g.shown = false;
     g.needWhole = true;
     g.queue.clear();
+    g.mouseDown = g.fingerDown = false;
+    g.cursorShown = true;
+    g.cursorHideAt = 0;
     g.textAllowed = true;
     InstallSigint();
     return true;
@@ -373,13 +447,21 @@ void DeviceClose() {
     g.queue.clear();
 }
 
-int ReadKey() {
+bool ReadInput(InputEvent* event, int timeoutMs) {
+    const uint64_t start = SDL_GetTicks64();
     for (;;) {
-        // Without a window no key can ever come; Esc lets the program leave.
-        if (g.window == nullptr) return kKeyEscape;
+        // Without a window nothing can ever come; Esc lets the program leave.
+        if (g.window == nullptr) {
+            *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, SDL_GetTicks64()};
+            return true;
+        }
         TakeEvents();
-        if (!g.queue.empty()) return Pop();
-        // No key is waiting: now the slow work, then look again.
+        if (!g.queue.empty()) {
+            *event = g.queue.front();
+            g.queue.pop_front();
+            return true;
+        }
+        // Nothing is waiting: now the slow work, then look again.
         ApplyFullScreen();
         if (!g.shown) {
             SDL_ShowWindow(g.window);
@@ -390,9 +472,25 @@ int ReadKey() {
             g.needWhole = true;
         }
         if ((ScreenChanged() || g.needWhole) && Present()) continue;
-        // Blocks in the display connection: no CPU while waiting.
+        const uint64_t now = SDL_GetTicks64();
+        if (g.cursorHideAt != 0 && now >= g.cursorHideAt) {
+            ShowCursor(false);
+            g.cursorHideAt = 0;
+        }
+        if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {
+            event->timeMs = now;
+            return false;
+        }
+        // Blocks in the display connection until an event, the caller's time or the
+        // cursor's: no CPU while waiting.
+        uint64_t until = timeoutMs >= 0 ? start + static_cast<uint64_t>(timeoutMs) : 0;
+        if (g.cursorHideAt != 0 && (until == 0 || g.cursorHideAt < until)) until = g.cursorHideAt;
         SDL_Event e;
-        if (SDL_WaitEvent(&e) == 0) return kKeyEscape;
-        HandleEvent(e);
+        const int got = until == 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(until - now));
+        if (got) HandleEvent(e);
+        else if (until == 0) {
+            *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, SDL_GetTicks64()};
+            return true;
+        }
     }
 }

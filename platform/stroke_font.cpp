@@ -517,6 +517,11 @@ int StrokeTextWidth(const char* s, size_t n, int size) {
     return static_cast<int>(RoundDiv(w.pen, kSizeNum[w.k], 3L * kSizeDen[w.k]) + w.shift);
 }
 
+int StrokeTextDepth(int size) {
+    const SizeMetrics& m = kMetrics[SizeIndex(size)];
+    return m.ascender + 2 * m.descender;
+}
+
 void DrawStrokeText(int x, int y, const char* s, size_t n, int size) {
     if (!Loaded) return;
     TextWalk w{SizeIndex(size), x};

@@ -51,3 +51,7 @@ void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
 int StrokeTextWidth(const char* s, size_t n, int size);
 // The advance in pixels of the first n characters at the given size, as DrawStrokeText
 // sets them (0 if unloaded).
+
+int StrokeTextDepth(int size);
+// Rows from the y a text is drawn at down to the font's descender line, the lowest its
+// glyphs reach: one font height and the descender.

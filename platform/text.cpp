@@ -60,3 +60,11 @@ void DrawText(int x, int y, const char* s) {
     }
     DrawBitmapText(x, y, s, n, TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1);
 }
+
+ScreenRect TextBox(int x, int y, const char* s) {
+    const size_t n = s ? strnlen(s, kMaxTextLength) : 0;
+    if (TheScreen.textFont == kFontSmall && StrokeFontReady(TheScreen.driverDir.c_str()))
+        return {x, y, StrokeTextWidth(s, n, TheScreen.textSize), StrokeTextDepth(TheScreen.textSize)};
+    const int scale = TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1;
+    return {x, y, static_cast<int>(n) * 8 * scale, 8 * scale};
+}

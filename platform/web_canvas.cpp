@@ -1,11 +1,12 @@
-// The screen on a web page's canvas and the page's keyboard (Emscripten). The page's
-// script (web/page.js) keeps the canvas and a queue of PC key codes filled from
-// keydown events (web/keymap.js); the blocking key read suspends the program with
-// Asyncify until a key arrives, so the page never polls.
+// The screen on a web page's canvas, and the page's keys and pointer (Emscripten). The
+// page's script (web/page.js) keeps the canvas and a queue of input filled from its
+// keydown events (web/keymap.js), its buttons and the pointer on the canvas; the
+// waiting read suspends the program with Asyncify until input arrives or its time
+// runs out, so the page never polls.
 
 #include "platform/device.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_rgb.h"
 
@@ -16,8 +17,10 @@
 
 namespace {
 
-constexpr int kBreakCode = -1;  // page.js: RIFRA_BREAK
-constexpr int kNoCode = -2;     // page.js: RIFRA_NO_CODE
+// An input as page.js writes it: kind (InputKind, or kBreak), code, x, y, down,
+// finger, notches, time in milliseconds.
+constexpr int kFields = 8;
+constexpr double kBreak = -1;  // page.js: RIFRA_BREAK
 
 // The screen as the canvas takes it, R, G, B, A bytes per pixel.
 uint32_t Rgba[ScreenWidth * ScreenHeight];
@@ -26,8 +29,8 @@ bool IsOpen = false;
 EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
 EM_JS(void, PagePresent, (const uint32_t* rgba), { rifraPresent(rgba); });
-EM_JS(int, PageTakeCode, (), { return rifraTakeCode(); });
-EM_ASYNC_JS(int, PageWaitCode, (), { return await rifraNextCode(); });
+EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
+EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
 
 // 0x00RRGGBB words turned into the bytes R, G, B, 255 of a little-endian word.
 void Present() {
@@ -42,7 +45,7 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
-    // The cleared screen at once rather than what the canvas held; ReadKey presents
+    // The cleared screen at once rather than what the canvas held; ReadInput presents
     // again when the program has drawn.
     Present();
     return true;
@@ -53,21 +56,29 @@ void DeviceClose() {
     IsOpen = false;
 }
 
-int ReadKey() {
-    // Without a canvas no key can ever come; Esc lets the program leave.
-    if (!IsOpen) return kKeyEscape;
-    int code = PageTakeCode();
-    if (code == kNoCode) {
+bool ReadInput(InputEvent* event, int timeoutMs) {
+    double f[kFields] = {};
+    // Without a canvas nothing can ever come; Esc lets the program leave.
+    if (!IsOpen) {
+        *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, 0};
+        return true;
+    }
+    if (!PageTakeInput(f)) {
         if (ScreenChanged()) {
             Present();
             MarkPresented();
         }
-        code = PageWaitCode();
+        if (!PageWaitInput(f, timeoutMs)) {
+            event->timeMs = static_cast<uint64_t>(f[7]);
+            return false;
+        }
     }
-    if (code == kBreakCode) {
+    if (f[0] == kBreak) {
         std::fputs("^C\n", stdout);
         std::fflush(stdout);
         throw KeyReadStop{255};
     }
-    return code;
+    *event = InputEvent{static_cast<InputKind>(static_cast<int>(f[0])), static_cast<int>(f[1]), f[2], f[3], f[4] != 0,
+                        f[5] != 0, static_cast<int>(f[6]), static_cast<uint64_t>(f[7])};
+    return true;
 }

@@ -11,7 +11,7 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "tests/test_support.h"
 #include "tools/key_tokens.h"
 
@@ -85,7 +85,7 @@ void Press(const std::string& tokens) {
         KeyToken t;
         std::string error;
         ASSERT_TRUE(ParseKeyToken(token, &t, &error)) << error;
-        AppendKeys(t.first, t.second, t.count);
+        AppendToken(t);
     }
     try {
         CommandLoop();

@@ -8,7 +8,7 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "tools/key_tokens.h"
 
 RunResult RunScript(const std::string& keys) {
@@ -23,10 +23,7 @@ RunResult RunScript(const std::string& keys) {
             ADD_FAILURE() << error;
             continue;
         }
-        if (t.ctrlBreak)
-            AppendBreak();
-        else
-            AppendKeys(t.first, t.second, t.count);
+        AppendToken(t);
     }
     CloseGraph();
     RunResult r{0, false};

@@ -1,5 +1,9 @@
 #include "tools/key_tokens.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/headless.h"
 #include "platform/pc_keys.h"
 
 namespace {
@@ -19,6 +23,20 @@ bool ParseNumber(const std::string& s, long lo, long hi, long* value) {
     return true;
 }
 
+// "X,Y" within the picture.
+bool ParsePoint(const std::string& s, int* x, int* y) {
+    const size_t comma = s.find(',');
+    long vx = 0, vy = 0;
+    if (comma == std::string::npos || !ParseNumber(s.substr(0, comma), 0, 639, &vx) ||
+        !ParseNumber(s.substr(comma + 1), 0, 349, &vy))
+        return false;
+    *x = static_cast<int>(vx);
+    *y = static_cast<int>(vy);
+    return true;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; }
+
 }  // namespace
 
 bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error) {
@@ -32,38 +50,92 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
             return false;
         }
     }
-    KeyToken t{0, -1, false, count};
+    KeyToken t{TokenKind::kKey, 0, -1, 0, 0, 0, 0, 0, count};
     long n = 0;
     if (base == "left") {
-        t = {0, kScanLeft, false, count};
+        t.second = kScanLeft;
     } else if (base == "right") {
-        t = {0, kScanRight, false, count};
+        t.second = kScanRight;
     } else if (base == "up") {
-        t = {0, kScanUp, false, count};
+        t.second = kScanUp;
     } else if (base == "down") {
-        t = {0, kScanDown, false, count};
+        t.second = kScanDown;
     } else if (base == "esc") {
-        t = {kKeyEscape, -1, false, count};
+        t.first = kKeyEscape;
     } else if (base == "ctrl-break") {
-        t = {0, -1, true, count};
-    } else if (base.compare(0, 5, "code:") == 0) {
+        t.kind = TokenKind::kBreak;
+    } else if (StartsWith(base, "code:")) {
         if (!ParseNumber(base.substr(5), 0, 255, &n)) {
             *error = "bad character code in key token '" + text + "' (expected code:0 to code:255)";
             return false;
         }
-        t = {static_cast<int>(n), -1, false, count};
-    } else if (base.compare(0, 4, "ext:") == 0) {
+        t.first = static_cast<int>(n);
+    } else if (StartsWith(base, "ext:")) {
         if (!ParseNumber(base.substr(4), 0, 255, &n)) {
             *error = "bad scan code in key token '" + text + "' (expected ext:0 to ext:255)";
             return false;
         }
-        t = {0, static_cast<int>(n), false, count};
+        t.second = static_cast<int>(n);
+    } else if (StartsWith(base, "tap:") || StartsWith(base, "hold:")) {
+        const bool tap = StartsWith(base, "tap:");
+        if (!ParsePoint(base.substr(tap ? 4 : 5), &t.x1, &t.y1)) {
+            *error = "bad point in token '" + text + "' (expected " + (tap ? "tap" : "hold") +
+                     ":X,Y, X 0 to 639, Y 0 to 349)";
+            return false;
+        }
+        t.kind = tap ? TokenKind::kTap : TokenKind::kHold;
+    } else if (StartsWith(base, "drag:")) {
+        const size_t colon = base.find(':', 5);
+        if (colon == std::string::npos || !ParsePoint(base.substr(5, colon - 5), &t.x1, &t.y1) ||
+            !ParsePoint(base.substr(colon + 1), &t.x2, &t.y2)) {
+            *error = "bad points in token '" + text + "' (expected drag:X1,Y1:X2,Y2, X 0 to 639, Y 0 to 349)";
+            return false;
+        }
+        t.kind = TokenKind::kDrag;
+    } else if (StartsWith(base, "wheel:")) {
+        const std::string v = base.substr(6);
+        const bool down = !v.empty() && v[0] == '-';
+        if (!ParseNumber(down ? v.substr(1) : v, 1, 100, &n)) {
+            *error = "bad number of notches in token '" + text + "' (expected wheel:1 to wheel:100, or -1 to -100)";
+            return false;
+        }
+        t.kind = TokenKind::kWheel;
+        t.notches = static_cast<int>(down ? -n : n);
     } else if (base.size() == 1 && base[0] >= 32 && base[0] <= 126) {
-        t = {static_cast<unsigned char>(base[0]), -1, false, count};
+        t.first = static_cast<unsigned char>(base[0]);
     } else {
         *error = "unknown key token '" + text + "'";
         return false;
     }
     *token = t;
     return true;
+}
+
+void AppendToken(const KeyToken& t) {
+    const double x1 = t.x1 + 0.5, y1 = t.y1 + 0.5, x2 = t.x2 + 0.5, y2 = t.y2 + 0.5;
+    switch (t.kind) {
+        case TokenKind::kKey: AppendKeys(t.first, t.second, t.count); return;
+        case TokenKind::kBreak: AppendBreak(); return;
+        default: break;
+    }
+    for (long i = 0; i < t.count; ++i) {
+        switch (t.kind) {
+            case TokenKind::kTap:
+            case TokenKind::kHold:
+                AppendPointer(kInputPress, x1, y1, 0);
+                AppendPointer(kInputRelease, x1, y1, t.kind == TokenKind::kTap ? kTapMs : kHoldMs);
+                break;
+            case TokenKind::kDrag: {
+                AppendPointer(kInputPress, x1, y1, 0);
+                const double length = std::hypot(x2 - x1, y2 - y1);
+                const int steps = static_cast<int>(std::ceil(length / kDragStepPixels));
+                for (int s = 1; s <= steps; ++s)
+                    AppendPointer(kInputMove, x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps, kDragStepMs);
+                AppendPointer(kInputRelease, x2, y2, kDragStepMs);
+                break;
+            }
+            case TokenKind::kWheel: AppendWheel(t.notches); break;
+            default: break;
+        }
+    }
 }

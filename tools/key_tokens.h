@@ -1,19 +1,37 @@
-// key_tokens.h: the snapshot tool's key tokens.
+// key_tokens.h: the snapshot tool's tokens, each a key press or a gesture of the
+// pointer, and the headless script they make.
 //
-// A token names one key press: left, right, up, down, esc, ctrl-break, one printable
-// ASCII character (a key with that character code), code:N (character code N, 0..255)
-// or ext:N (a key without character code: 0, then scan code N, 0..255). Any token may
-// end in *COUNT, COUNT 1..100000 presses; "*" alone is the character '*'.
+// A key token names one key press: left, right, up, down, esc, ctrl-break, one
+// printable ASCII character (a key with that character code), code:N (character code
+// N, 0..255) or ext:N (a key without character code: 0, then scan code N, 0..255). A
+// gesture token, in screen pixels of the 640 x 350 picture: tap:X,Y (pressed and let
+// go), hold:X,Y (pressed for a second), drag:X1,Y1:X2,Y2 (pressed at the first point,
+// moved there in small steps, let go at the second), wheel:N (N notches, -100..100,
+// negative down). Any token may end in *COUNT, COUNT 1..100000 times; "*" alone is the
+// character '*'.
 #pragma once
 
 #include <string>
 
+enum class TokenKind { kKey, kBreak, kTap, kHold, kDrag, kWheel };
+
 struct KeyToken {
-    int first;       // first code
-    int second;      // second code, -1 when the key has one code
-    bool ctrlBreak;  // Ctrl-Break (first and second unused)
-    long count;      // presses
+    TokenKind kind;
+    int first;           // kKey: first code
+    int second;          // kKey: second code, -1 when the key has one code
+    int x1, y1, x2, y2;  // gestures: the point (x1, y1), and the drag's end
+    int notches;         // kWheel
+    long count;          // times
 };
+
+constexpr int kTapMs = 100;         // a tap's press, let go this much later
+constexpr int kHoldMs = 1000;       // a hold's
+constexpr int kDragStepMs = 10;     // a drag moves a step this often ...
+constexpr int kDragStepPixels = 4;  // ... at most this far
 
 bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error);
 // Parses one token; on failure false, with a one-line reason naming the token in *error.
+
+void AppendToken(const KeyToken& token);
+// Appends the token's presses or pointer events to the headless script (headless.h),
+// each gesture at the centres of the pixels it names.

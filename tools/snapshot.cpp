@@ -9,7 +9,7 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "tools/display_image.h"
 #include "tools/icon_image.h"
 #include "tools/key_tokens.h"
@@ -134,10 +134,7 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
 int RunKeys(const Options& o, bool* ended) {
     ClearKeyScript();
     for (const KeyToken& t : o.keys) {
-        if (t.ctrlBreak)
-            AppendBreak();
-        else
-            AppendKeys(t.first, t.second, t.count);
+        AppendToken(t);
     }
     SetGraphTrace(o.trace);
     *ended = false;

@@ -1,6 +1,7 @@
 // page.js: the page side of platform/web_canvas.cpp and web/main_web.cpp: the canvas,
-// the queue of key codes, full screen and the restart button. Loaded ahead of the
-// program (--pre-js), after keymap.js.
+// the queue of input (key codes, and the pointer on the canvas through Pointer Events,
+// one path for mouse, pen and finger), full screen and the restart button. Loaded
+// ahead of the program (--pre-js), after keytable.js and keymap.js.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
 // (drawing), "waiting" (the picture is shown and a key read is pending) or "ended"
@@ -8,17 +9,28 @@
 
 var RIFRA_WIDTH = 640;
 var RIFRA_HEIGHT = 350;
-var RIFRA_QUEUE_SIZE = 4;  // codes of a few presses at most, as the desktop keeps
-var RIFRA_NO_CODE = -2;    // nothing queued
 var RIFRA_BREAK = -1;      // Ctrl-Break: ends the program
+// The kinds of input, as platform/input.h numbers them.
+var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4;
+var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
 
 var rifraState = {
     open: false,
     context: null,
-    queue: [],
-    keyWaiter: null,      // resolves the pending key read
+    queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time]
+    waiter: null,         // the pending read: { fields, resolve, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
+    pointer: null,        // the pointer that is down on the canvas: its pointerId
+    wheel: 0,             // wheel pixels not yet a notch
 };
+
+function rifraNow() {
+    return Math.floor(typeof performance !== "undefined" ? performance.now() : Date.now());
+}
+
+function rifraKeyInput(code) {
+    return [RIFRA_KEY, code, 0, 0, 0, 0, 0, rifraNow()];
+}
 
 function rifraElement(id) {
     return typeof document === "undefined" ? null : document.getElementById(id);
@@ -45,6 +57,7 @@ function rifraOpen() {
 function rifraClose() {
     rifraState.open = false;
     rifraState.queue = [];
+    rifraState.pointer = null;
     var context = rifraState.context;
     if (context) {
         context.fillStyle = "#000";
@@ -60,25 +73,46 @@ function rifraPresent(rgba) {
     context.putImageData(new ImageData(bytes, RIFRA_WIDTH, RIFRA_HEIGHT), 0, 0);
 }
 
-function rifraTakeCode() {
-    return rifraState.queue.length > 0 ? rifraState.queue.shift() : RIFRA_NO_CODE;
+// Writes an input into the program's memory at `fields` (8 doubles).
+function rifraWrite(fields, input) {
+    HEAPF64.set(input, fields >> 3);
 }
 
-// The next code, once a key brings one.
-function rifraNextCode() {
-    if (rifraState.queue.length > 0) return Promise.resolve(rifraState.queue.shift());
+// 1, with the next input written at `fields`, or 0 when none is waiting.
+function rifraTakeInput(fields) {
+    if (rifraState.queue.length === 0) return 0;
+    rifraWrite(fields, rifraState.queue.shift());
+    return 1;
+}
+
+// The next input, once it comes (1), or 0 with the time written when timeoutMs (when
+// not negative) runs out first.
+function rifraNextInput(fields, timeoutMs) {
+    if (rifraState.queue.length > 0) return Promise.resolve(rifraTakeInput(fields));
     rifraSetStage("waiting");
     return new Promise(function (resolve) {
-        rifraState.keyWaiter = resolve;
+        var waiter = { fields: fields, resolve: resolve, timer: null };
+        if (timeoutMs >= 0) {
+            waiter.timer = setTimeout(function () {
+                if (rifraState.waiter !== waiter) return;
+                rifraState.waiter = null;
+                rifraSetStage("running");
+                HEAPF64[(fields >> 3) + 7] = rifraNow();
+                resolve(0);
+            }, timeoutMs);
+        }
+        rifraState.waiter = waiter;
     });
 }
 
-function rifraWake() {
-    var resolve = rifraState.keyWaiter;
-    if (!resolve || rifraState.queue.length === 0) return;
-    rifraState.keyWaiter = null;
+function rifraPush(input) {
+    rifraState.queue.push(input);
+    var waiter = rifraState.waiter;
+    if (!waiter) return;
+    rifraState.waiter = null;
+    if (waiter.timer !== null) clearTimeout(waiter.timer);
     rifraSetStage("running");
-    resolve(rifraState.queue.shift());
+    waiter.resolve(rifraTakeInput(waiter.fields));
 }
 
 // The whole page goes full screen, the bar and the footer hidden (shell.html), so that
@@ -100,15 +134,58 @@ function rifraOnKeyDown(e) {
     if (!rifraState.open) return;
     if (press.command === "break") {
         e.preventDefault();
-        rifraState.queue = [RIFRA_BREAK];
-        rifraWake();
+        rifraState.queue = [];
+        rifraPush([RIFRA_BREAK, 0, 0, 0, 0, 0, 0, rifraNow()]);
         return;
     }
     if (press.own) e.preventDefault();
-    // A press whose codes do not all fit is dropped whole, never split from its scan code.
-    if (press.codes.length === 0 || rifraState.queue.length + press.codes.length > RIFRA_QUEUE_SIZE) return;
-    Array.prototype.push.apply(rifraState.queue, press.codes);
-    rifraWake();
+    for (var i = 0; i < press.codes.length; ++i) rifraPush(rifraKeyInput(press.codes[i]));
+}
+
+// The pointer on the canvas, in screen pixels of the picture (input.h).
+function rifraPointerInput(kind, e, down) {
+    var canvas = rifraElement("screen");
+    var r = canvas.getBoundingClientRect();
+    var x = r.width > 0 ? (e.clientX - r.left) * RIFRA_WIDTH / r.width : 0;
+    var y = r.height > 0 ? (e.clientY - r.top) * RIFRA_HEIGHT / r.height : 0;
+    return [kind, 0, x, y, down ? 1 : 0, e.pointerType === "touch" ? 1 : 0, 0, rifraNow()];
+}
+
+// One pointer at a time: the first that goes down on the canvas, followed outside it
+// too (pointer capture) until it comes up.
+function rifraOnPointerDown(e) {
+    if (!rifraState.open || rifraState.pointer !== null || !e.isPrimary) return;
+    if (e.pointerType === "mouse" && e.button !== 0) return;
+    e.preventDefault();
+    rifraState.pointer = e.pointerId;
+    if (e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
+    rifraPush(rifraPointerInput(RIFRA_PRESS, e, true));
+}
+
+function rifraOnPointerMove(e) {
+    if (e.pointerId !== rifraState.pointer) return;
+    e.preventDefault();
+    rifraPush(rifraPointerInput(RIFRA_MOVE, e, true));
+}
+
+function rifraOnPointerUp(e) {
+    if (e.pointerId !== rifraState.pointer) return;
+    e.preventDefault();
+    rifraState.pointer = null;
+    rifraPush(rifraPointerInput(RIFRA_RELEASE, e, false));
+}
+
+// A notch for every RIFRA_WHEEL_NOTCH pixels, smaller turns adding up; up is up.
+function rifraOnWheel(e) {
+    if (!rifraState.open) return;
+    e.preventDefault();
+    var pixels = e.deltaY * (e.deltaMode === 1 ? 40 : e.deltaMode === 2 ? RIFRA_HEIGHT : 1);
+    rifraState.wheel -= pixels;
+    var notches = rifraState.wheel > 0 ? Math.floor(rifraState.wheel / RIFRA_WHEEL_NOTCH)
+                                       : -Math.floor(-rifraState.wheel / RIFRA_WHEEL_NOTCH);
+    if (notches === 0) return;
+    rifraState.wheel -= notches * RIFRA_WHEEL_NOTCH;
+    rifraPush([RIFRA_WHEEL, 0, 0, 0, 0, 0, notches, rifraNow()]);
 }
 
 // Shows the restart button; resolves once it has been pressed.
@@ -136,6 +213,15 @@ function rifraOnRestart() {
 
 if (typeof window !== "undefined") {
     window.addEventListener("keydown", rifraOnKeyDown);
+    var rifraCanvas = rifraElement("screen");
+    if (rifraCanvas) {
+        rifraCanvas.addEventListener("pointerdown", rifraOnPointerDown);
+        rifraCanvas.addEventListener("pointermove", rifraOnPointerMove);
+        rifraCanvas.addEventListener("pointerup", rifraOnPointerUp);
+        rifraCanvas.addEventListener("pointercancel", rifraOnPointerUp);
+        rifraCanvas.addEventListener("wheel", rifraOnWheel, { passive: false });
+        rifraCanvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    }
     var rifraRestartButton = rifraElement("restart");
     if (rifraRestartButton) rifraRestartButton.addEventListener("click", rifraOnRestart);
     var rifraFullScreenButton = rifraElement("fullscreen");

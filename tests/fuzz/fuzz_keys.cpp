@@ -20,7 +20,7 @@
 #include "optics/optics_math.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "platform/pc_keys.h"
 #include "turtle/turtle.h"
 

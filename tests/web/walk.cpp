@@ -14,7 +14,7 @@
 #include "demo/program.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "platform/input.h"
 #include "platform/pc_keys.h"
 
 namespace {

@@ -1,0 +1,54 @@
+// input.h: what the user does, as each device reports it: the keys, as a PC keyboard
+// reports them, and the pointer (mouse, pen or finger) on the picture.
+//
+// Usage (the program's reading of its keys, demo/gestures.cpp):
+//     InputEvent e;
+//     if (!ReadInput(&e, 500)) ...          // half a second passed with nothing done
+//     else if (e.kind == kInputKey) ...     // e.code
+//     else ...                              // the pointer at (e.x, e.y), or the wheel
+//
+// Every key press arrives as one character code 1..255, or as the code 0 followed by
+// the key's scan code (platform/pc_keys.h names them), one event each; the second code
+// of such a pair comes without waiting. Implemented by each device: sdl_window.cpp
+// (the desktop's window), web_canvas.cpp (the page), headless.cpp (a script).
+//
+// A run of the program ends at a read in one way only: ReadInput throws KeyReadStop,
+// and the program's entry, which catches it, decides what follows (the desktop
+// program closes the screen and ends with the code; the page offers a restart; the
+// snapshot tool and the tests look at the picture as it stands).
+#pragma once
+
+#include <cstdint>
+
+struct KeyReadStop {
+    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out)
+};
+
+enum InputKind {
+    kInputKey,      // code
+    kInputPress,    // the pointer goes down at (x, y): a button, a pen or a finger
+    kInputMove,     // it moves, down or not (a mouse moves while up)
+    kInputRelease,  // it comes up at (x, y)
+    kInputWheel,    // notches, up positive
+};
+
+struct InputEvent {
+    InputKind kind;
+    int code;              // kInputKey: a code 0..255
+    double x, y;           // the pointer in screen pixels of the picture, 0..640 across and
+                           // 0..350 down (pixel (i, j) covers [i, i + 1) x [j, j + 1)),
+                           // beyond them where it lies off the picture
+    bool down;             // kInputMove: the pointer is down
+    bool finger;           // a finger on a touch screen, which shows no cursor
+    int notches;           // kInputWheel
+    uint64_t timeMs;       // when it happened, in milliseconds of the device's clock
+};
+
+bool ReadInput(InputEvent* event, int timeoutMs);
+// Waits for the next thing the user does, at most timeoutMs milliseconds (without end
+// when negative), and returns it in *event; false when the time ran out first, with
+// event->timeMs the time then. Before waiting, the device shows the screen if it
+// changed. Ctrl-Break (Ctrl+Pause) writes "^C" and a line break to standard output
+// (the headless script leaves that to its caller) and throws KeyReadStop{255}; a
+// device that can give no more input throws KeyReadStop{0}. SIGINT from a terminal
+// ends the desktop program at once, after the same "^C", with exit code 255.
