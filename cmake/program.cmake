@@ -34,6 +34,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
   ${RIFRA_ROOT}/platform/graphics.cpp
+  ${RIFRA_ROOT}/platform/palette.cpp
   ${RIFRA_ROOT}/platform/line.cpp
   ${RIFRA_ROOT}/platform/fill.cpp
   ${RIFRA_ROOT}/platform/text.cpp

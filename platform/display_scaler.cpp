@@ -1,4 +1,5 @@
 #include "platform/display_scaler.h"
+#include "platform/palette.h"
 
 #include <algorithm>
 
@@ -89,8 +90,10 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
                  ScreenRect* drawn) {
     const bool whole = changed.x <= 0 && changed.y <= 0 && changed.x + changed.w >= ScreenWidth &&
                        changed.y + changed.h >= ScreenHeight;
+    // The bars around the picture in the shade of its background: black, or the paper's white.
+    const uint32_t bars = ShownPalette()[Background() & 15];
     if (whole)
-        for (int y = 0; y < layout.outH; ++y) std::fill_n(out + static_cast<long>(y) * pitchPixels, layout.outW, 0u);
+        for (int y = 0; y < layout.outH; ++y) std::fill_n(out + static_cast<long>(y) * pitchPixels, layout.outW, bars);
     int x0, x1, y0, y1;
     Span(layout.col0, layout.col1, changed.x, changed.x + changed.w, &x0, &x1);
     Span(layout.row0, layout.row1, changed.y, changed.y + changed.h, &y0, &y1);
@@ -102,8 +105,9 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     if (x0 >= x1 || y0 >= y1) return;
 
     uint32_t lut[ColorCount];
-    for (int i = 0; i < ColorCount; ++i) lut[i] = Palette[i];
-    lut[0] = Palette[Background()];
+    const uint32_t* shades = ShownPalette();
+    for (int i = 0; i < ColorCount; ++i) lut[i] = shades[i];
+    lut[0] = shades[Background() & 15];
     const uint8_t* screen = ScreenPixels();
     // A screen row enlarged across once, for the output rows that show it: every output
     // row lies on one screen row (a copy of it) or between two (a mix of both).

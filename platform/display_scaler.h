@@ -1,5 +1,6 @@
 // display_scaler.h: the screen as a display shows it: the 640 x 350 colour numbers
-// enlarged onto an output of any size, 4:3, crisp, on black.
+// enlarged onto an output of any size, 4:3, crisp, on bars of the background's shade (black in
+// the classic palette).
 //
 // Usage (a device that shows the screen in a window of w x h pixels):
 //     DisplayLayout layout;
@@ -42,12 +43,12 @@ void DisplayRect(int outW, int outH, int* x, int* y, int* w, int* h);
 
 ScreenRect WholeScreen();
 // The whole screen, as a changed rectangle: DrawDisplay then draws every output pixel,
-// the black around the picture included.
+// the bars around the picture included.
 
 void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_t* out, int pitchPixels,
                  ScreenRect* drawn);
 // Draws into out (0x00RRGGBB, rows pitchPixels apart, layout.outH rows) every output
 // pixel of the picture that depends on a screen pixel in `changed`, in the screen's
-// colours (colour number 0 in the background colour); for WholeScreen(), the black
+// colours (colour number 0 in the background colour); for WholeScreen(), the bars
 // around the picture too. *drawn (when not null) receives the output rectangle
 // written (zero size when none).

@@ -8,11 +8,6 @@
 #include "platform/device.h"
 #include "platform/screen_state.h"
 
-const uint32_t Palette[ColorCount] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {

@@ -39,9 +39,6 @@ enum ColorName {
 };
 static_assert(kWhite == ColorCount - 1, "one name for each colour number");
 
-// The standard 16-colour palette as 0xRRGGBB, in colour-number order.
-extern const uint32_t Palette[ColorCount];
-
 int OpenGraph(int driver, int mode, const char* driverDir);
 // Opens the screen and its device; 0 on success, nonzero on failure. Afterwards every
 // pixel is 0, the background is 0, drawing colour 15, solid lines, solid fill in 15,

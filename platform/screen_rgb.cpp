@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/palette.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -71,8 +72,9 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const uint32_t lut[ColorCount
 
 void ScreenToXrgb(uint32_t* out, int pitchPixels) {
     uint32_t lut[ColorCount];
-    for (int i = 0; i < ColorCount; ++i) lut[i] = Palette[i];
-    lut[0] = Palette[Background()];
+    const uint32_t* shades = ShownPalette();
+    for (int i = 0; i < ColorCount; ++i) lut[i] = shades[i];
+    lut[0] = shades[Background() & 15];
 #ifdef RIFRA_SSSE3
     if (__builtin_cpu_supports("ssse3")) {
         ConvertSsse3(lut, out, pitchPixels);

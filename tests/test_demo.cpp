@@ -16,6 +16,7 @@
 #include "tests/test_support.h"
 #include "tools/png_file.h"
 #include "turtle/turtle.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ TEST(Demo, GoldenPictures) {
         const std::string path = SourcePath(std::string("tests/golden/") + c.file);
         std::string error;
         if (update) {
-            ASSERT_TRUE(WriteIndexedPng(path, ScreenPixels(), ScreenWidth, ScreenHeight, Palette, ColorCount, &error))
+            ASSERT_TRUE(WriteIndexedPng(path, ScreenPixels(), ScreenWidth, ScreenHeight, Palettes[kClassicPalette], ColorCount, &error))
                 << error;
             continue;
         }
@@ -482,7 +483,7 @@ TEST(Demo, CaptionSpecimen) {
     const std::string path = SourcePath("docs/caption-specimen.png");
     std::string error;
     if (std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(WriteIndexedPng(path, specimen.data(), width, height, Palette, ColorCount, &error)) << error;
+        ASSERT_TRUE(WriteIndexedPng(path, specimen.data(), width, height, Palettes[kClassicPalette], ColorCount, &error)) << error;
         return;
     }
     std::vector<uint8_t> stored;

@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "tests/test_support.h"
 #include "tools/key_tokens.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(Display, WholeFactorsAreNearestNeighbour) {
         const int r0 = static_cast<int>(s < 0 ? 0 : s) / 3, r1 = std::min(349, (static_cast<int>(s < 0 ? 0 : s) + 1) / 3);
         for (int x = 0; x < 640; ++x) {
             const uint32_t got = out[static_cast<size_t>(y) * 1280 + 2 * x];
-            const uint32_t a = Palette[screen[r0 * 640 + x]], b = Palette[screen[r1 * 640 + x]];
+            const uint32_t a = Palettes[kClassicPalette][screen[r0 * 640 + x]], b = Palettes[kClassicPalette][screen[r1 * 640 + x]];
             if (got == a || got == b) continue;
             ++blended;
             for (int shift = 0; shift <= 16; shift += 8) {

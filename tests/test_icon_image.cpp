@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "tests/test_support.h"
 #include "tools/icon_image.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ void AlongHeading(const Icon& icon, double heading, double fraction, double* x, 
 bool Shows(const Icon& icon, double heading, double fraction, int c, std::string* got) {
     double x, y;
     AlongHeading(icon, heading, fraction, &x, &y);
-    const uint32_t p = NearestAround(icon, x, y, Palette[c]);
+    const uint32_t p = NearestAround(icon, x, y, Palettes[kClassicPalette][c]);
     *got = Hex(p);
-    const int d = ColourDistance(p, Palette[c]);
+    const int d = ColourDistance(p, Palettes[kClassicPalette][c]);
     for (int other : {Demo.MediumColor1, Demo.MediumColor2, Demo.IncidentColor, Demo.OutgoingColor, Demo.AxisColor})
-        if (other != c && ColourDistance(p, Palette[other]) <= d) return false;
+        if (other != c && ColourDistance(p, Palettes[kClassicPalette][other]) <= d) return false;
     return Alpha(p) >= 128;
 }
 
@@ -206,7 +207,7 @@ TEST(IconImage, SvgDrawsTheSameDiscAsTheRaster) {
         ASSERT_EQ(std::sscanf(box[0].c_str(), "%lf %lf %lf %lf", &x0, &y0, &w, &h), 4) << box[0];
         EXPECT_EQ(w, h) << "the drawing is square";
         EXPECT_EQ(Attributes(svg, "path", "fill"),
-                  (std::vector<std::string>{ColourName(Palette[Demo.MediumColor1]), ColourName(Palette[Demo.MediumColor2])}));
+                  (std::vector<std::string>{ColourName(Palettes[kClassicPalette][Demo.MediumColor1]), ColourName(Palettes[kClassicPalette][Demo.MediumColor2])}));
 
         // Each line in a ray colour lies on that colour in the raster icon.
         const Icon icon = Render(256);
@@ -215,12 +216,12 @@ TEST(IconImage, SvgDrawsTheSameDiscAsTheRaster) {
                                        stroke = Attributes(svg, "line", "stroke");
         int rays = 0, axisLines = 0;
         for (size_t i = 0; i < stroke.size(); ++i) {
-            if (stroke[i] == ColourName(Palette[Demo.AxisColor])) ++axisLines;
+            if (stroke[i] == ColourName(Palettes[kClassicPalette][Demo.AxisColor])) ++axisLines;
             uint32_t colour;
-            if (stroke[i] == ColourName(Palette[Demo.IncidentColor]))
-                colour = Palette[Demo.IncidentColor];
-            else if (stroke[i] == ColourName(Palette[Demo.OutgoingColor]))
-                colour = Palette[Demo.OutgoingColor];
+            if (stroke[i] == ColourName(Palettes[kClassicPalette][Demo.IncidentColor]))
+                colour = Palettes[kClassicPalette][Demo.IncidentColor];
+            else if (stroke[i] == ColourName(Palettes[kClassicPalette][Demo.OutgoingColor]))
+                colour = Palettes[kClassicPalette][Demo.OutgoingColor];
             else
                 continue;
             ++rays;

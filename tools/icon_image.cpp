@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/screen_rgb.h"
 #include "turtle/turtle.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -185,9 +186,9 @@ std::string IconSvg() {
     const double disc = ring + 0.5;  // the ring's outer edge
     const double r = Demo.RayLength;
     const double ray = RayWidth();
-    const uint32_t axis = Palette[Demo.AxisColor & 15];
-    const uint32_t incident = Palette[Demo.IncidentColor & 15];
-    const uint32_t outgoing = Palette[Demo.OutgoingColor & 15];
+    const uint32_t axis = Palettes[kClassicPalette][Demo.AxisColor & 15];
+    const uint32_t incident = Palettes[kClassicPalette][Demo.IncidentColor & 15];
+    const uint32_t outgoing = Palettes[kClassicPalette][Demo.OutgoingColor & 15];
     std::string s;
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"256\" height=\"256\" viewBox=\"0 0 " +
@@ -195,9 +196,9 @@ std::string IconSvg() {
     s += "  <title>Rifrazione</title>\n";
     // Half-discs: upper medium from the left end of the boundary clockwise over the top.
     s += "  <path d=\"M " + Num(c - disc) + " " + Num(c) + " A " + Num(disc) + " " + Num(disc) + " 0 0 1 " +
-         Num(c + disc) + " " + Num(c) + " Z\" fill=\"" + Hex(Palette[Demo.MediumColor1 & 15]) + "\"/>\n";
+         Num(c + disc) + " " + Num(c) + " Z\" fill=\"" + Hex(Palettes[kClassicPalette][Demo.MediumColor1 & 15]) + "\"/>\n";
     s += "  <path d=\"M " + Num(c - disc) + " " + Num(c) + " A " + Num(disc) + " " + Num(disc) + " 0 0 0 " +
-         Num(c + disc) + " " + Num(c) + " Z\" fill=\"" + Hex(Palette[Demo.MediumColor2 & 15]) + "\"/>\n";
+         Num(c + disc) + " " + Num(c) + " Z\" fill=\"" + Hex(Palettes[kClassicPalette][Demo.MediumColor2 & 15]) + "\"/>\n";
     s += "  <circle cx=\"" + Num(c) + "\" cy=\"" + Num(c) + "\" r=\"" + Num(ring) + "\" fill=\"none\" stroke=\"" +
          Hex(axis) + "\" stroke-width=\"1\"/>\n";
     s += Ray(90, r, axis, 1) + Ray(-90, r, axis, 1);

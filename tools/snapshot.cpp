@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/palette.h"
 #include "tools/display_image.h"
 #include "tools/icon_image.h"
 #include "tools/key_tokens.h"
@@ -18,11 +19,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rifrazione-snapshot [--state] [--trace] [--display | --display-size WxH] --out FILE.png [KEY ...]\n"
-    "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [KEY ...]\n"
+    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH]\n"
+    "                           --out FILE.png [TOKEN ...]\n"
+    "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
-    "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N;\n"
-    "      any key may end in *COUNT (1..100000)\n";
+    "NAME: classic (the default), projector or paper\n"
+    "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
+    "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
+    "any token may end in *COUNT (1..100000)\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "rifrazione-snapshot: %s\n", message.c_str());
@@ -60,6 +64,7 @@ struct Options {
     int outputs = 0;     // how many of --display, --icon, --svg, --icon-source were given
     int iconSize = 0;    // --icon, --icon-source: the side in pixels
     int displayWidth = DisplayWidth, displayHeight = DisplayHeight;
+    PaletteId palette = kClassicPalette;
     std::string out;     // --out; "-" for standard output
     std::vector<KeyToken> keys;
 };
@@ -94,6 +99,12 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
         } else if (arg == "--svg") {
             o->output = Output::kSvg;
             ++o->outputs;
+        } else if (arg == "--palette") {
+            if (value == nullptr || !FindPalette(value, &o->palette)) {
+                *error = "--palette needs one of the palettes: " + std::string(PaletteNameList());
+                return false;
+            }
+            ++i;
         } else if (arg == "--out") {
             if (value == nullptr || value[0] == '\0') {
                 *error = "--out needs a file name";
@@ -136,6 +147,7 @@ int RunKeys(const Options& o, bool* ended) {
     for (const KeyToken& t : o.keys) {
         AppendToken(t);
     }
+    SelectPalette(o.palette);
     SetGraphTrace(o.trace);
     *ended = false;
     try {
@@ -165,7 +177,7 @@ bool WriteOutput(const Options& o, std::string* error) {
         }
         case Output::kIndexed: break;
     }
-    return WriteIndexedPng(o.out, ScreenPixels(), ScreenWidth, ScreenHeight, Palette, ColorCount, error);
+    return WriteIndexedPng(o.out, ScreenPixels(), ScreenWidth, ScreenHeight, ShownPalette(), ColorCount, error);
 }
 
 void PrintReal(const char* name, double v) { std::printf("%s=%.17g\n", name, v); }

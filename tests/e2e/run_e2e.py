@@ -40,6 +40,7 @@ GREEN = 0x00AA00       # lower medium
 DARK_GREY = 0x555555   # ring, boundary, shown normal
 YELLOW = 0xFFFF55      # incident ray
 WHITE = 0xFFFFFF       # outgoing ray
+PAPER_MEDIA = (0xC9DCFF, 0xCBEFC0)  # the media in the paper palette
 
 INDEX = 0.6                      # the start value of the relative refractive index
 ANGLE_TOLERANCE = 1.5            # degrees
@@ -470,6 +471,12 @@ class XSession:
             raise RuntimeError(f"import failed ({rc}): {err}")
         return parse_ppm(out)
 
+    def pointer(self, commands):
+        """xdotool's mouse commands (mousemove, mousedown, mouseup, click, sleep), in order."""
+        rc, _, err = run(["xdotool"] + commands, self.env, timeout=30)
+        if rc != 0:
+            raise RuntimeError(f"xdotool {' '.join(commands[:3])} ... failed ({rc}): {err}")
+
     def keys(self, keys, delay_ms):
         started = time.monotonic()
         rc, _, err = run(["xdotool", "key", "--clearmodifiers", "--delay", str(delay_ms)] + keys, self.env,
@@ -482,12 +489,12 @@ class XSession:
 class Program:
     """One run of rifrazione, its output in files."""
 
-    def __init__(self, path, env, work_dir, name):
+    def __init__(self, path, env, work_dir, name, options=()):
         self.out_path = os.path.join(work_dir, name + ".stdout")
         self.err_path = os.path.join(work_dir, name + ".stderr")
         self.started = time.monotonic()
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = spawn([path], env, stdout=out, stderr=err, cwd=work_dir)
+            self.proc = spawn([path] + list(options), env, stdout=out, stderr=err, cwd=work_dir)
         self.window = None
 
     def find_window(self, env, timeout=5.0):
@@ -528,23 +535,23 @@ class Program:
 # ---------------------------------------------------------------------------------------
 # Scenarios
 
-def wait_for_picture(x, timeout=5.0):
-    """The first screenshot that shows both media and equals the one before it (the
-    picture has settled), or the last one taken."""
+def wait_for_picture(x, timeout=5.0, media=(BLUE, GREEN)):
+    """The first screenshot that shows both media (in their shades) and equals the one
+    before it (the picture has settled), or the last one taken."""
     deadline = time.monotonic() + timeout
     last = None
     while True:
         shot = x.screenshot()
-        shown = shot.count(BLUE) > 50000 and shot.count(GREEN) > 50000
+        shown = shot.count(media[0]) > 50000 and shot.count(media[1]) > 50000
         if shown and last is not None and shot.rgb == last.rgb or time.monotonic() > deadline:
             return shot
         last = shot
         time.sleep(0.1)
 
 
-def start_program(x, args, report, work_dir, name):
+def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN)):
     """A run with its window visible, focused and showing the picture; None if not."""
-    prog = Program(args.program, x.env, work_dir, name)
+    prog = Program(args.program, x.env, work_dir, name, options)
     window, how = prog.find_window(x.env)
     if window is None:
         report.check(f"{name}: a visible window named Rifrazione", False, "within 5 s", how)
@@ -556,7 +563,7 @@ def start_program(x, args, report, work_dir, name):
         report.check(f"{name}: window takes the keyboard focus", False, "xdotool windowfocus --sync succeeds", err)
         stop(prog.proc)
         return None
-    wait_for_picture(x)
+    wait_for_picture(x, media=media)
     return prog
 
 
@@ -568,14 +575,14 @@ def save(shot, args, name):
 _snapshots = {}
 
 
-def snapshot(args, work_dir, keys, size):
+def snapshot(args, work_dir, keys, size, palette="classic"):
     """The picture rifrazione-snapshot renders after these key tokens for an output of
-    size (width, height), as the window shows it there, the black around it included."""
-    key = (tuple(keys), size)
+    size (width, height), as the window shows it there, the bars around it included."""
+    key = (tuple(keys), size, palette)
     if key not in _snapshots:
         path = os.path.join(work_dir, f"snapshot-{len(_snapshots)}.png")
-        rc, _, err = run([args.snapshot, "--display-size", f"{size[0]}x{size[1]}", "--out", path] + keys,
-                         dict(os.environ), timeout=60)
+        rc, _, err = run([args.snapshot, "--palette", palette, "--display-size", f"{size[0]}x{size[1]}",
+                          "--out", path] + keys, dict(os.environ), timeout=60)
         if rc != 0:
             raise RuntimeError(f"rifrazione-snapshot {' '.join(keys)} failed ({rc}): {err}")
         with open(path, "rb") as f:
@@ -583,7 +590,7 @@ def snapshot(args, work_dir, keys, size):
     return _snapshots[key]
 
 
-def check_picture(report, what, shot, args, work_dir, keys, rect=None):
+def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="classic"):
     """The screen (or the window at rect) is, pixel for pixel, what the snapshot tool
     renders for the same keys at that size."""
     if rect is not None:
@@ -593,7 +600,7 @@ def check_picture(report, what, shot, args, work_dir, keys, rect=None):
         keys_text = f"{len(keys)} key tokens"
     what = f"{what}: the picture rifrazione-snapshot --display-size {shot.width}x{shot.height} renders for {keys_text}"
     try:
-        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height)))
+        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height), palette))
     except ValueError as problem:
         report.check(what, False, "the same picture", problem)
         return
@@ -936,6 +943,87 @@ def server_gone_scenario(x, args, report, work_dir):
                  f"{exit_text(code)}, stdout {out[:200]!r}, stderr {said[:300]!r}")
 
 
+def screen_point(px, py):
+    """The screen pixel that shows the centre of picture pixel (px, py) in full screen:
+    the picture is the largest 4:3 rectangle centred on the screen."""
+    w = min(SCREEN_W, SCREEN_H * 4 // 3)
+    h = w * 3 // 4
+    left, top = (SCREEN_W - w) // 2, (SCREEN_H - h) // 2
+    return int(left + (px + 0.5) * w / 640), int(top + (py + 0.5) * h / 350)
+
+
+def press_drag(points, step_ms=10):
+    """xdotool commands for a press at the first picture point, moves through the
+    others in 4-pixel steps, and the release at the last."""
+    commands = ["mousemove", *map(str, screen_point(*points[0])), "mousedown", "1"]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        steps = max(1, int(max(abs(x1 - x0), abs(y1 - y0)) / 4))
+        for i in range(1, steps + 1):
+            commands += ["sleep", str(step_ms / 1000), "mousemove",
+                         *map(str, screen_point(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps))]
+    return commands + ["mouseup", "1"]
+
+
+def pointer_scenario(x, args, report, work_dir):
+    """The mouse as the keys: a drag of the ray, taps on the legend, the wheel, each
+    picture the snapshot tool's for the same gestures; a tap on "U_scita" ends nothing,
+    a hold ends the program with 0."""
+    prog = start_program(x, args, report, work_dir, "pointer")
+    if prog is None:
+        return
+    tokens = []
+    # Picture points well inside their buttons, and drag ends whose angles lie far
+    # from a half degree, so that the screen's coarser grid points at the same degree.
+    steps = [
+        ("a drag of the ray to 45 degrees", press_drag([(320, 175), (220, 102)]), ["drag:320,175:220,102"]),
+        ("a drag on into the lower medium", press_drag([(300, 150), (300, 260), (380, 290)]),
+         ["drag:300,150:300,260", "drag:300,260:380,290"]),
+        ("clicks on N_ormale, P_roiezioni and Destra",
+         ["mousemove", *map(str, screen_point(560, 126)), "click", "1", "sleep", "0.1",
+          "mousemove", *map(str, screen_point(560, 146)), "click", "1", "sleep", "0.1",
+          "mousemove", *map(str, screen_point(610, 18)), "click", "1"],
+         ["tap:560,126", "tap:560,146", "tap:610,18"]),
+        ("three notches of the wheel up and one down",
+         ["mousemove", *map(str, screen_point(100, 300)), "click", "--repeat", "3", "--delay", "50", "4",
+          "sleep", "0.1", "click", "5"], ["wheel:3", "wheel:-1"]),
+        ("a click on U_scita", ["mousemove", *map(str, screen_point(556, 166)), "click", "1"], []),
+    ]
+    for n, (what, commands, gesture) in enumerate(steps):
+        x.pointer(commands)
+        tokens += gesture
+        time.sleep(PROMPT_SECONDS)
+        shot = x.screenshot()
+        save(shot, args, f"{20 + n:02d}-pointer")
+        check_picture(report, what, shot, args, work_dir, tokens)
+    report.check("a click on U_scita does not end the program", prog.proc.poll() is None, "still running",
+                 exit_text(prog.proc.poll()))
+    x.pointer(["mousemove", *map(str, screen_point(556, 166)), "mousedown", "1", "sleep", "1.5", "mouseup", "1"])
+    code, _, _ = prog.finish()
+    report.check("holding U_scita ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def palette_scenario(x, args, report, work_dir):
+    """--palette=paper: the snapshot tool's paper picture, bars included."""
+    prog = start_program(x, args, report, work_dir, "palette", ["--palette=paper"], media=PAPER_MEDIA)
+    if prog is None:
+        return
+    shot, _ = keys_then_shot(x, args, ["Left"] * 20 + ["n", "p"], 20, "30-paper")
+    check_picture(report, "--palette=paper", shot, args, work_dir, ["left*20", "N", "P"], palette="paper")
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc ends the program in the paper palette", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def bad_command_line_scenario(args, report, work_dir):
+    for options in (["--palette=sepia"], ["--palette"], ["--frobnicate"]):
+        prog = Program(args.program, dict(os.environ), work_dir, "bad-options", options)
+        code, out, err = prog.finish(10)
+        report.check(f"rifrazione {' '.join(options)}: one line on stderr, exit code 2",
+                     code == 2 and out == b"" and err.count(b"\n") == 1 and err.startswith(b"rifrazione: "),
+                     "exit code 2, nothing on stdout, one line on stderr",
+                     f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+
+
 def no_display_scenario(args, report, work_dir):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                                              "SDL_VIDEODRIVER")}
@@ -967,6 +1055,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="rifra-e2e-") as work_dir:
         try:
             no_display_scenario(args, report, work_dir)
+            bad_command_line_scenario(args, report, work_dir)
             tools = dict(TOOLS, **(WM_TOOLS if args.window_manager == "openbox" else {}))
             missing = ensure_tools(tools)
             if "Xvfb" in missing:
@@ -993,6 +1082,8 @@ def main():
             for key in ("U", "u"):
                 quit_scenario(x, args, report, work_dir, key)
             full_screen_scenario(x, args, report, work_dir)
+            pointer_scenario(x, args, report, work_dir)
+            palette_scenario(x, args, report, work_dir)
             flood_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)

@@ -1,0 +1,62 @@
+#include "platform/palette.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/screen_state.h"
+
+// Colour numbers that the picture does not use keep their standard shades.
+const uint32_t Palettes[kPaletteCount][ColorCount] = {
+    // classic: the standard EGA palette.
+    {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF},
+    // projector: media dark enough for every line to stand out on them, a light grey
+    // ring, boundary and normal, a brighter red legend whose lit toggles are nearly
+    // white.
+    {0x000000, 0x123C9C, 0x0F5E26, 0x00AAAA, 0xF02828, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+     0xB8B8B8, 0x5555FF, 0x55FF55, 0x5CF2FF, 0xFFEBEB, 0xFF55FF, 0xFFF04D, 0xFFFFFF},
+    // paper: white, the media light tints of blue and green, the incident ray amber
+    // and the outgoing one near black (the white ray of the dark picture), the lit
+    // toggles dark red.
+    {0xFFFFFF, 0xC9DCFF, 0xCBEFC0, 0x00AAAA, 0xD63C3C, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+     0x5E5E5E, 0x5555FF, 0x55FF55, 0x00687A, 0x5A0000, 0xFF55FF, 0x9C5700, 0x1C1C1C},
+};
+
+const char* const PaletteNames[kPaletteCount] = {"classic", "projector", "paper"};
+
+namespace {
+
+PaletteId Shown = kClassicPalette;
+
+}  // namespace
+
+const char* PaletteNameList() {
+    static const std::string list = [] {
+        std::string s;
+        for (int i = 0; i < kPaletteCount; ++i) s += std::string(i ? ", " : "") + PaletteNames[i];
+        return s;
+    }();
+    return list.c_str();
+}
+
+bool FindPalette(const char* name, PaletteId* id) {
+    for (int i = 0; name != nullptr && i < kPaletteCount; ++i) {
+        if (std::strcmp(name, PaletteNames[i]) == 0) {
+            *id = static_cast<PaletteId>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SelectPalette(PaletteId id) {
+    if (id < 0 || id >= kPaletteCount || id == Shown) return;
+    Shown = id;
+    // Every pixel looks different now: the next present is a whole one.
+    TheScreen.presentedValid = false;
+    TheScreen.changed = true;
+}
+
+PaletteId SelectedPalette() { return Shown; }
+
+const uint32_t* ShownPalette() { return Palettes[Shown]; }

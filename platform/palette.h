@@ -1,0 +1,43 @@
+// palette.h: the shades of the 16 colour numbers. The picture is drawn in colour
+// numbers; a palette only says how each number looks, so every palette shows the same
+// picture, pixel for pixel, in other shades.
+//
+// Usage:
+//     PaletteId id;
+//     if (!FindPalette(name, &id)) ...   // not one of PaletteNames
+//     SelectPalette(id);                 // before the screen is shown
+//     ShownPalette()[kYellow]            // 0xRRGGBB of colour number 14
+//
+// classic is the standard EGA palette, the default. projector and paper are made for
+// a projector in a lit room (dark background) and for print and slides (white): their
+// captions stand out 4.5 : 1 from the background and their lines 3 : 1 from the media
+// by the WCAG 2 contrast formula (tests/test_palettes.cpp measures it on the picture).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+enum PaletteId { kClassicPalette, kProjectorPalette, kPaperPalette, kPaletteCount };
+
+// The palettes as 0xRRGGBB, in colour-number order.
+extern const uint32_t Palettes[kPaletteCount][ColorCount];
+
+// Each palette's name, as the command lines and the page take it: "classic", ...
+extern const char* const PaletteNames[kPaletteCount];
+
+const char* PaletteNameList();
+// The names, in order, parted by ", ": "classic, projector, paper".
+
+bool FindPalette(const char* name, PaletteId* id);
+// True, with *id, when name (exactly, lower case) names a palette.
+
+void SelectPalette(PaletteId id);
+// Shows the colour numbers in palette id from now on; the devices show it at their
+// next present, whole.
+
+PaletteId SelectedPalette();
+// The palette shown: classic until SelectPalette.
+
+const uint32_t* ShownPalette();
+// The shown palette's 16 shades.

@@ -1,0 +1,192 @@
+// The palettes, measured on rendered pictures with the WCAG 2 contrast formula: the
+// captions against the background, the lines against the media they cross, the
+// legend's lit toggles against the others; and the picture's colour numbers the same
+// in every palette.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "demo/demo_state.h"
+#include "demo/labels.h"
+#include "platform/graphics.h"
+#include "platform/palette.h"
+#include "platform/screen_rgb.h"
+#include "tests/test_support.h"
+
+namespace {
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(uint32_t rgb) {
+    return 0.2126 * Linear(rgb >> 16 & 255) + 0.7152 * Linear(rgb >> 8 & 255) + 0.0722 * Linear(rgb & 255);
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// CIE 1976 colour difference (D65), for "plainly two colours": 2.3 is the smallest
+// difference seen side by side; 20 and more are told apart at a glance.
+double ColourDifference(uint32_t a, uint32_t b) {
+    const auto lab = [](uint32_t c, double out[3]) {
+        const double r = Linear(c >> 16 & 255), g = Linear(c >> 8 & 255), bl = Linear(c & 255);
+        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * bl,
+                               (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883};
+        double f[3];
+        for (int i = 0; i < 3; ++i)
+            f[i] = xyz[i] > 216.0 / 24389 ? std::cbrt(xyz[i]) : (24389.0 / 27 * xyz[i] + 16) / 116;
+        out[0] = 116 * f[1] - 16;
+        out[1] = 500 * (f[0] - f[1]);
+        out[2] = 200 * (f[1] - f[2]);
+    };
+    double p[3], q[3];
+    lab(a, p);
+    lab(b, q);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+struct Picture {
+    std::vector<uint8_t> numbers;
+    std::vector<uint32_t> rgb;
+    uint8_t At(int x, int y) const { return numbers[static_cast<size_t>(y * ScreenWidth + x)]; }
+    uint32_t Rgb(int x, int y) const { return rgb[static_cast<size_t>(y * ScreenWidth + x)]; }
+};
+
+Picture Render(PaletteId palette, const std::string& tokens) {
+    SelectPalette(palette);
+    RunScript(tokens);
+    Picture p;
+    p.numbers = ScreenCopy();
+    p.rgb.resize(p.numbers.size());
+    ScreenToXrgb(p.rgb.data(), ScreenWidth);
+    SelectPalette(kClassicPalette);
+    return p;
+}
+
+// Pictures that show every caption, line and toggle: refraction with the normal and
+// the projections, total reflection, and the normal alone lit in the legend.
+const char* const kScenes[] = {"left*30 N P", "right*60 N P", "up*20 right*70 N"};
+
+constexpr double kTextContrast = 4.5, kGraphicContrast = 3;
+
+class BrightPalette : public testing::TestWithParam<PaletteId> {};
+
+TEST_P(BrightPalette, CaptionsStandOutFromTheBackground) {
+    for (const char* scene : kScenes) {
+        const Picture p = Render(GetParam(), scene);
+        const uint32_t back = p.Rgb(0, 0);
+        int seen = 0;
+        double worst = 99;
+        // Every lit pixel of every text (captions and readouts lie on the background).
+        const auto measure = [&](int x0, int y0, const char* text, int size) {
+            SetTextStyle(kFontSmall, kHorizDir, size);
+            const ScreenRect box = TextBox(x0, y0, text);
+            for (int y = box.y; y < box.y + box.h; ++y)
+                for (int x = box.x; x < box.x + box.w; ++x)
+                    if (p.At(x, y) != Demo.BackColor) {
+                        ++seen;
+                        worst = std::min(worst, Contrast(p.Rgb(x, y), back));
+                    }
+        };
+        for (const Caption& c : Captions) measure(c.x, c.y, c.text, c.size);
+        for (const Readout& r : Readouts) measure(r.x, r.y, "-8888.888", r.size);
+        EXPECT_GT(seen, 500) << scene;
+        EXPECT_GE(worst, kTextContrast) << PaletteNames[GetParam()] << ", " << scene;
+    }
+}
+
+TEST_P(BrightPalette, LinesStandOutFromWhatTheyCross) {
+    for (const char* scene : kScenes) {
+        const Picture p = Render(GetParam(), scene);
+        const int lines[] = {Demo.IncidentColor, Demo.OutgoingColor, Demo.AxisColor};
+        const int grounds[] = {Demo.MediumColor1, Demo.MediumColor2, Demo.BackColor};
+        double worst = 99;
+        int pairs = 0;
+        // Each line pixel against each medium (or background) pixel beside it.
+        for (int y = 1; y + 1 < ScreenHeight; ++y) {
+            for (int x = 1; x + 1 < ScreenWidth; ++x) {
+                if (std::find(std::begin(lines), std::end(lines), p.At(x, y)) == std::end(lines)) continue;
+                // Only the disc's lines: the captions are texts, measured as such.
+                if (y < 30 || y > 322 || x < 100 || x >= 530) continue;
+                const int nx[] = {x - 1, x + 1, x, x}, ny[] = {y, y, y - 1, y + 1};
+                for (int k = 0; k < 4; ++k) {
+                    if (std::find(std::begin(grounds), std::end(grounds), p.At(nx[k], ny[k])) == std::end(grounds))
+                        continue;
+                    ++pairs;
+                    worst = std::min(worst, Contrast(p.Rgb(x, y), p.Rgb(nx[k], ny[k])));
+                }
+            }
+        }
+        EXPECT_GT(pairs, 1000) << scene;
+        EXPECT_GE(worst, kGraphicContrast) << PaletteNames[GetParam()] << ", " << scene;
+    }
+}
+
+TEST_P(BrightPalette, ToggleLitStandsApartAndTheMediaAreTwoColours) {
+    const Picture p = Render(GetParam(), "N");
+    // "N_ormale" lit, "P_roiezioni" not: a pixel of each (the same stroke, the first
+    // letter's left edge).
+    uint32_t lit = 0, unlit = 0;
+    for (int y = Captions[kNormalKey].y; y < Captions[kNormalKey].y + 16 && (!lit || !unlit); ++y) {
+        for (int x = 540; x < 546; ++x) {
+            if (!lit && p.At(x, y) != Demo.BackColor) lit = p.Rgb(x, y);
+            const int yp = y - Captions[kNormalKey].y + Captions[kProjectionsKey].y;
+            if (!unlit && p.At(x, yp) != Demo.BackColor) unlit = p.Rgb(x, yp);
+        }
+    }
+    ASSERT_NE(lit, unlit);
+    EXPECT_GE(Contrast(lit, unlit), kGraphicContrast) << PaletteNames[GetParam()];
+    // Upper and lower medium, off every line.
+    const uint32_t upper = p.Rgb(200, 120), lower = p.Rgb(200, 230);
+    EXPECT_EQ(p.At(200, 120), Demo.MediumColor1);
+    EXPECT_EQ(p.At(200, 230), Demo.MediumColor2);
+    EXPECT_GE(ColourDifference(upper, lower), 20) << PaletteNames[GetParam()];
+    // The incident and the outgoing ray told apart at a glance.
+    const uint32_t* shades = Palettes[GetParam()];
+    EXPECT_GE(ColourDifference(shades[Demo.IncidentColor], shades[Demo.OutgoingColor]), 40) << PaletteNames[GetParam()];
+}
+
+INSTANTIATE_TEST_SUITE_P(ForABrightRoom, BrightPalette, testing::Values(kProjectorPalette, kPaperPalette),
+                         [](const testing::TestParamInfo<PaletteId>& info) { return PaletteNames[info.param]; });
+
+TEST(PaletteChoice, ChangesTheShadesOnly) {
+    // classic is the standard EGA palette.
+    const uint32_t ega[ColorCount] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (int c = 0; c < ColorCount; ++c) EXPECT_EQ(Palettes[kClassicPalette][c], ega[c]) << "colour " << c;
+    EXPECT_EQ(SelectedPalette(), kClassicPalette);
+    for (const char* scene : kScenes) {
+        const Picture classic = Render(kClassicPalette, scene);
+        for (PaletteId id : {kProjectorPalette, kPaperPalette}) {
+            const Picture other = Render(id, scene);
+            EXPECT_TRUE(other.numbers == classic.numbers) << PaletteNames[id] << ", " << scene;
+            for (size_t i = 0; i < other.rgb.size(); i += 97)
+                ASSERT_EQ(other.rgb[i], Palettes[id][other.numbers[i]]) << PaletteNames[id] << ", pixel " << i;
+        }
+    }
+    // Names, exactly.
+    PaletteId id;
+    struct Case {
+        const char* name;
+        bool found;
+        PaletteId id;
+    } names[] = {{"classic", true, kClassicPalette}, {"projector", true, kProjectorPalette},
+                 {"paper", true, kPaperPalette},     {"Paper", false, kClassicPalette},
+                 {"", false, kClassicPalette},       {"paper ", false, kClassicPalette}};
+    for (const Case& c : names) {
+        EXPECT_EQ(FindPalette(c.name, &id), c.found) << '"' << c.name << '"';
+        if (c.found) {
+            EXPECT_EQ(id, c.id) << c.name;
+        }
+    }
+    EXPECT_STREQ(PaletteNameList(), "classic, projector, paper");
+}
+
+}  // namespace
