@@ -14,14 +14,16 @@
 //
 // A run of the program ends at a read in one way only: ReadInput throws KeyReadStop,
 // and the program's entry, which catches it, decides what follows (the desktop
-// program closes the screen and ends with the code; the page offers a restart; the
-// snapshot tool and the tests look at the picture as it stands).
+// program closes the screen and ends with the code; the page offers a restart, or
+// starts again at once when its Ricomincia stopped the run; the snapshot tool and the
+// tests look at the picture as it stands).
 #pragma once
 
 #include <cstdint>
 
 struct KeyReadStop {
-    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out)
+    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out),
+                   // or the page starts the program again
 };
 
 enum InputKind {

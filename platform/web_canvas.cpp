@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/palette.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_rgb.h"
 
@@ -20,7 +21,8 @@ namespace {
 // An input as page.js writes it: kind (InputKind, or kBreak), code, x, y, down,
 // finger, notches, time in milliseconds.
 constexpr int kFields = 8;
-constexpr double kBreak = -1;  // page.js: RIFRA_BREAK
+constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
+constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
 
 // The screen as the canvas takes it, R, G, B, A bytes per pixel.
 uint32_t Rgba[ScreenWidth * ScreenHeight];
@@ -40,6 +42,21 @@ void Present() {
 }
 
 }  // namespace
+
+// The page's palette control (page.js): shows the picture in the palette named, at
+// once when the screen is open; 1 when name is a palette, 0 (nothing changed) when not.
+extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_palette(const char* name) {
+    PaletteId id;
+    if (!FindPalette(name, &id)) return 0;
+    SelectPalette(id);
+    // Called only while the program waits (the page's script runs between its reads),
+    // so the screen stands complete.
+    if (IsOpen) {
+        Present();
+        MarkPresented();
+    }
+    return 1;
+}
 
 bool DeviceOpen() {
     if (IsOpen) return true;
@@ -73,6 +90,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
             return false;
         }
     }
+    if (f[0] == kRestart) throw KeyReadStop{0};
     if (f[0] == kBreak) {
         std::fputs("^C\n", stdout);
         std::fflush(stdout);

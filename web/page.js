@@ -1,7 +1,8 @@
 // page.js: the page side of platform/web_canvas.cpp and web/main_web.cpp: the canvas,
-// the queue of input (key codes, and the pointer on the canvas through Pointer Events,
-// one path for mouse, pen and finger), full screen and the restart button. Loaded
-// ahead of the program (--pre-js), after keytable.js and keymap.js.
+// the queue of input (key codes, the board's buttons, and the pointer on the canvas
+// through Pointer Events, one path for mouse, pen and finger), full screen, the
+// palette, help, and starting again. Loaded ahead of the program (--pre-js), after
+// keytable.js and keymap.js.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
 // (drawing), "waiting" (the picture is shown and a key read is pending) or "ended"
@@ -10,9 +11,13 @@
 var RIFRA_WIDTH = 640;
 var RIFRA_HEIGHT = 350;
 var RIFRA_BREAK = -1;      // Ctrl-Break: ends the program
+var RIFRA_RESTART = -2;    // the bar's Ricomincia: the program starts again at once
 // The kinds of input, as platform/input.h numbers them.
 var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4;
 var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
+var RIFRA_REPEAT_DELAY_MS = 500;  // a held board button repeats after this ...
+var RIFRA_REPEAT_MS = 100;        // ... this often, as a held key does
+var RIFRA_CURSOR_STILL_MS = 2000; // full screen: the mouse cursor goes after this long still
 
 var rifraState = {
     open: false,
@@ -22,6 +27,9 @@ var rifraState = {
     restartWaiter: null,  // resolves the pending wait for the restart button
     pointer: null,        // the pointer that is down on the canvas: its pointerId
     wheel: 0,             // wheel pixels not yet a notch
+    restartNow: false,    // the program was stopped to start again without the button
+    held: null,           // the board button held down: { button, timer }
+    cursorTimer: null,
 };
 
 function rifraNow() {
@@ -124,7 +132,21 @@ function rifraToggleFullScreen() {
     if (change && change.catch) change.catch(function () {});
 }
 
+// Keys that belong to the page's own controls: the palette's list, a focused button's
+// Enter and Space, and any key while the help is open (Esc closes it, and must not end
+// the program).
+function rifraKeyForControls(e) {
+    var help = rifraElement("help");
+    if (help && help.open) return true;
+    var target = e.target;
+    if (!target) return false;
+    // Enter and Space press a focused button (the board's, reached with Tab).
+    if (target.tagName === "BUTTON" && (e.key === "Enter" || e.key === " ")) return true;
+    return target.tagName === "SELECT" || target.tagName === "OPTION";
+}
+
 function rifraOnKeyDown(e) {
+    if (rifraKeyForControls(e)) return;
     var press = rifraKeyPress(e);
     if (press.command === "fullscreen") {
         e.preventDefault();
@@ -154,6 +176,7 @@ function rifraPointerInput(kind, e, down) {
 // One pointer at a time: the first that goes down on the canvas, followed outside it
 // too (pointer capture) until it comes up.
 function rifraOnPointerDown(e) {
+    rifraCursorMoved(e);
     if (!rifraState.open || rifraState.pointer !== null || !e.isPrimary) return;
     if (e.pointerType === "mouse" && e.button !== 0) return;
     e.preventDefault();
@@ -188,8 +211,117 @@ function rifraOnWheel(e) {
     rifraPush([RIFRA_WHEEL, 0, 0, 0, 0, 0, notches, rifraNow()]);
 }
 
-// Shows the restart button; resolves once it has been pressed.
+// The codes of a key press named as keymap.js names keys: an arrow, or a letter.
+function rifraCodesOf(key) {
+    if (RIFRA_SCAN_KEYS[key]) return [0, RIFRA_SCAN_KEYS[key][0]];
+    return [key.charCodeAt(0)];
+}
+
+function rifraPushKey(key) {
+    if (!rifraState.open) return;
+    var codes = rifraCodesOf(key);
+    for (var i = 0; i < codes.length; ++i) rifraPush(rifraKeyInput(codes[i]));
+}
+
+// A board button: its key at the press, then, held, again after a pause and every
+// RIFRA_REPEAT_MS, as a held key repeats, until it is let go or the pointer leaves it.
+function rifraBoardDown(e) {
+    var button = e.currentTarget;
+    if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
+    e.preventDefault();  // no focus, no text selection, no long-press menu
+    rifraBoardUp();
+    var key = button.getAttribute("data-key");
+    rifraPushKey(key);
+    button.setAttribute("data-held", "");
+    var held = { button: button, timer: null };
+    held.timer = setTimeout(function repeat() {
+        rifraPushKey(key);
+        held.timer = setTimeout(repeat, RIFRA_REPEAT_MS);
+    }, RIFRA_REPEAT_DELAY_MS);
+    rifraState.held = held;
+}
+
+function rifraBoardUp() {
+    var held = rifraState.held;
+    if (!held) return;
+    clearTimeout(held.timer);
+    held.button.removeAttribute("data-held");
+    rifraState.held = null;
+}
+
+// A board button pressed from the keyboard (Tab, then Enter or Space): its key once.
+function rifraBoardClick(e) {
+    if (e.detail !== 0) return;  // a pointer's click: the press gave the key already
+    rifraPushKey(e.currentTarget.getAttribute("data-key"));
+}
+
+// The palette's names as the program takes them (platform/palette.h), or false.
+function rifraSelectPalette(name) {
+    if (typeof Module === "undefined" || !Module.ccall) return false;
+    var ok = Module.ccall("rifra_select_palette", "number", ["string"], [String(name)]) === 1;
+    if (ok && typeof document !== "undefined") document.documentElement.setAttribute("data-palette", name);
+    return ok;
+}
+
+function rifraSay(text) {
+    var message = rifraElement("message");
+    if (message) message.textContent = text;
+}
+
+// ?palette=NAME: that palette from the start; an unknown name leaves the classic one
+// and says so.
+function rifraStartPalette() {
+    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
+    var name = new URLSearchParams(location.search).get("palette");
+    if (name === null) return;
+    var select = rifraElement("palette");
+    if (rifraSelectPalette(name)) {
+        if (select) select.value = name;
+        return;
+    }
+    rifraSelectPalette("classic");
+    if (select) select.value = "classic";
+    rifraSay("Colori \u201c" + name + "\u201d sconosciuti: uso i classici.");
+}
+
+function rifraOnPaletteChange(e) {
+    var select = e.currentTarget;
+    if (rifraSelectPalette(select.value)) rifraSay("");
+    // The keys go back to the program.
+    select.blur();
+}
+
+// Ricomincia in the bar: the program starts again from the beginning, whether it
+// runs or has ended.
+function rifraRestartNow() {
+    if (rifraState.restartWaiter) {
+        rifraOnRestart();
+        return;
+    }
+    if (!rifraState.open) return;
+    rifraState.queue = [];
+    rifraState.restartNow = true;
+    rifraPush([RIFRA_RESTART, 0, 0, 0, 0, 0, 0, rifraNow()]);
+}
+
+// Full screen: the mouse cursor shows while the mouse moves.
+function rifraCursorMoved(e) {
+    if (e.pointerType !== "mouse") return;
+    var stage = rifraElement("stage");
+    if (!stage) return;
+    stage.setAttribute("data-cursor", "");
+    clearTimeout(rifraState.cursorTimer);
+    rifraState.cursorTimer = setTimeout(function () { stage.removeAttribute("data-cursor"); }, RIFRA_CURSOR_STILL_MS);
+}
+
+// Shows the restart button; resolves once it has been pressed (at once when the bar's
+// Ricomincia stopped the program).
 function rifraAwaitRestart() {
+    if (rifraState.restartNow) {
+        rifraState.restartNow = false;
+        rifraSetStage("running");
+        return Promise.resolve();
+    }
     rifraSetStage("ended");
     var button = rifraElement("restart");
     if (!button) return new Promise(function () {});
@@ -222,6 +354,32 @@ if (typeof window !== "undefined") {
         rifraCanvas.addEventListener("wheel", rifraOnWheel, { passive: false });
         rifraCanvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     }
+    var rifraStage = rifraElement("stage");
+    if (rifraStage) rifraStage.addEventListener("pointermove", rifraCursorMoved);
+    var rifraBoard = rifraElement("board");
+    if (rifraBoard) {
+        var rifraKeys = rifraBoard.querySelectorAll("button[data-key]");
+        for (var b = 0; b < rifraKeys.length; ++b) {
+            rifraKeys[b].addEventListener("pointerdown", rifraBoardDown);
+            rifraKeys[b].addEventListener("pointerup", rifraBoardUp);
+            rifraKeys[b].addEventListener("pointercancel", rifraBoardUp);
+            rifraKeys[b].addEventListener("pointerleave", rifraBoardUp);
+            rifraKeys[b].addEventListener("click", rifraBoardClick);
+            rifraKeys[b].addEventListener("contextmenu", function (e) { e.preventDefault(); });
+        }
+        var rifraLeave = rifraElement("leave");
+        if (rifraLeave) rifraLeave.addEventListener("click", function () { rifraLeave.blur(); rifraToggleFullScreen(); });
+    }
+    var rifraAgain = rifraElement("again");
+    if (rifraAgain) rifraAgain.addEventListener("click", function () { rifraAgain.blur(); rifraRestartNow(); });
+    var rifraPalette = rifraElement("palette");
+    if (rifraPalette) rifraPalette.addEventListener("change", rifraOnPaletteChange);
+    var rifraHelpButton = rifraElement("help-button");
+    var rifraHelp = rifraElement("help");
+    if (rifraHelpButton && rifraHelp && rifraHelp.showModal) {
+        rifraHelpButton.addEventListener("click", function () { rifraHelp.showModal(); });
+        rifraHelp.addEventListener("close", function () { rifraHelpButton.blur(); });
+    }
     var rifraRestartButton = rifraElement("restart");
     if (rifraRestartButton) rifraRestartButton.addEventListener("click", rifraOnRestart);
     var rifraFullScreenButton = rifraElement("fullscreen");
@@ -232,4 +390,13 @@ if (typeof window !== "undefined") {
             rifraToggleFullScreen();
         });
     }
+}
+
+// The palette asked for in the address, before the program's first picture.
+if (typeof Module !== "undefined") {
+    var rifraRuntimeReady = Module.onRuntimeInitialized;
+    Module.onRuntimeInitialized = function () {
+        if (rifraRuntimeReady) rifraRuntimeReady();
+        rifraStartPalette();
+    };
 }

@@ -1,8 +1,9 @@
 // web_test.mjs: the web page against the desktop program.
 //   - the page's key map (web/keymap.js) against the desktop's rules, as a table;
 //   - the page in headless Chromium, from file://: its pictures against those of
-//     rifrazione-snapshot for the same keys, colour for colour; ending, restarting,
-//     scrolling and full screen;
+//     rifrazione-snapshot for the same keys and gestures (mouse, finger and pen),
+//     colour for colour and palette for palette; ending, restarting, scrolling, full
+//     screen, the board's buttons, and the page fitting the screens of a classroom;
 //   - the page's build of the program (Emscripten) against the desktop's along a long
 //     walk of presses (rifrazione-walk built both ways), screen digest by digest.
 // tests/web/run builds everything and sets the environment:
@@ -64,13 +65,13 @@ class RowFailures {
 const snapshotCache = new Map();
 let scratchDir = null;
 
-// The picture rifrazione-snapshot leaves after the key tokens, as R, G, B bytes.
-function desktopPicture(tokens) {
-    const key = tokens.join(" ");
+// The picture rifrazione-snapshot leaves after the tokens, in a palette, as R, G, B bytes.
+function desktopPicture(tokens, palette = "classic") {
+    const key = `${palette}: ${tokens.join(" ")}`;
     if (snapshotCache.has(key)) return snapshotCache.get(key);
     if (!scratchDir) scratchDir = fs.mkdtempSync(path.join(os.tmpdir(), "rifra-web-"));
     const out = path.join(scratchDir, `snapshot-${snapshotCache.size}.png`);
-    const run = spawnSync(setting("RIFRA_SNAPSHOT"), ["--out", out, ...tokens], { encoding: "utf8" });
+    const run = spawnSync(setting("RIFRA_SNAPSHOT"), ["--palette", palette, "--out", out, ...tokens], { encoding: "utf8" });
     if (run.error) throw run.error;
     if (run.status !== 0) throw new Error(`rifrazione-snapshot --out x.png ${key}: exit ${run.status}: ${run.stderr}`);
     const png = readIndexedPng(fs.readFileSync(out));
@@ -129,9 +130,10 @@ async function theBrowser() {
     return browser;
 }
 
-// A fresh page with the program started and waiting for a key.
-async function openPage(viewport = { width: 1280, height: 800 }) {
-    const context = await (await theBrowser()).newContext({ viewport });
+// A fresh page with the program started and waiting for a key; `query` is the
+// address's ("?palette=paper"), `options` the browser context's (hasTouch).
+async function openPage(viewport = { width: 1280, height: 800 }, query = "", options = {}) {
+    const context = await (await theBrowser()).newContext({ viewport, ...options });
     const page = await context.newPage();
     const session = { context, page, errors: [], logs: [], requests: [] };
     page.on("console", (m) => {
@@ -140,7 +142,7 @@ async function openPage(viewport = { width: 1280, height: 800 }) {
     });
     page.on("pageerror", (e) => session.errors.push(String(e)));
     page.on("request", (r) => session.requests.push(r.url()));
-    await page.goto(pathToFileURL(setting("RIFRA_PAGE")).href);
+    await page.goto(pathToFileURL(setting("RIFRA_PAGE")).href + query);
     await waitForStage(page, "waiting");
     return session;
 }
@@ -151,8 +153,8 @@ async function closePage(session) {
 }
 
 // Runs body on a fresh page, closing it whatever happens; console errors fail the test.
-async function withPage(body, viewport) {
-    const session = await openPage(viewport);
+async function withPage(body, viewport, query, options) {
+    const session = await openPage(viewport, query, options);
     let failure = null;
     try {
         await body(session);
@@ -195,8 +197,25 @@ async function canvasBytes(page) {
     return new Uint8Array(Buffer.from(base64, "base64"));
 }
 
-async function showsDesktopPicture(page, tokens) {
-    return pictureDifference(desktopPicture(tokens), await canvasBytes(page));
+async function showsDesktopPicture(page, tokens, palette = "classic") {
+    return pictureDifference(desktopPicture(tokens, palette), await canvasBytes(page));
+}
+
+// Waits until the program has read all input and waits for more.
+async function settled(page) {
+    try {
+        await page.waitForFunction(
+            () => rifraState.queue.length === 0 && document.getElementById("stage").getAttribute("data-state") === "waiting",
+            null, { timeout: TIMEOUT });
+    } catch {
+        throw new Error("the program did not come back to waiting with its input read");
+    }
+}
+
+// The client point (CSS pixels) at the centre of picture pixel (x, y).
+async function clientPoint(page, x, y) {
+    const r = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
+    return { x: r.left + ((x + 0.5) * r.width) / 640, y: r.top + ((y + 0.5) * r.height) / 350 };
 }
 
 // ---------------------------------------------------------------- the key map
@@ -326,26 +345,46 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
         if (foreign.length > 0) throw new Error(`requests off the page: ${foreign.join(", ")}`);
     }));
 
-test("page: the screen is shown 4:3, pixelated, as wide as the page up to the window's height, centred", async () => {
-    const rows = [
-        // viewport, expected canvas box (CSS pixels)
-        [{ width: 1000, height: 900 }, { left: 0, width: 1000, height: 750 }],
-        [{ width: 1600, height: 900 }, { left: 200, width: 1200, height: 900 }],
-        [{ width: 640, height: 480 }, { left: 0, width: 640, height: 480 }],
-    ];
+// The controls a teacher needs in view: the bar's and the board's.
+const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button"];
+
+test("page: fits each classroom screen without scrolling: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
+    const sizes = [[1280, 720], [1366, 768], [1024, 768], [1920, 1080], [800, 1280]];
     const failures = new RowFailures();
-    for (const [viewport, want] of rows) {
+    for (const [width, height] of sizes) {
         await withPage(async ({ page }) => {
-            const got = await page.evaluate(() => {
-                const c = document.getElementById("screen");
-                const r = c.getBoundingClientRect();
-                return { left: r.left, width: r.width, height: r.height, rendering: getComputedStyle(c).imageRendering };
-            });
-            const off = ["left", "width", "height"].filter((k) => Math.abs(got[k] - want[k]) > 1);
-            if (off.length > 0 || got.rendering !== "pixelated") {
-                failures.add(`${viewport.width} x ${viewport.height}`, `expected ${JSON.stringify(want)}, pixelated; got ${JSON.stringify(got)}`);
+            const got = await page.evaluate((controls) => {
+                const box = (e) => e.getBoundingClientRect().toJSON();
+                const canvas = document.getElementById("screen");
+                const board = [...document.querySelectorAll("#board button[data-key]")].map((b) => ({
+                    ...box(b), name: b.getAttribute("aria-label") || "",
+                }));
+                return {
+                    scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                    canvas: box(canvas), stage: box(document.getElementById("stage")),
+                    rendering: getComputedStyle(canvas).imageRendering,
+                    controls: controls.map((c) => ({ c, ...box(document.querySelector(c)) })),
+                    board,
+                };
+            }, CONTROLS);
+            const row = `${width} x ${height}`;
+            if (got.scroll[0] > width || got.scroll[1] > height) failures.add(row, `the page scrolls: ${got.scroll.join(" x ")}`);
+            const c = got.canvas;
+            if (Math.abs(c.width * 3 - c.height * 4) > 4) failures.add(row, `the picture is ${c.width} x ${c.height}, not 4:3`);
+            const fits = Math.min(got.stage.width, (got.stage.height * 4) / 3);
+            if (Math.abs(c.width - fits) > 1) failures.add(row, `the picture is ${c.width} wide where ${fits} fits`);
+            if (got.rendering !== "pixelated") failures.add(row, `image-rendering ${got.rendering}`);
+            const inView = (r) => r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5;
+            const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            for (const r of got.controls) if (!inView(r)) failures.add(row, `${r.c} is out of view: ${JSON.stringify(r)}`);
+            if (got.board.length !== 6) failures.add(row, `${got.board.length} board buttons`);
+            for (const b of got.board) {
+                if (!inView(b)) failures.add(row, `board button "${b.name}" is out of view`);
+                if (b.width < 48 || b.height < 48) failures.add(row, `board button "${b.name}" is ${b.width} x ${b.height}`);
+                if (!b.name) failures.add(row, "a board button without an accessible name");
+                if (overlaps(b, c)) failures.add(row, `board button "${b.name}" covers the picture`);
             }
-        }, viewport);
+        }, { width, height });
     }
     failures.check();
 });
@@ -377,6 +416,13 @@ test("page: after each key sequence the canvas shows the desktop's picture, colo
 
 test("page: arrow keys, Space, PageDown and End do not scroll the page", () =>
     withPage(async ({ page }) => {
+        // The page fits the window; something tall below it gives it room to scroll.
+        await page.evaluate(() => {
+            const tall = document.createElement("div");
+            tall.style.height = "2000px";
+            document.body.style.height = "auto";
+            document.body.append(tall);
+        });
         const room = await page.evaluate(() => document.documentElement.scrollHeight - window.innerHeight);
         if (room < 20) throw new Error(`the page cannot scroll (${room} px below the window), so the check would prove nothing`);
         const scrolled = await page.evaluate(() => {
@@ -457,18 +503,21 @@ test("page: F11 and the full-screen button switch the page to full screen, F11 b
         };
         await page.keyboard.press("F11");
         await waitFor("HTML", "F11");
-        // Full screen shows the screen alone, 4:3, as large as the window allows.
+        // Full screen shows the screen and the board alone, 4:3, as large as the window
+        // allows beside the board.
         const box = await page.evaluate(() => {
             const r = document.getElementById("screen").getBoundingClientRect();
-            const w = window.innerWidth;
+            const board = document.getElementById("board").getBoundingClientRect();
+            const w = window.innerWidth - board.width;
             const h = window.innerHeight;
             return {
                 bar: getComputedStyle(document.getElementById("bar")).display,
+                leave: getComputedStyle(document.getElementById("leave")).display,
                 width: r.width, height: r.height,
                 wantWidth: Math.min(w, (h * 4) / 3), wantHeight: Math.min(h, (w * 3) / 4),
             };
         });
-        if (box.bar !== "none" || Math.abs(box.width - box.wantWidth) > 1 || Math.abs(box.height - box.wantHeight) > 1) {
+        if (box.bar !== "none" || box.leave === "none" || Math.abs(box.width - box.wantWidth) > 1 || Math.abs(box.height - box.wantHeight) > 1) {
             throw new Error(`in full screen: ${JSON.stringify(box)}`);
         }
         await page.keyboard.press("F11");
@@ -477,10 +526,236 @@ test("page: F11 and the full-screen button switch the page to full screen, F11 b
         await waitFor("HTML", "the button");
         await page.keyboard.press("F11");
         await waitFor("none", "F11 after the button");
+        // The board's own way out, for a board without a keyboard.
+        await page.click("#fullscreen");
+        await waitFor("HTML", "the button again");
+        await page.click("#leave");
+        await waitFor("none", "the board's leave button");
         // The program still takes keys, and the button let go of the focus.
         await press(page, ["Space", ...repeat("ArrowLeft", 3)]);
         const difference = await showsDesktopPicture(page, ["code:32", "left*3"]);
         if (difference) throw new Error(`after full screen and back, 3 x left: ${difference}`);
+    }));
+
+
+// Gestures on the canvas as a pointer of one kind gives them, each step with the snapshot
+// tokens that say it.
+const GESTURES = [
+    ["a drag of the ray to 45 degrees", { drag: [[320, 175], [250, 140], [220, 102]] }, ["drag:320,175:220,102"]],
+    ["a drag into the lower medium, pointing away", { drag: [[300, 150], [380, 290]] }, ["drag:300,150:380,290"]],
+    ["taps on N_ormale, P_roiezioni and Destra", { taps: [[560, 126], [560, 146], [610, 18]] }, ["tap:560,126", "tap:560,146", "tap:610,18"]],
+    ["a tap on U_scita ends nothing; a tap off the buttons does nothing", { taps: [[556, 166], [5, 5]] }, []],
+];
+
+// The pointer kinds: how each presses, moves and lets go at client points.
+const POINTERS = {
+    mouse: {
+        options: {},
+        down: (page, p) => page.mouse.move(p.x, p.y).then(() => page.mouse.down()),
+        move: (page, p) => page.mouse.move(p.x, p.y),
+        up: (page) => page.mouse.up(),
+    },
+    touch: {
+        options: { hasTouch: true },
+        down: (page, p, cdp) => cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y, id: 1 }] }),
+        move: (page, p, cdp) => cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: p.x, y: p.y, id: 1 }] }),
+        up: (page, p, cdp) => cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] }),
+    },
+    pen: {
+        options: {},
+        down: (page, p, cdp) => cdp.send("Input.dispatchMouseEvent", { type: "mousePressed", x: p.x, y: p.y, button: "left", buttons: 1, clickCount: 1, pointerType: "pen" }),
+        move: (page, p, cdp) => cdp.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: p.x, y: p.y, button: "left", buttons: 1, pointerType: "pen" }),
+        up: (page, p, cdp) => cdp.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: p.x, y: p.y, button: "left", buttons: 0, clickCount: 1, pointerType: "pen" }),
+    },
+};
+
+test("page: mouse, finger and pen, through Pointer Events, give the desktop's pictures for the same gestures", async () => {
+    const failures = new RowFailures();
+    for (const [kind, pointer] of Object.entries(POINTERS)) {
+        await withPage(async ({ page, context }) => {
+            const cdp = await context.newCDPSession(page);
+            const events = await page.evaluate(() => {
+                window.rifraTestEvents = [];
+                for (const type of ["pointerdown", "mousedown", "touchstart"]) {
+                    document.getElementById("screen").addEventListener(type, (e) => window.rifraTestEvents.push(`${type}:${e.pointerType || ""}`));
+                }
+                return true;
+            });
+            if (!events) throw new Error("no listeners");
+            const tokens = [];
+            for (const [name, gesture, said] of GESTURES) {
+                const row = `${kind}, ${name}`;
+                if (gesture.drag) {
+                    const points = [];
+                    for (const [x, y] of gesture.drag) points.push(await clientPoint(page, x, y));
+                    await pointer.down(page, points[0], cdp);
+                    // Small steps, as a hand moves.
+                    for (let i = 1; i < points.length; ++i) {
+                        for (let k = 1; k <= 8; ++k) {
+                            const a = points[i - 1], b = points[i];
+                            await pointer.move(page, { x: a.x + ((b.x - a.x) * k) / 8, y: a.y + ((b.y - a.y) * k) / 8 }, cdp);
+                        }
+                    }
+                    await pointer.up(page, points[points.length - 1], cdp);
+                }
+                for (const [x, y] of gesture.taps || []) {
+                    const p = await clientPoint(page, x, y);
+                    await pointer.down(page, p, cdp);
+                    await page.waitForTimeout(50);
+                    await pointer.up(page, p, cdp);
+                    await settled(page);
+                }
+                await settled(page);
+                tokens.push(...said);
+                const difference = await showsDesktopPicture(page, tokens);
+                if (difference) failures.add(row, `against "rifrazione-snapshot ${tokens.join(" ")}": ${difference}`);
+            }
+            const seen = await page.evaluate(() => window.rifraTestEvents.filter((e) => e.startsWith("pointerdown")));
+            const want = kind === "mouse" ? "mouse" : kind;
+            if (seen.length === 0 || seen.some((e) => e !== `pointerdown:${want}`)) failures.add(kind, `pointerdown events ${JSON.stringify(seen)}`);
+            const stage = await page.evaluate(() => document.getElementById("stage").getAttribute("data-state"));
+            if (stage !== "waiting") failures.add(kind, `the program is "${stage}" after a tap on U_scita`);
+        }, { width: 1280, height: 800 }, "", pointer.options);
+    }
+    failures.check();
+});
+
+test("page: the picture takes the finger, not the browser: no panning, no selection, no menu on a long press", () =>
+    withPage(async ({ page }) => {
+        const got = await page.evaluate(() => {
+            const canvas = document.getElementById("screen");
+            const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+            canvas.dispatchEvent(menu);
+            const button = document.querySelector("#board button");
+            const buttonMenu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+            button.dispatchEvent(buttonMenu);
+            return {
+                touchAction: getComputedStyle(canvas).touchAction,
+                select: getComputedStyle(document.getElementById("stage")).userSelect,
+                boardSelect: getComputedStyle(document.getElementById("board")).userSelect,
+                menu: menu.defaultPrevented, buttonMenu: buttonMenu.defaultPrevented,
+            };
+        });
+        const want = { touchAction: "none", select: "none", boardSelect: "none", menu: true, buttonMenu: true };
+        if (JSON.stringify(got) !== JSON.stringify(want)) throw new Error(`expected ${JSON.stringify(want)}, got ${JSON.stringify(got)}`);
+    }));
+
+test("page: the wheel steps the index, a notch for every 100 pixels, smaller turns adding up", () =>
+    withPage(async ({ page }) => {
+        const p = await clientPoint(page, 320, 100);
+        await page.mouse.move(p.x, p.y);
+        const steps = [
+            // wheel deltaY (down positive), the tokens so far
+            [-300, ["wheel:3"]],
+            [-50, ["wheel:3"]],
+            [-50, ["wheel:3", "wheel:1"]],
+            [100, ["wheel:3", "wheel:1", "wheel:-1"]],
+        ];
+        const failures = new RowFailures();
+        for (const [delta, tokens] of steps) {
+            await page.mouse.wheel(0, delta);
+            await page.waitForTimeout(100);
+            await settled(page);
+            const difference = await showsDesktopPicture(page, tokens);
+            if (difference) failures.add(`${delta} px`, `against "${tokens.join(" ")}": ${difference}`);
+        }
+        const scrolled = await page.evaluate(() => window.scrollY);
+        if (scrolled !== 0) failures.add("all", `the page scrolled to ${scrolled}`);
+        failures.check();
+    }));
+
+test("page: the board's buttons give the keys, held ones repeat, Enter on a focused one presses it", () =>
+    withPage(async ({ page }) => {
+        const button = (label) => `#board button[aria-label^="${label}"]`;
+        const failures = new RowFailures();
+        for (let i = 0; i < 3; ++i) await page.click(button("Sinistra"));
+        await page.click(button("Su"));
+        await page.click(button("Normale"));
+        await page.click(button("Proiezioni"));
+        await settled(page);
+        let tokens = ["left*3", "up", "N", "P"];
+        let difference = await showsDesktopPicture(page, tokens);
+        if (difference) failures.add("clicks", `against "${tokens.join(" ")}": ${difference}`);
+        // Held for a second: the press, then after half a second about ten a second.
+        const down = await page.locator(button("Destra")).boundingBox();
+        await page.mouse.move(down.x + down.width / 2, down.y + down.height / 2);
+        await page.mouse.down();
+        await page.waitForTimeout(1000);
+        await page.mouse.up();
+        await settled(page);
+        const canvas = await canvasBytes(page);
+        let repeats = 0;
+        for (let n = 3; n <= 9 && !repeats; ++n) if (!pictureDifference(desktopPicture([...tokens, `right*${n}`]), canvas)) repeats = n;
+        if (!repeats) failures.add("hold", "held for a second, Destra gave neither 3 nor up to 9 right arrows");
+        tokens = [...tokens, `right*${repeats || 1}`];
+        // From the keyboard: Tab to a button and Enter presses it once; Space too.
+        await page.focus(button("Sinistra"));
+        await page.keyboard.press("Enter");
+        await settled(page);
+        await page.keyboard.press("Space");
+        await settled(page);
+        tokens = [...tokens, "left*2"];
+        difference = await showsDesktopPicture(page, tokens);
+        if (difference) failures.add("Enter and Space", `against "${tokens.join(" ")}": ${difference}`);
+        failures.check();
+    }));
+
+test("page: the palettes, from the control and from ?palette=NAME, show the desktop's picture in the same shades; a bad name falls back and says so", async () => {
+    const failures = new RowFailures();
+    await withPage(async ({ page }) => {
+        await press(page, repeat("ArrowLeft", 5));
+        const chosen = await page.evaluate(() => document.getElementById("palette").value);
+        if (chosen !== "paper") failures.add("?palette=paper", `the control shows "${chosen}"`);
+        let difference = await showsDesktopPicture(page, ["left*5"], "paper");
+        if (difference) failures.add("?palette=paper", difference);
+        await page.selectOption("#palette", "projector");
+        difference = await showsDesktopPicture(page, ["left*5"], "projector");
+        if (difference) failures.add("the control: projector", difference);
+        // The keys go back to the program, not to the list.
+        await press(page, ["ArrowLeft", "n"]);
+        difference = await showsDesktopPicture(page, ["left*6", "n"], "projector");
+        if (difference) failures.add("keys after the control", difference);
+        await page.selectOption("#palette", "classic");
+        difference = await showsDesktopPicture(page, ["left*6", "n"]);
+        if (difference) failures.add("the control: classic", difference);
+    }, { width: 1280, height: 800 }, "?palette=paper");
+    await withPage(async ({ page }) => {
+        const got = await page.evaluate(() => ({ value: document.getElementById("palette").value, message: document.getElementById("message").textContent }));
+        if (got.value !== "classic" || !got.message.includes("sepia")) failures.add("?palette=sepia", `control "${got.value}", message "${got.message}"`);
+        const difference = await showsDesktopPicture(page, []);
+        if (difference) failures.add("?palette=sepia", `not the classic picture: ${difference}`);
+    }, { width: 1280, height: 800 }, "?palette=sepia");
+    failures.check();
+});
+
+test("page: Ricomincia in the bar starts again from the beginning, running or ended; help opens, and its Esc ends nothing", () =>
+    withPage(async ({ page }) => {
+        const failures = new RowFailures();
+        await press(page, [...repeat("ArrowLeft", 5), "n"]);
+        await page.click("#again");
+        await settled(page);
+        let difference = await showsDesktopPicture(page, []);
+        if (difference) failures.add("running", `after Ricomincia, against the start picture: ${difference}`);
+        await press(page, repeat("ArrowLeft", 3));
+        difference = await showsDesktopPicture(page, ["left*3"]);
+        if (difference) failures.add("running", `after Ricomincia and 3 x left: ${difference}`);
+        await page.keyboard.press("Escape");
+        await waitForStage(page, "ended");
+        await page.click("#again");
+        await settled(page);
+        difference = await showsDesktopPicture(page, []);
+        if (difference) failures.add("ended", `after Ricomincia: ${difference}`);
+        await page.click("#help-button");
+        const open = await page.evaluate(() => document.getElementById("help").open);
+        if (!open) failures.add("help", "the help did not open");
+        await page.keyboard.press("Escape");
+        await page.waitForTimeout(200);
+        const after = await page.evaluate(() => ({ open: document.getElementById("help").open, state: document.getElementById("stage").getAttribute("data-state") }));
+        if (after.open || after.state !== "waiting") failures.add("help", `after Esc: ${JSON.stringify(after)}`);
+        await press(page, ["ArrowLeft"]);
+        difference = await showsDesktopPicture(page, ["left"]);
+        if (difference) failures.add("help", `a key after the help: ${difference}`);
+        failures.check();
     }));
 
 // ---------------------------------------------------------------- the two builds
