@@ -173,7 +173,8 @@ void Tick() {
 
 int PointedIncidence(double x, double y) {
     const double dx = OffsetX(x), dy = OffsetY(y);
-    if (dx == 0 && dy == 0) return static_cast<int>(Demo.Incidence);
+    // A device may report anything; a point that is no point leaves the ray alone.
+    if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy)) return static_cast<int>(Demo.Incidence);
     // A heading h moves (sin h, -cos h * aspect) on the screen; the incident ray of
     // incidence a points at heading -a. In the upper medium (and on the boundary) the
     // ray points at the pointer, in the lower one away from it.

@@ -34,7 +34,8 @@ ScreenRect ButtonArea(ButtonId button);
 int PointedIncidence(double x, double y);
 // The incidence whose incident ray lies on the line through the centre and the screen
 // point (x, y) (see input.h for the coordinates): nearest whole degree, halves away
-// from zero, within -89..89. The current incidence for the centre itself.
+// from zero, within -89..89. The current incidence for the centre itself and for a
+// point that is not finite.
 
 void ResetGestures();
 // Forgets a gesture under way and the codes it has still to give (a new run).
