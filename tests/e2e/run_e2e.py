@@ -997,9 +997,34 @@ def pointer_scenario(x, args, report, work_dir):
         check_picture(report, what, shot, args, work_dir, tokens)
     report.check("a click on U_scita does not end the program", prog.proc.poll() is None, "still running",
                  exit_text(prog.proc.poll()))
+    cursor_checks(x, args, report)
     x.pointer(["mousemove", *map(str, screen_point(556, 166)), "mousedown", "1", "sleep", "1.5", "mouseup", "1"])
     code, _, _ = prog.finish()
     report.check("holding U_scita ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def cursor_shown(x, args):
+    rc, out, err = run([args.cursor], x.env, timeout=5)
+    if rc != 0:
+        raise RuntimeError(f"the cursor helper failed ({rc}): {err}")
+    return out.decode().strip()
+
+
+def cursor_checks(x, args, report):
+    """In full screen the mouse cursor shows while the mouse moves, and goes once it has
+    been still for two seconds."""
+    if not args.cursor:
+        report.check("the mouse cursor in full screen", False, "the cursor helper", "not built (no libXfixes)")
+        return
+    x.pointer(["mousemove", *map(str, screen_point(100, 300)), "sleep", "0.05",
+               "mousemove", *map(str, screen_point(110, 300))])
+    time.sleep(0.3)
+    moving = cursor_shown(x, args)
+    time.sleep(2.5)
+    still = cursor_shown(x, args)
+    report.check("full screen: the mouse cursor shows while it moves and goes after 2 s still",
+                 moving == "shown" and still == "hidden", "shown, then hidden 2.5 s later",
+                 f"{moving}, then {still}")
 
 
 def palette_scenario(x, args, report, work_dir):
@@ -1040,6 +1065,7 @@ def main():
     parser.add_argument("--snapshot", required=True, help="the built rifrazione-snapshot")
     parser.add_argument("--wmclose", default="", help="the built wmclose helper")
     parser.add_argument("--keyflood", default="", help="the built keyflood helper")
+    parser.add_argument("--cursor", default="", help="the built cursor helper")
     parser.add_argument("--window-manager", choices=("openbox", "none"), default="openbox")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()

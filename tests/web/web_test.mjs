@@ -520,6 +520,16 @@ test("page: F11 and the full-screen button switch the page to full screen, F11 b
         if (box.bar !== "none" || box.leave === "none" || Math.abs(box.width - box.wantWidth) > 1 || Math.abs(box.height - box.wantHeight) > 1) {
             throw new Error(`in full screen: ${JSON.stringify(box)}`);
         }
+        // The mouse cursor shows while the mouse moves over the picture, and goes two
+        // seconds after it stopped.
+        const cursor = () => page.evaluate(() => getComputedStyle(document.getElementById("screen")).cursor);
+        const centre = await clientPoint(page, 100, 100);
+        await page.mouse.move(centre.x, centre.y);
+        await page.mouse.move(centre.x + 5, centre.y + 5);
+        const moving = await cursor();
+        await page.waitForTimeout(2300);
+        const still = await cursor();
+        if (moving === "none" || still !== "none") throw new Error(`the cursor is "${moving}" while moving, "${still}" 2.3 s after`);
         await page.keyboard.press("F11");
         await waitFor("none", "F11 again");
         await page.click("#fullscreen");
