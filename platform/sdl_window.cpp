@@ -55,6 +55,8 @@ struct Device {
     SDL_FingerID finger = 0;
     bool cursorShown = true;
     uint64_t cursorHideAt = 0;     // full screen: the mouse cursor goes after a while still
+    bool mouseKnown = false;       // where the mouse is has been reported (mouseX, mouseY)
+    int mouseX = 0, mouseY = 0;
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* x11 = nullptr;  // the window's display connection, under X11
 #endif
@@ -329,7 +331,12 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            MouseMoved();
+            // The window's appearing under a still mouse reports where it is: that is
+            // no move, and shows no cursor.
+            if (g.mouseKnown && (e.motion.x != g.mouseX || e.motion.y != g.mouseY)) MouseMoved();
+            g.mouseKnown = true;
+            g.mouseX = e.motion.x;
+            g.mouseY = e.motion.y;
             if (g.mouseDown) PushPointer(kInputMove, (e.motion.x + 0.5) * scale, (e.motion.y + 0.5) * scale, true, false);
             break;
         case SDL_MOUSEWHEEL: {
@@ -423,6 +430,7 @@ bool DeviceOpen() {
     g.mouseDown = g.fingerDown = false;
     g.cursorShown = true;
     g.cursorHideAt = 0;
+    g.mouseKnown = false;
     g.textAllowed = true;
     InstallSigint();
     return true;
