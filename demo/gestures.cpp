@@ -203,6 +203,8 @@ void ResetGestures() {
     Codes.clear();
 }
 
+// A key's pair of codes from the device is never parted: both come in one read after
+// the other (input.h), and gestures add codes only as input is read, whole pairs at once.
 int ReadCommandKey() {
     for (;;) {
         if (!Codes.empty()) {
