@@ -4,8 +4,8 @@
 // place away from the desktop's can move a pixel of the picture. The desktop's glibc
 // rounds these functions correctly for the arguments the program uses; C libraries that
 // round otherwise are replaced by these (win32_libm.cpp for the Windows program, whose
-// C library takes sin and cos from the x87 unit and atan from the system's msvcrt.dll,
-// which differs from one Windows to another).
+// C library takes sin and cos from the x87 unit and atan from the msvcrt.dll of the
+// Windows it runs on, an implementation the build does not choose).
 //
 // Each is evaluated in double-double arithmetic (about 106 bits) and rounded once to
 // double: the result is the correctly rounded one unless the exact value lies within
