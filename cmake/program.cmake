@@ -49,7 +49,8 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_FILE_ACCESS}
   ${RIFRA_ROOT}/platform/bitmap_font.cpp
   ${RIFRA_ROOT}/platform/screen_rgb.cpp
-  ${RIFRA_ROOT}/platform/display_scaler.cpp)
+  ${RIFRA_ROOT}/platform/display_scaler.cpp
+  ${RIFRA_ROOT}/platform/pc_key_press.cpp)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")

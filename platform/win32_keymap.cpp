@@ -1,5 +1,6 @@
 #include "platform/win32_keymap.h"
 
+#include "platform/pc_key_press.h"
 #include "platform/pc_keys.h"
 
 namespace {
@@ -10,22 +11,21 @@ bool CtrlHeld(const WinKey& key) { return Held(key, kWinLeftCtrl | kWinRightCtrl
 
 bool AltHeld(const WinKey& key) { return Held(key, kWinLeftAlt | kWinRightAlt); }
 
-// PC scan code of a cursor or editing key alone (Shift does not change it), or with
-// Ctrl (0 where the PC gives none); -1 for any other key. The keypad's keys arrive as
-// these same virtual keys when NumLock is off, or with Shift.
-int NavScanCode(int vk, bool ctrl) {
+// The cursor and editing keys; the keypad's keys arrive as these same virtual keys when
+// NumLock is off, or with Shift.
+bool CursorKey(int vk, PcCursorKey* key) {
     switch (vk) {
-        case kVkUp: return ctrl ? kScanCtrlUp : kScanUp;
-        case kVkDown: return ctrl ? kScanCtrlDown : kScanDown;
-        case kVkLeft: return ctrl ? kScanCtrlLeft : kScanLeft;
-        case kVkRight: return ctrl ? kScanCtrlRight : kScanRight;
-        case kVkHome: return ctrl ? kScanCtrlHome : kScanHome;
-        case kVkEnd: return ctrl ? kScanCtrlEnd : kScanEnd;
-        case kVkPrior: return ctrl ? kScanCtrlPageUp : kScanPageUp;
-        case kVkNext: return ctrl ? kScanCtrlPageDown : kScanPageDown;
-        case kVkInsert: return ctrl ? kScanCtrlInsert : kScanInsert;
-        case kVkDelete: return ctrl ? kScanCtrlDelete : kScanDelete;
-        default: return -1;
+        case kVkUp: *key = kPcUp; return true;
+        case kVkDown: *key = kPcDown; return true;
+        case kVkLeft: *key = kPcLeft; return true;
+        case kVkRight: *key = kPcRight; return true;
+        case kVkHome: *key = kPcHome; return true;
+        case kVkEnd: *key = kPcEnd; return true;
+        case kVkPrior: *key = kPcPageUp; return true;
+        case kVkNext: *key = kPcPageDown; return true;
+        case kVkInsert: *key = kPcInsert; return true;
+        case kVkDelete: *key = kPcDelete; return true;
+        default: return false;
     }
 }
 
@@ -36,18 +36,6 @@ int LetterAtPlace(const WinKey& key) {
     for (int i = 0; i < 26; ++i)
         if (kLetterScan[i] == key.scan) return i;
     return -1;
-}
-
-int Pair(int scan, int codes[2]) {
-    if (scan == 0) return 0;
-    codes[0] = 0;
-    codes[1] = scan;
-    return 2;
-}
-
-int Single(int code, int codes[2]) {
-    codes[0] = code;
-    return 1;
 }
 
 }  // namespace
@@ -69,31 +57,28 @@ int MapWinKeyDown(const WinKey& key, int codes[2]) {
     const bool shift = Held(key, kWinShift);
 
     switch (key.vk) {
-        case kVkEscape: return Single(kKeyEscape, codes);
-        case kVkReturn: return Single(kKeyEnter, codes);
-        case kVkBack: return Single(kKeyBackspace, codes);
-        case kVkTab: return Single(kKeyTab, codes);
+        case kVkEscape: return PcCharacterCodes(kKeyEscape, codes);
+        case kVkReturn: return PcCharacterCodes(kKeyEnter, codes);
+        case kVkBack: return PcCharacterCodes(kKeyBackspace, codes);
+        case kVkTab: return PcCharacterCodes(kKeyTab, codes);
         default: break;
     }
 
-    if (key.vk >= kVkF1 && key.vk < kVkF1 + kFunctionKeyCount) {
-        // The BIOS tests Alt first, then Ctrl, then Shift.
-        const int base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kScanF1;
-        return Pair(base + (key.vk - kVkF1), codes);
-    }
+    if (key.vk >= kVkF1 && key.vk < kVkF1 + kFunctionKeyCount)
+        return PcFunctionCodes(key.vk - kVkF1, shift, ctrl, alt, codes);
 
-    const int nav = NavScanCode(key.vk, ctrl);
-    if (nav >= 0) return alt ? 0 : Pair(nav, codes);
+    PcCursorKey cursor;
+    if (CursorKey(key.vk, &cursor)) return PcCursorCodes(cursor, ctrl, alt, codes);
 
     if (ctrl && !alt) {
         // Ctrl+letter follows the layout's letter, which names the virtual key, so
         // Ctrl+A is 1 on AZERTY too.
-        return key.vk >= kVkA && key.vk <= kVkZ ? Single(key.vk - kVkA + 1, codes) : 0;
+        return key.vk >= kVkA && key.vk <= kVkZ ? PcCtrlLetterCodes(key.vk - kVkA, codes) : 0;
     }
     if (alt && !ctrl) {
         // The PC reports Alt+letter by the key's place, whatever the layout.
-        const int letter = LetterAtPlace(key);
-        return letter >= 0 ? Pair(kLetterScan[letter], codes) : 0;
+        const int place = LetterAtPlace(key);
+        return place >= 0 ? PcAltLetterCodes(place, codes) : 0;
     }
     return 0;
 }

@@ -99,6 +99,22 @@ void CheckRows(const std::vector<KeyRow>& rows) {
     }
 }
 
+// A row of a table: the case's name, what goes in, what must come out.
+template <typename In, typename Out>
+struct Case {
+    const char* name;
+    In in;
+    Out expected;
+};
+
+template <typename In, typename Out, size_t N, typename F>
+void ExpectEach(const Case<In, Out> (&rows)[N], F f) {
+    for (const Case<In, Out>& row : rows) {
+        const Out got = f(row.in);
+        EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
+    }
+}
+
 TEST(MapWinKeyDown, ControlCharactersAndEditingKeys) {
     CheckRows({
         {"Esc", Key(kVkEscape, kNone), {27}},
@@ -237,12 +253,7 @@ TEST(MapWinKeyDown, TypingKeysAndCommandsGiveNoCodes) {
 }
 
 TEST(WinKeyDownCommand, WindowCommandsBreakAndClose) {
-    struct Row {
-        const char* name;
-        WinKey key;
-        WinKeyCommand expected;
-    };
-    const Row rows[] = {
+    const Case<WinKey, WinKeyCommand> rows[] = {
         {"F11", Key(kVkF11, kNone), kWinToggleFullScreen},
         {"Shift+F11", Key(kVkF11, kShift), kWinToggleFullScreen},
         {"Alt+Enter", Key(kVkReturn, kAlt), kWinToggleFullScreen},
@@ -264,19 +275,11 @@ TEST(WinKeyDownCommand, WindowCommandsBreakAndClose) {
         {"F12", Key(kVkF12, kNone), kWinNoCommand},
         {"Ctrl+C", Key('C', kCtrl), kWinNoCommand},
     };
-    for (const Row& row : rows) {
-        const WinKeyCommand got = WinKeyDownCommand(row.key);
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
-    }
+    ExpectEach(rows, WinKeyDownCommand);
 }
 
 TEST(WinKeyDownLeavesText, OnlyTypingKeysLetTheirCharacterThrough) {
-    struct Row {
-        const char* name;
-        WinKey key;
-        bool expected;
-    };
-    const Row rows[] = {
+    const Case<WinKey, bool> rows[] = {
         {"a", Key(kVkA, kNone), true},
         {"Shift+N", Key('N', kShift), true},
         {"keypad 8 NumLock on", KeyAt(kVkNumpad0 + 8, 72, false, kNone), true},
@@ -295,28 +298,17 @@ TEST(WinKeyDownLeavesText, OnlyTypingKeysLetTheirCharacterThrough) {
         {"Alt+Enter", Key(kVkReturn, kAlt), false},
         {"Ctrl+Break", Key(kVkCancel, kCtrl), false},
     };
-    for (const Row& row : rows) {
-        const bool got = WinKeyDownLeavesText(row.key);
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
-    }
+    ExpectEach(rows, WinKeyDownLeavesText);
 }
 
 TEST(MapWinChar, OnlyPrintableAsciiUnits) {
-    struct Row {
-        const char* name;
-        int unit;
-        int expected;
-    };
-    const Row rows[] = {
+    const Case<int, int> rows[] = {
         {"N", 'N', 'N'},        {"space", 32, 32},        {"tilde", 126, 126},
         {"digit", '7', '7'},    {"e-grave", 0xE8, -1},    {"euro sign", 0x20AC, -1},
         {"high surrogate", 0xD83D, -1}, {"DEL (Ctrl+Backspace)", 127, -1}, {"Esc", 27, -1},
         {"Ctrl+A", 1, -1},      {"NUL (Ctrl+2)", 0, -1},   {"line feed (Ctrl+Enter)", 10, -1},
     };
-    for (const Row& row : rows) {
-        const int got = MapWinChar(row.unit);
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
-    }
+    ExpectEach(rows, MapWinChar);
 }
 
 // The window's rule for a stream of messages: a key press decides whether the WM_CHAR
