@@ -238,21 +238,21 @@ void Paint() {
 
 // In full screen the mouse cursor shows while the mouse moves and goes once it has
 // been still for kCursorStillMs; in a window it stays. A finger shows none.
-void ShowCursor(bool shown) {
+void SetCursorShown(bool shown) {
     if (shown == g.cursorShown) return;
     g.cursorShown = shown;
     POINT p;
     if (GetCursorPos(&p) && WindowFromPoint(p) == g.window) SetCursor(shown ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
 }
 
-void ShowCursorFor(bool full) {
-    ShowCursor(!full);
+void SetCursorShownFor(bool full) {
+    SetCursorShown(!full);
     g.cursorHideAt = 0;
 }
 
 void MouseMoved() {
     if (!g.fullScreen) return;
-    ShowCursor(true);
+    SetCursorShown(true);
     g.cursorHideAt = Now() + kCursorStillMs;
 }
 
@@ -285,7 +285,7 @@ void ApplyFullScreen() {
     }
     g.fullScreen = full;
     g.needWhole = true;
-    ShowCursorFor(full);
+    SetCursorShownFor(full);
 }
 
 int HeldModifiers() {
@@ -595,14 +595,14 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
             Present();  // into the hidden window's picture, which the first paint shows
             ShowWindow(g.window, SW_SHOW);
             SetForegroundWindow(g.window);
-            ShowCursorFor(g.fullScreen);
+            SetCursorShownFor(g.fullScreen);
             g.shown = true;
             continue;
         }
         if ((ScreenChanged() || g.needWhole) && Present()) continue;
         const uint64_t now = Now();
         if (g.cursorHideAt != 0 && now >= g.cursorHideAt) {
-            ShowCursor(false);
+            SetCursorShown(false);
             g.cursorHideAt = 0;
         }
         if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {

@@ -283,6 +283,8 @@ def main():
             if wineserver is not None:
                 e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
             e2e.stop_all()
+            # The prefix holds some 700 MB of Wine's own files; the next run makes it anew.
+            shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
     print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
 
