@@ -23,6 +23,13 @@ set(RIFRAZIONE_DRIVER_DIR "/usr/share/hershey-fonts" CACHE PATH
 add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
 include_directories(${RIFRA_ROOT})
 
+# The fonts' file access (platform/font_file.h), as each system offers it.
+if(WIN32)
+  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/platform/font_file_win32.cpp)
+else()
+  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/platform/font_file.cpp)
+endif()
+
 set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/turtle/turtle.cpp
   ${RIFRA_ROOT}/optics/optics_math.cpp
@@ -39,10 +46,11 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/platform/fill.cpp
   ${RIFRA_ROOT}/platform/text.cpp
   ${RIFRA_ROOT}/platform/stroke_font.cpp
-  ${RIFRA_ROOT}/platform/font_file.cpp
+  ${RIFRA_FILE_ACCESS}
   ${RIFRA_ROOT}/platform/bitmap_font.cpp
   ${RIFRA_ROOT}/platform/screen_rgb.cpp
-  ${RIFRA_ROOT}/platform/display_scaler.cpp)
+  ${RIFRA_ROOT}/platform/display_scaler.cpp
+  ${RIFRA_ROOT}/platform/pc_key_press.cpp)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")

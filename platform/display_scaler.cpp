@@ -84,6 +84,11 @@ void LayOutDisplay(int outW, int outH, DisplayLayout* layout) {
     LayOutAxis(layout->h, ScreenHeight, &layout->row0, &layout->row1, &layout->rowWeight);
 }
 
+void OutputToScreen(const DisplayLayout& layout, double outX, double outY, double* x, double* y) {
+    *x = (outX - layout.x) * ScreenWidth / layout.w;
+    *y = (outY - layout.y) * ScreenHeight / layout.h;
+}
+
 ScreenRect WholeScreen() { return {0, 0, ScreenWidth, ScreenHeight}; }
 
 void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_t* out, int pitchPixels,

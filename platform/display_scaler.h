@@ -45,6 +45,12 @@ ScreenRect WholeScreen();
 // The whole screen, as a changed rectangle: DrawDisplay then draws every output pixel,
 // the bars around the picture included.
 
+void OutputToScreen(const DisplayLayout& layout, double outX, double outY, double* x, double* y);
+// The screen point (x, y) shown at the output point (outX, outY), both continuous (pixel
+// (i, j) covers [i, i + 1) x [j, j + 1)): 0..640 across and 0..350 down on the picture,
+// beyond them on the bars. The screen pixel it falls in is one of the two that the
+// output pixel there is drawn from, on each axis. Precondition: the picture is not empty.
+
 void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_t* out, int pitchPixels,
                  ScreenRect* drawn);
 // Draws into out (0x00RRGGBB, rows pitchPixels apart, layout.outH rows) every output

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <ctime>
 
+#ifndef RIFRAZIONE_DRIVER_DIR
+#define RIFRAZIONE_DRIVER_DIR "/usr/share/hershey-fonts"
+#endif
+
 namespace {
 
 // File systems keep times to a clock tick (two seconds on FAT), so a time this close to
@@ -34,6 +38,8 @@ FileIdentity IdentityOf(const struct stat& st) {
 }
 
 }  // namespace
+
+const char* FixedDriverDirectory() { return RIFRAZIONE_DRIVER_DIR; }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     return a.device == b.device && a.file == b.file && a.size == b.size && a.modified == b.modified &&

@@ -1,9 +1,10 @@
 // font_file.h: font files read safely, and told apart from their earlier selves.
 //
 // The fonts' only contact with the file system, so that another system's port replaces
-// font_file.cpp alone (POSIX here; Emscripten's in-memory file system answers the same
-// calls). Only a regular file is read: a FIFO, a device or a directory in a font's place
-// is refused without being opened, and the file is opened so that nothing can block.
+// font_file.cpp alone: POSIX there (Emscripten's in-memory file system answers the same
+// calls), font_file_win32.cpp for Windows. Only a regular file is read: a FIFO, a device
+// or a directory in a font's place is refused without being opened, and the file is
+// opened so that nothing can block. Paths are UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,11 @@ struct FileIdentity {
     // size), so an identity taken just after a write cannot vouch for the contents.
     bool settled = false;
 };
+
+const char* FixedDriverDirectory();
+// The fixed directory where the graphics library looks first for its font files: the
+// build setting RIFRAZIONE_DRIVER_DIR on POSIX systems; on Windows the folder that holds
+// the program, so that it runs from wherever its folder is copied.
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // True when device, file, size and both times agree: the same file, unchanged as far as

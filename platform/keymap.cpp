@@ -1,11 +1,9 @@
 #include "platform/keymap.h"
 
+#include "platform/pc_key_press.h"
 #include "platform/pc_keys.h"
 
 namespace {
-
-// The editing and cursor keys, wherever they sit on the keyboard.
-enum NavKey { kNavNone, kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete };
 
 bool Held(const SDL_Keysym& key, int mask) { return (key.mod & mask) != 0; }
 
@@ -23,76 +21,44 @@ int ScancodeLetterIndex(SDL_Scancode sc) {
     return -1;
 }
 
-NavKey EditingKey(SDL_Keycode sym) {
+bool EditingKey(SDL_Keycode sym, PcCursorKey* key) {
     switch (sym) {
-        case SDLK_UP: return kUp;
-        case SDLK_DOWN: return kDown;
-        case SDLK_LEFT: return kLeft;
-        case SDLK_RIGHT: return kRight;
-        case SDLK_HOME: return kHome;
-        case SDLK_END: return kEnd;
-        case SDLK_PAGEUP: return kPageUp;
-        case SDLK_PAGEDOWN: return kPageDown;
-        case SDLK_INSERT: return kInsert;
-        case SDLK_DELETE: return kDelete;
-        default: return kNavNone;
+        case SDLK_UP: *key = kPcUp; return true;
+        case SDLK_DOWN: *key = kPcDown; return true;
+        case SDLK_LEFT: *key = kPcLeft; return true;
+        case SDLK_RIGHT: *key = kPcRight; return true;
+        case SDLK_HOME: *key = kPcHome; return true;
+        case SDLK_END: *key = kPcEnd; return true;
+        case SDLK_PAGEUP: *key = kPcPageUp; return true;
+        case SDLK_PAGEDOWN: *key = kPcPageDown; return true;
+        case SDLK_INSERT: *key = kPcInsert; return true;
+        case SDLK_DELETE: *key = kPcDelete; return true;
+        default: return false;
     }
 }
 
-NavKey KeypadKey(SDL_Keycode sym) {
+bool KeypadKey(SDL_Keycode sym, PcCursorKey* key) {
     switch (sym) {
-        case SDLK_KP_8: return kUp;
-        case SDLK_KP_2: return kDown;
-        case SDLK_KP_4: return kLeft;
-        case SDLK_KP_6: return kRight;
-        case SDLK_KP_7: return kHome;
-        case SDLK_KP_1: return kEnd;
-        case SDLK_KP_9: return kPageUp;
-        case SDLK_KP_3: return kPageDown;
-        case SDLK_KP_0: return kInsert;
-        case SDLK_KP_PERIOD: return kDelete;
-        default: return kNavNone;
+        case SDLK_KP_8: *key = kPcUp; return true;
+        case SDLK_KP_2: *key = kPcDown; return true;
+        case SDLK_KP_4: *key = kPcLeft; return true;
+        case SDLK_KP_6: *key = kPcRight; return true;
+        case SDLK_KP_7: *key = kPcHome; return true;
+        case SDLK_KP_1: *key = kPcEnd; return true;
+        case SDLK_KP_9: *key = kPcPageUp; return true;
+        case SDLK_KP_3: *key = kPcPageDown; return true;
+        case SDLK_KP_0: *key = kPcInsert; return true;
+        case SDLK_KP_PERIOD: *key = kPcDelete; return true;
+        default: return false;
     }
 }
 
 // The keypad moves the cursor when NumLock is off, or with Shift as on a PC (X11 then
 // sends no digit either); otherwise its digits arrive as text.
-NavKey NavigationKey(const SDL_Keysym& key) {
-    NavKey nav = EditingKey(key.sym);
-    if (nav != kNavNone) return nav;
-    if (!Held(key, KMOD_NUM) || Held(key, KMOD_SHIFT)) return KeypadKey(key.sym);
-    return kNavNone;
-}
-
-// PC scan code of a cursor key alone (Shift does not change it), or with Ctrl
-// (0 where the PC gives none).
-int NavScanCode(NavKey nav, bool ctrl) {
-    switch (nav) {
-        case kUp: return ctrl ? kScanCtrlUp : kScanUp;
-        case kDown: return ctrl ? kScanCtrlDown : kScanDown;
-        case kLeft: return ctrl ? kScanCtrlLeft : kScanLeft;
-        case kRight: return ctrl ? kScanCtrlRight : kScanRight;
-        case kHome: return ctrl ? kScanCtrlHome : kScanHome;
-        case kEnd: return ctrl ? kScanCtrlEnd : kScanEnd;
-        case kPageUp: return ctrl ? kScanCtrlPageUp : kScanPageUp;
-        case kPageDown: return ctrl ? kScanCtrlPageDown : kScanPageDown;
-        case kInsert: return ctrl ? kScanCtrlInsert : kScanInsert;
-        case kDelete: return ctrl ? kScanCtrlDelete : kScanDelete;
-        case kNavNone: break;
-    }
-    return 0;
-}
-
-int Pair(int scan, int codes[2]) {
-    if (scan == 0) return 0;
-    codes[0] = 0;
-    codes[1] = scan;
-    return 2;
-}
-
-int Single(int code, int codes[2]) {
-    codes[0] = code;
-    return 1;
+bool NavigationKey(const SDL_Keysym& key, PcCursorKey* nav) {
+    if (EditingKey(key.sym, nav)) return true;
+    if (!Held(key, KMOD_NUM) || Held(key, KMOD_SHIFT)) return KeypadKey(key.sym, nav);
+    return false;
 }
 
 }  // namespace
@@ -115,34 +81,31 @@ int MapKeyDown(const SDL_Keysym& key, int codes[2]) {
     bool shift = Held(key, KMOD_SHIFT);
 
     switch (key.sym) {
-        case SDLK_ESCAPE: return Single(kKeyEscape, codes);
+        case SDLK_ESCAPE: return PcCharacterCodes(kKeyEscape, codes);
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Single(kKeyEnter, codes);
-        case SDLK_BACKSPACE: return Single(kKeyBackspace, codes);
-        case SDLK_TAB: return Single(kKeyTab, codes);
+        case SDLK_KP_ENTER: return PcCharacterCodes(kKeyEnter, codes);
+        case SDLK_BACKSPACE: return PcCharacterCodes(kKeyBackspace, codes);
+        case SDLK_TAB: return PcCharacterCodes(kKeyTab, codes);
         default: break;
     }
 
-    if (key.sym >= SDLK_F1 && key.sym < SDLK_F1 + kFunctionKeyCount) {
-        // The BIOS tests Alt first, then Ctrl, then Shift.
-        int base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kScanF1;
-        return Pair(base + (key.sym - SDLK_F1), codes);
-    }
+    if (key.sym >= SDLK_F1 && key.sym < SDLK_F1 + kFunctionKeyCount)
+        return PcFunctionCodes(key.sym - SDLK_F1, shift, ctrl, alt, codes);
 
-    NavKey nav = NavigationKey(key);
-    if (nav != kNavNone) return alt ? 0 : Pair(NavScanCode(nav, ctrl), codes);
+    PcCursorKey nav;
+    if (NavigationKey(key, &nav)) return PcCursorCodes(nav, ctrl, alt, codes);
 
     if (ctrl && !alt) {
         // Ctrl+letter follows the layout's letter, so Ctrl+A is 1 on AZERTY too.
         int index = -1;
         if (IsLetter(key.sym)) index = LetterIndex(key.sym);
         else if (IsNonAsciiCharacter(key.sym)) index = ScancodeLetterIndex(key.scancode);
-        return index >= 0 ? Single(index + 1, codes) : 0;
+        return index >= 0 ? PcCtrlLetterCodes(index, codes) : 0;
     }
     if (alt && !ctrl) {
         // The PC reports Alt+letter by the key's place, whatever the layout.
-        int index = ScancodeLetterIndex(key.scancode);
-        return index >= 0 ? Pair(kLetterScan[index], codes) : 0;
+        const int index = ScancodeLetterIndex(key.scancode);
+        return index >= 0 ? PcAltLetterCodes(index, codes) : 0;
     }
     return 0;
 }

@@ -72,9 +72,9 @@ void PushKey(int code) { g.queue.push_back(InputEvent{kInputKey, code & 255, 0, 
 
 // A point of the window, in its pixels, as a point of the picture (input.h).
 void PushPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
-    const DisplayLayout& l = g.layout;
-    if (l.w <= 0 || l.h <= 0) return;
-    const double x = (windowX - l.x) * ScreenWidth / l.w, y = (windowY - l.y) * ScreenHeight / l.h;
+    if (g.layout.w <= 0 || g.layout.h <= 0) return;
+    double x, y;
+    OutputToScreen(g.layout, windowX, windowY, &x, &y);
     g.queue.push_back(InputEvent{kind, 0, x, y, down, finger, 0, SDL_GetTicks64()});
 }
 

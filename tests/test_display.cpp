@@ -2,6 +2,7 @@
 // parts a device draws again after a change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -114,6 +115,39 @@ TEST(Display, DrawingWhatChangedGivesTheWholePicture) {
             MarkPresented();
             ASSERT_EQ(shown, Whole(size.w, size.h)) << "after " << keys << " at " << size.w << "x" << size.h;
         }
+    }
+}
+
+// A pointer at the centre of any output pixel lands on a screen pixel that the output
+// pixel is drawn from, on both axes, at sizes where the scaler enlarges, reduces and
+// blends; the bars lie off the picture.
+TEST(Display, APointedPixelIsOneThePixelShows) {
+    struct Size { int w, h; } sizes[] = {{1280, 1024}, {1920, 1080}, {3840, 2160}, {800, 1280}, {641, 480}, {333, 250}};
+    for (const Size& size : sizes) {
+        DisplayLayout l;
+        LayOutDisplay(size.w, size.h, &l);
+        for (int c = 0; c < l.w; ++c) {
+            double x, y;
+            OutputToScreen(l, l.x + c + 0.5, l.y + 0.5, &x, &y);
+            const int column = static_cast<int>(std::floor(x));
+            ASSERT_TRUE(column == l.col0[c] || column == l.col1[c])
+                << size.w << "x" << size.h << ", output column " << c << " drawn from " << l.col0[c] << " and "
+                << l.col1[c] << ", pointed at " << x;
+        }
+        for (int r = 0; r < l.h; ++r) {
+            double x, y;
+            OutputToScreen(l, l.x + 0.5, l.y + r + 0.5, &x, &y);
+            const int row = static_cast<int>(std::floor(y));
+            ASSERT_TRUE(row == l.row0[r] || row == l.row1[r])
+                << size.w << "x" << size.h << ", output row " << r << " drawn from " << l.row0[r] << " and "
+                << l.row1[r] << ", pointed at " << y;
+        }
+        if (l.x == 0 && l.y == 0) continue;  // no bars
+        double x, y;
+        OutputToScreen(l, 0.5, 0.5, &x, &y);
+        EXPECT_TRUE(x < 0 || y < 0) << size.w << "x" << size.h << ": the top left corner lies on a bar";
+        OutputToScreen(l, size.w - 0.5, size.h - 0.5, &x, &y);
+        EXPECT_TRUE(x > ScreenWidth || y > ScreenHeight) << size.w << "x" << size.h << ": so does the bottom right";
     }
 }
 

@@ -5,11 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/font_file.h"
 #include "platform/graphics.h"
-
-#ifndef RIFRAZIONE_DRIVER_DIR
-#define RIFRAZIONE_DRIVER_DIR "/usr/share/hershey-fonts"
-#endif
 
 namespace {
 
@@ -116,4 +113,4 @@ double TurtleHeading() { return Heading; }
 
 bool TurtlePenIsDown() { return PenIsDown; }
 
-const char* DriverDirectory() { return RIFRAZIONE_DRIVER_DIR; }
+const char* DriverDirectory() { return FixedDriverDirectory(); }

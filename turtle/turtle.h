@@ -68,4 +68,5 @@ int RoundToPixel(double v);
 // (or not a number) +-2^30.
 
 const char* DriverDirectory();
-// The directory the graphics library looks in for its font files (a build setting).
+// The fixed directory the graphics library looks in for its font files
+// (FixedDriverDirectory: a build setting, or the program's own folder on Windows).

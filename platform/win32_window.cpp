@@ -1,0 +1,618 @@
+// The screen in a Windows window and the keyboard, with plain Win32 and GDI. The picture
+// is drawn on the CPU (display_scaler.h) into a DIB section, whose pixels are the
+// scaler's 0x00RRGGBB words as they stand, and only the parts that changed are copied
+// to the window. Full screen is a borderless window at its monitor's size; the
+// program's manifest makes it aware of each monitor's DPI, so that every pixel of the
+// window is a pixel of the screen and Windows never stretches the picture.
+
+#include "platform/device.h"
+#include "platform/display_scaler.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pc_keys.h"
+#include "platform/win32_keymap.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <cstdint>
+#include <deque>
+
+namespace {
+
+static_assert(kVkCancel == VK_CANCEL && kVkBack == VK_BACK && kVkTab == VK_TAB && kVkClear == VK_CLEAR &&
+                  kVkReturn == VK_RETURN && kVkShift == VK_SHIFT && kVkControl == VK_CONTROL &&
+                  kVkMenu == VK_MENU && kVkPause == VK_PAUSE && kVkEscape == VK_ESCAPE && kVkSpace == VK_SPACE &&
+                  kVkPrior == VK_PRIOR && kVkNext == VK_NEXT && kVkEnd == VK_END && kVkHome == VK_HOME &&
+                  kVkLeft == VK_LEFT && kVkUp == VK_UP && kVkRight == VK_RIGHT && kVkDown == VK_DOWN &&
+                  kVkInsert == VK_INSERT && kVkDelete == VK_DELETE && kVkNumpad0 == VK_NUMPAD0 &&
+                  kVkDecimal == VK_DECIMAL && kVkF1 == VK_F1 && kVkF4 == VK_F4 && kVkF11 == VK_F11 &&
+                  kVkF12 == VK_F12,
+              "the key map's virtual keys are Windows' own");
+
+constexpr wchar_t kClassName[] = L"Rifrazione";
+constexpr wchar_t kTitle[] = L"Rifrazione";
+constexpr int kIconResource = 1;  // the program's icon in its resources (rifrazione.rc)
+
+constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr int kMinWidth = 320, kMinHeight = 240;  // the smallest client area in a window
+
+constexpr uint64_t kCursorStillMs = 2000;
+
+// Mouse messages that Windows makes from a pen or a finger carry this signature in
+// their extra information (MI_WP_SIGNATURE), and a finger's this bit too.
+constexpr LPARAM kPenOrTouchMask = 0xFFFFFF00, kPenOrTouchSignature = 0xFF515700, kTouchBit = 0x80;
+
+// Calls of Windows 8 and 10, looked up at start so that the program still starts on an
+// older Windows, where they are missing.
+using GetPointerTypeCall = BOOL(WINAPI*)(UINT32, POINTER_INPUT_TYPE*);
+using AdjustForDpiCall = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+
+struct Device {
+    HINSTANCE instance = nullptr;
+    bool classRegistered = false;
+    HWND window = nullptr;
+    bool shown = false;           // visible, with its first picture
+    bool fullScreen = true;       // what the window is
+    bool wantFullScreen = true;   // what the keys asked for, applied once no key is waiting
+    RECT windowed = {};           // the window's place out of full screen
+    bool windowedKnown = false;
+    // The picture as the window shows it: a top-down 32-bit DIB section of the client
+    // area's size, selected into a memory DC for copying to the window.
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ formerBitmap = nullptr;
+    uint32_t* pixels = nullptr;
+    DisplayLayout layout;
+    bool needWhole = true;        // the window lost its picture (shown, resized, full screen)
+    // Everything the messages have brought and ReadInput has not returned yet: every
+    // message waiting is taken in before anything slow.
+    std::deque<InputEvent> queue;
+    bool textAllowed = true;      // the last key press lets its WM_CHAR through
+    bool breakPressed = false;    // Ctrl-Break came: the read ends (never thrown through Windows)
+    bool mouseDown = false;       // the left button is held
+    POINT lastMouse = {-1, -1};
+    bool contact = false;         // a pen or finger is down (the first; others are ignored)
+    UINT32 contactId = 0;
+    bool contactFinger = false;
+    int wheelRest = 0;            // wheel turns short of a notch, WHEEL_DELTA to a notch
+    bool cursorShown = true;
+    uint64_t cursorHideAt = 0;    // full screen: the mouse cursor goes after a while still
+    GetPointerTypeCall getPointerType = nullptr;
+    AdjustForDpiCall adjustForDpi = nullptr;
+    GetDpiForWindowCall getDpiForWindow = nullptr;
+};
+
+Device g;
+
+uint64_t Now() { return GetTickCount64(); }
+
+void PushKey(int code) { g.queue.push_back(InputEvent{kInputKey, code & 255, 0, 0, false, false, 0, Now()}); }
+
+// A point of the client area, in its pixels, as a point of the picture (input.h).
+void PushPointer(InputKind kind, double clientX, double clientY, bool down, bool finger) {
+    if (g.layout.w <= 0 || g.layout.h <= 0) return;
+    double x, y;
+    OutputToScreen(g.layout, clientX, clientY, &x, &y);
+    g.queue.push_back(InputEvent{kind, 0, x, y, down, finger, 0, Now()});
+}
+
+// The centre of a client pixel, as the pointer's place.
+void PushPointerAt(InputKind kind, POINT p, bool down, bool finger) {
+    PushPointer(kind, p.x + 0.5, p.y + 0.5, down, finger);
+}
+
+HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
+
+void FindNewerCalls() {
+    const HMODULE user32 = User32();
+    g.getPointerType = reinterpret_cast<GetPointerTypeCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetPointerType")));
+    g.adjustForDpi = reinterpret_cast<AdjustForDpiCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
+    g.getDpiForWindow = reinterpret_cast<GetDpiForWindowCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")));
+}
+
+// The monitor the window is on (the primary one before there is a window): all of it,
+// or the part the taskbar leaves.
+RECT MonitorArea(bool work) {
+    const HMONITOR monitor = g.window != nullptr ? MonitorFromWindow(g.window, MONITOR_DEFAULTTONEAREST)
+                                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return RECT{0, 0, 640, 480};
+    return work ? info.rcWork : info.rcMonitor;
+}
+
+// The window's outer rectangle for a client rectangle, with the frame at the window's DPI.
+RECT OuterRect(RECT client) {
+    if (g.adjustForDpi != nullptr && g.getDpiForWindow != nullptr)
+        g.adjustForDpi(&client, kWindowStyle, FALSE, 0, g.getDpiForWindow(g.window));
+    else
+        AdjustWindowRectEx(&client, kWindowStyle, FALSE, 0);
+    return client;
+}
+
+// A client area of the largest 640k x 480k within 3/4 of the monitor's work area,
+// centred on it, as the desktop's window opens.
+RECT DefaultWindowRect() {
+    const RECT work = MonitorArea(true);
+    const int workW = work.right - work.left, workH = work.bottom - work.top;
+    int k = 1;
+    while (4 * 640 * (k + 1) <= 3 * workW && 4 * 480 * (k + 1) <= 3 * workH) ++k;
+    RECT client;
+    client.left = work.left + (workW - 640 * k > 0 ? (workW - 640 * k) / 2 : 0);
+    client.top = work.top + (workH - 480 * k > 0 ? (workH - 480 * k) / 2 : 0);
+    client.right = client.left + 640 * k;
+    client.bottom = client.top + 480 * k;
+    return OuterRect(client);
+}
+
+void FreePicture() {
+    if (g.memory != nullptr) {
+        SelectObject(g.memory, g.formerBitmap);
+        DeleteDC(g.memory);
+    }
+    if (g.bitmap != nullptr) DeleteObject(g.bitmap);
+    g.memory = nullptr;
+    g.bitmap = nullptr;
+    g.formerBitmap = nullptr;
+    g.pixels = nullptr;
+    g.layout = DisplayLayout{};
+}
+
+// A picture of the client area's size, with its layout; false when the client area is
+// empty (minimized) or there is no memory for it.
+bool FitPicture() {
+    RECT client;
+    if (!GetClientRect(g.window, &client)) return false;
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    if (w <= 0 || h <= 0) return false;
+    if (g.pixels != nullptr && g.layout.outW == w && g.layout.outH == h) return true;
+    FreePicture();
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top row first, as the scaler writes it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;  // blue, green, red, unused: 0x00RRGGBB in memory
+    void* bits = nullptr;
+    g.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    g.memory = g.bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    if (g.memory == nullptr) {
+        FreePicture();
+        return false;
+    }
+    g.formerBitmap = SelectObject(g.memory, g.bitmap);
+    g.pixels = static_cast<uint32_t*>(bits);
+    LayOutDisplay(w, h, &g.layout);
+    g.needWhole = true;
+    return true;
+}
+
+// Draws the parts of the picture that changed (all of it after the window lost its
+// picture) and copies them to the window. False when there is nothing to draw on.
+bool Present() {
+    if (!FitPicture()) return false;
+    ScreenRect changed[kMaxChangedRects];
+    int count = 0;
+    if (g.needWhole) {
+        changed[count++] = WholeScreen();
+    } else {
+        count = ChangedRects(changed, kMaxChangedRects);
+    }
+    GdiFlush();  // GDI is done with the bits before they are written
+    const HDC dc = GetDC(g.window);
+    for (int i = 0; i < count; ++i) {
+        ScreenRect drawn;
+        DrawDisplay(g.layout, changed[i], g.pixels, g.layout.outW, &drawn);
+        if (drawn.w > 0 && drawn.h > 0 && dc != nullptr)
+            BitBlt(dc, drawn.x, drawn.y, drawn.w, drawn.h, g.memory, drawn.x, drawn.y, SRCCOPY);
+    }
+    if (dc != nullptr) ReleaseDC(g.window, dc);
+    MarkPresented();
+    g.needWhole = false;
+    return true;
+}
+
+// What Windows asks to be painted again comes from the picture as last presented; a
+// client area of another size (a resize under way) gets the whole picture first.
+void Paint() {
+    RECT client;
+    GetClientRect(g.window, &client);
+    if (g.pixels == nullptr || g.layout.outW != client.right || g.layout.outH != client.bottom) {
+        g.needWhole = true;
+        Present();
+    }
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(g.window, &ps);
+    if (dc != nullptr && g.pixels != nullptr)
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, g.memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    EndPaint(g.window, &ps);
+}
+
+// In full screen the mouse cursor shows while the mouse moves and goes once it has
+// been still for kCursorStillMs; in a window it stays. A finger shows none.
+void SetCursorShown(bool shown) {
+    if (shown == g.cursorShown) return;
+    g.cursorShown = shown;
+    POINT p;
+    if (GetCursorPos(&p) && WindowFromPoint(p) == g.window) SetCursor(shown ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
+}
+
+void SetCursorShownFor(bool full) {
+    SetCursorShown(!full);
+    g.cursorHideAt = 0;
+}
+
+void MouseMoved() {
+    if (!g.fullScreen) return;
+    SetCursorShown(true);
+    g.cursorHideAt = Now() + kCursorStillMs;
+}
+
+void FitToMonitor() {
+    const RECT m = MonitorArea(false);
+    SetWindowPos(g.window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                 SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+}
+
+// Brings the window to what the keys asked for, once all the keys that came are read:
+// a burst of F11 presses ends in the state its last press asks, with one change.
+void ApplyFullScreen() {
+    if (g.wantFullScreen == g.fullScreen) return;
+    const bool full = g.wantFullScreen;
+    const LONG_PTR visible = GetWindowLongPtrW(g.window, GWL_STYLE) & WS_VISIBLE;
+    if (full) {
+        // Leaving the window: it comes back to this place.
+        if (!IsIconic(g.window) && GetWindowRect(g.window, &g.windowed)) g.windowedKnown = true;
+        SetWindowLongPtrW(g.window, GWL_STYLE, static_cast<LONG_PTR>(kFullScreenStyle) | visible);
+        FitToMonitor();
+    } else {
+        SetWindowLongPtrW(g.window, GWL_STYLE, static_cast<LONG_PTR>(kWindowStyle) | visible);
+        if (!g.windowedKnown) {
+            g.windowed = DefaultWindowRect();
+            g.windowedKnown = true;
+        }
+        const RECT& r = g.windowed;
+        SetWindowPos(g.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    g.fullScreen = full;
+    g.needWhole = true;
+    SetCursorShownFor(full);
+}
+
+int HeldModifiers() {
+    int held = 0;
+    if (GetKeyState(VK_SHIFT) < 0) held |= kWinShift;
+    if (GetKeyState(VK_LCONTROL) < 0) held |= kWinLeftCtrl;
+    if (GetKeyState(VK_RCONTROL) < 0) held |= kWinRightCtrl;
+    if (GetKeyState(VK_LMENU) < 0) held |= kWinLeftAlt;
+    if (GetKeyState(VK_RMENU) < 0) held |= kWinRightAlt;
+    return held;
+}
+
+// How many presses a key message stands for: Windows counts typematic repeats it could
+// not deliver one by one into a single message.
+int Repeats(LPARAM lParam) {
+    const int n = static_cast<int>(lParam & 0xFFFF);
+    return n > 0 ? n : 1;
+}
+
+void KeyDown(WPARAM wParam, LPARAM lParam) {
+    const WinKey key = {static_cast<int>(wParam), static_cast<int>((lParam >> 16) & 0xFF), ((lParam >> 24) & 1) != 0,
+                        HeldModifiers()};
+    const int repeats = Repeats(lParam);
+    switch (WinKeyDownCommand(key)) {
+        case kWinToggleFullScreen:
+            if (repeats % 2 == 1) g.wantFullScreen = !g.wantFullScreen;
+            g.textAllowed = false;
+            return;
+        case kWinBreak:
+            g.breakPressed = true;
+            g.textAllowed = false;
+            return;
+        case kWinClose:
+            PushKey(kKeyEscape);
+            g.textAllowed = false;
+            return;
+        case kWinNoCommand: break;
+    }
+    int codes[2];
+    const int n = MapWinKeyDown(key, codes);
+    for (int r = 0; r < repeats; ++r)
+        for (int i = 0; i < n; ++i) PushKey(codes[i]);
+    g.textAllowed = WinKeyDownLeavesText(key);
+}
+
+bool FromPenOrTouch() { return (GetMessageExtraInfo() & kPenOrTouchMask) == kPenOrTouchSignature; }
+
+bool FromTouch() { return FromPenOrTouch() && (GetMessageExtraInfo() & kTouchBit) != 0; }
+
+// Mouse messages that a pen or a finger made are taken as the pen or finger only where
+// Windows has no pointer messages (before Windows 8); otherwise those came first.
+bool TakeMouseMessage() { return g.getPointerType == nullptr || !FromPenOrTouch(); }
+
+POINT ClientPoint(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+void MouseButton(bool down, LPARAM lParam) {
+    const POINT p = ClientPoint(lParam);
+    const bool finger = FromTouch();
+    g.lastMouse = p;
+    if (down) {
+        SetCapture(g.window);  // the release comes even off the window
+        g.mouseDown = true;
+    } else {
+        g.mouseDown = false;
+        ReleaseCapture();
+    }
+    if (!finger) MouseMoved();
+    PushPointerAt(down ? kInputPress : kInputRelease, p, down, finger);
+}
+
+void MouseMove(LPARAM lParam) {
+    const POINT p = ClientPoint(lParam);
+    // Windows also sends a move when the window under a still mouse changes.
+    if (p.x == g.lastMouse.x && p.y == g.lastMouse.y) return;
+    g.lastMouse = p;
+    const bool finger = FromTouch();
+    if (!finger) MouseMoved();
+    if (g.mouseDown) PushPointerAt(kInputMove, p, true, finger);
+}
+
+void Wheel(WPARAM wParam) {
+    g.wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
+    const int notches = g.wheelRest / WHEEL_DELTA;  // towards zero: what is left waits for more
+    g.wheelRest -= notches * WHEEL_DELTA;
+    if (notches != 0) g.queue.push_back(InputEvent{kInputWheel, 0, 0, 0, false, false, notches, Now()});
+}
+
+// WM_POINTERDOWN, WM_POINTERUPDATE, WM_POINTERUP of a pen or a finger (their point is on
+// the screen); false for other pointers, which Windows reports as the mouse.
+bool Pointer(UINT message, WPARAM wParam, LPARAM lParam) {
+    const UINT32 id = GET_POINTERID_WPARAM(wParam);
+    POINTER_INPUT_TYPE type = PT_POINTER;
+    if (g.getPointerType == nullptr || !g.getPointerType(id, &type) || (type != PT_PEN && type != PT_TOUCH))
+        return false;
+    const bool finger = type == PT_TOUCH;
+    POINT p = ClientPoint(lParam);
+    ScreenToClient(g.window, &p);
+    if (!finger) MouseMoved();
+    if (message == WM_POINTERDOWN) {
+        if (g.contact) return true;
+        g.contact = true;
+        g.contactId = id;
+        g.contactFinger = finger;
+        PushPointerAt(kInputPress, p, true, finger);
+    } else if (g.contact && id == g.contactId) {
+        const bool up = message == WM_POINTERUP;
+        if (up) g.contact = false;
+        PushPointerAt(up ? kInputRelease : kInputMove, p, !up, finger);
+    }
+    return true;
+}
+
+// A press whose release Windows will never send (the capture taken away): it ends here.
+void LoseMouse() {
+    if (!g.mouseDown) return;
+    g.mouseDown = false;
+    PushPointerAt(kInputRelease, g.lastMouse, false, false);
+}
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != g.window) return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+        case WM_CLOSE: PushKey(kKeyEscape); return 0;  // the close box, the taskbar: like Esc
+        case WM_ERASEBKGND: return 1;                    // the picture covers it all
+        case WM_PAINT: Paint(); return 0;
+        case WM_SIZE:
+            g.needWhole = true;
+            InvalidateRect(window, nullptr, FALSE);  // painted at once while a resize runs
+            return 0;
+        case WM_GETMINMAXINFO: {
+            RECT least = OuterRect(RECT{0, 0, kMinWidth, kMinHeight});
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = POINT{least.right - least.left, least.bottom - least.top};
+            return 0;
+        }
+        case WM_DPICHANGED:
+            // Moved to a monitor of another DPI: a window takes the size Windows suggests,
+            // full screen the new monitor.
+            if (g.fullScreen) {
+                FitToMonitor();
+            } else {
+                const RECT* r = reinterpret_cast<const RECT*>(lParam);
+                SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
+        case WM_DISPLAYCHANGE:
+            if (g.fullScreen) FitToMonitor();
+            return 0;
+        case WM_SYSCOMMAND:
+            // No menu mode on F10 or a lone Alt (the next key would go to it), and no
+            // screen saver or monitor sleep during a lesson.
+            switch (wParam & 0xFFF0) {
+                case SC_KEYMENU:
+                case SC_SCREENSAVE:
+                case SC_MONITORPOWER: return 0;
+                default: break;
+            }
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: KeyDown(wParam, lParam); return 0;
+        case WM_CHAR:
+            if (g.textAllowed) {
+                const int c = MapWinChar(static_cast<int>(wParam));
+                for (int r = c >= 0 ? Repeats(lParam) : 0; r > 0; --r) PushKey(c);
+            }
+            return 0;
+        case WM_SYSCHAR: return 0;  // Alt+key: the key press gave its codes (no beep either)
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT) {
+                SetCursor(g.cursorShown ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
+                return TRUE;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            if (TakeMouseMessage()) MouseButton(message == WM_LBUTTONDOWN, lParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (TakeMouseMessage()) MouseMove(lParam);
+            return 0;
+        case WM_CAPTURECHANGED: LoseMouse(); return 0;
+        case WM_MOUSEWHEEL: Wheel(wParam); return 0;
+        case WM_POINTERDOWN:
+        case WM_POINTERUPDATE:
+        case WM_POINTERUP:
+            if (Pointer(message, wParam, lParam)) return 0;
+            break;
+        case WM_POINTERCAPTURECHANGED:
+            if (g.contact && GET_POINTERID_WPARAM(wParam) == g.contactId) {
+                g.contact = false;
+                PushPointer(kInputRelease, -1, -1, false, g.contactFinger);
+            }
+            return 0;
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterWindowClass() {
+    if (g.classRegistered) return true;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProcedure;
+    wc.hInstance = g.instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = static_cast<HICON>(LoadImageW(g.instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(g.instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.lpszClassName = kClassName;
+    g.classRegistered = RegisterClassExW(&wc) != 0;
+    return g.classRegistered;
+}
+
+// Every message waiting, through the window procedure, into the queue.
+void TakeMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);  // posts WM_CHAR for a key that types, taken in this same loop
+        DispatchMessageW(&msg);
+    }
+}
+
+// Ctrl-Break: "^C" and a line break on standard output, or on the console the program
+// was started from when it has no standard output of its own (a windowed program
+// started from a prompt has none); then the run ends at this read (input.h).
+[[noreturn]] void Break() {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        opened = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+        out = opened;
+    }
+    static const char kMessage[] = "^C\n";
+    DWORD written = 0;
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) WriteFile(out, kMessage, sizeof kMessage - 1, &written, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+    g.breakPressed = false;
+    throw KeyReadStop{255};
+}
+
+InputEvent Escape() { return InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, Now()}; }
+
+}  // namespace
+
+bool DeviceOpen() {
+    if (g.window != nullptr) return true;
+    g.instance = GetModuleHandleW(nullptr);
+    FindNewerCalls();
+    if (!RegisterWindowClass()) return false;
+    // Created hidden at the primary monitor's size, and shown with its first picture.
+    const RECT m = MonitorArea(false);
+    g.window = CreateWindowExW(0, kClassName, kTitle, kFullScreenStyle, m.left, m.top, m.right - m.left,
+                               m.bottom - m.top, nullptr, nullptr, g.instance, nullptr);
+    if (g.window == nullptr) return false;
+    // No right click from a pen or finger held still: holding "U_scita" ends the lesson.
+    SetPropW(g.window, L"MicrosoftTabletPenServiceProperty", reinterpret_cast<HANDLE>(1));
+    g.shown = false;
+    g.fullScreen = g.wantFullScreen = true;
+    g.windowedKnown = false;
+    g.needWhole = true;
+    g.queue.clear();
+    g.textAllowed = true;
+    g.breakPressed = false;
+    g.mouseDown = g.contact = false;
+    g.lastMouse = POINT{-1, -1};
+    g.wheelRest = 0;
+    g.cursorShown = true;
+    g.cursorHideAt = 0;
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);  // no screen saver, as on the desktop
+    return true;
+}
+
+void DeviceClose() {
+    if (g.window != nullptr) {
+        const HWND window = g.window;
+        DestroyWindow(window);
+        g.window = nullptr;
+        SetThreadExecutionState(ES_CONTINUOUS);
+    }
+    FreePicture();
+    g.shown = false;
+    g.queue.clear();
+}
+
+bool ReadInput(InputEvent* event, int timeoutMs) {
+    const uint64_t start = Now();
+    for (;;) {
+        // Without a window nothing can ever come; Esc lets the program leave.
+        if (g.window == nullptr) {
+            *event = Escape();
+            return true;
+        }
+        TakeMessages();
+        if (g.breakPressed) Break();
+        if (!g.queue.empty()) {
+            *event = g.queue.front();
+            g.queue.pop_front();
+            return true;
+        }
+        // Nothing is waiting: now the slow work, then look again.
+        ApplyFullScreen();
+        if (!g.shown) {
+            g.needWhole = true;
+            Present();  // into the hidden window's picture, which the first paint shows
+            ShowWindow(g.window, SW_SHOW);
+            SetForegroundWindow(g.window);
+            SetCursorShownFor(g.fullScreen);
+            g.shown = true;
+            continue;
+        }
+        if ((ScreenChanged() || g.needWhole) && Present()) continue;
+        const uint64_t now = Now();
+        if (g.cursorHideAt != 0 && now >= g.cursorHideAt) {
+            SetCursorShown(false);
+            g.cursorHideAt = 0;
+        }
+        if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {
+            event->timeMs = now;
+            return false;
+        }
+        // Sleeps until a message, the caller's time or the cursor's: no CPU while waiting.
+        uint64_t until = timeoutMs >= 0 ? start + static_cast<uint64_t>(timeoutMs) : 0;
+        if (g.cursorHideAt != 0 && (until == 0 || g.cursorHideAt < until)) until = g.cursorHideAt;
+        const DWORD wait = until == 0 ? INFINITE : static_cast<DWORD>(until - now);
+        MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}

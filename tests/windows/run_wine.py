@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""The Windows program under Wine in its own Xvfb, judged on screenshots as the
+Linux window is (tests/e2e/run_e2e.py, whose scenarios run here unchanged).
+
+    run_wine.py --zip PATH --snapshot PATH --wmclose PATH --walk-exe PATH
+                --native-walk PATH --prefix DIR [--screenshots DIR]
+
+The zip is unpacked into a folder whose name has spaces and non-ASCII letters, and the
+program runs from there, with the current directory elsewhere, so the font it draws
+with is the one beside it. Wine is 64-bit only, in a fresh prefix made with wineboot
+before anything is timed; its window stands at the screen's size with no window
+manager, as Windows' does. Every check prints one line with what it expected and what
+it got; the last line is "wine: N passed, M failed". A missing tool fails the run: the
+suite needs wine, Xvfb, xdotool, ImageMagick and x11-utils, which ./setup test installs.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import run_e2e as e2e  # noqa: E402  (the Linux window's suite: its scenarios, X session and checks)
+
+# A teacher's folders, as she might name them.
+FOLDER = os.path.join("Lezioni di fisica", "Ottica è bella")
+TOOLS = dict(e2e.TOOLS, wineboot="wine", wineserver="wine")
+
+
+def wine_loader():
+    """The 64-bit loader: Debian's wine64 when it is on PATH, else the wine wrapper."""
+    for name in ("wine64", "wine"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else None
+
+
+WINE = wine_loader()
+
+
+class WineProgram(e2e.Program):
+    """One run of the Windows program under Wine, as the Linux suite runs its program:
+    the Linux suite's scenarios start this in its place."""
+
+    def __init__(self, path, env, work_dir, name, options=(), cwd=None):
+        self.out_path = os.path.join(work_dir, name + ".stdout")
+        self.err_path = os.path.join(work_dir, name + ".stderr")
+        self.started = time.monotonic()
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.proc = e2e.spawn([WINE, path] + list(options), env, stdout=out, stderr=err, cwd=cwd or work_dir)
+        self.window = None
+
+
+e2e.Program = WineProgram
+
+
+def wine_environment(prefix):
+    """Wine's settings, for every process of the suite: a 64-bit prefix of its own, no
+    messages of Wine's own, no Mono or Gecko to offer, and a UTF-8 locale, by which Wine
+    reads the Unix names of the folders (Windows itself has them in UTF-16)."""
+    return {"WINEPREFIX": prefix, "WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            "LC_ALL": "C.UTF-8"}
+
+
+def make_prefix(report, env, prefix):
+    shutil.rmtree(prefix, ignore_errors=True)
+    started = time.monotonic()
+    rc, _, err = e2e.run(["wineboot", "-i"], env, timeout=300)
+    ok = rc == 0 and os.path.isdir(os.path.join(prefix, "drive_c", "windows"))
+    report.check("a fresh 64-bit Wine prefix", ok, "wineboot -i exit code 0", f"{e2e.exit_text(rc)} {err[-300:]}")
+    report.note(f"wineboot took {time.monotonic() - started:.1f} s")
+    return ok
+
+
+def unpack(report, zip_path, work_dir):
+    """The zip unpacked as a person would, into the teacher's folders; the program in it."""
+    target = os.path.join(work_dir, FOLDER)
+    os.makedirs(target)
+    with zipfile.ZipFile(zip_path) as z:
+        z.extractall(target)
+        top = z.namelist()[0].split("/", 1)[0]
+    program = os.path.join(target, top, "rifrazione.exe")
+    report.check("the zip unpacks to a folder holding the program", os.path.isfile(program), program,
+                 "there" if os.path.isfile(program) else f"{os.listdir(target)}")
+    return program
+
+
+def alt_keys_scenario(x, args, report, work_dir):
+    """Alt with a function key reaches the program as the PC reports it, through Windows'
+    system keys (WM_SYSKEYDOWN): Alt+F1, Alt+F6 and Alt+F9 give the scan codes 104, 109
+    and 112, which the command loop upper-cases onto the up, right and down arrows.
+    Then Alt+F4 closes the window, which ends the program like Esc."""
+    prog = e2e.start_program(x, args, report, work_dir, "alt-keys")
+    if prog is None:
+        return
+    shot, _ = e2e.keys_then_shot(x, args, ["alt+F1", "alt+F1", "alt+F6", "alt+F9"], 20, "40-alt-function-keys")
+    e2e.check_picture(report, "Alt+F1 twice, Alt+F6, Alt+F9", shot, args, work_dir,
+                      ["ext:104*2", "ext:109", "ext:112"])
+    x.keys(["alt+F4"], 20)
+    code, _, _ = prog.finish()
+    report.check("Alt+F4 ends the program like Esc", code == 0, "exit code 0 within 5 s", e2e.exit_text(code))
+
+
+def repeat_scenario(x, args, report, work_dir):
+    """A held arrow key repeats as a PC's does: the ray turns many steps, each repeat a
+    whole press (the picture is the snapshot tool's after that many presses)."""
+    prog = e2e.start_program(x, args, report, work_dir, "repeat")
+    if prog is None:
+        return
+    x.pointer(["keydown", "Left", "sleep", "1.5", "keyup", "Left"])
+    time.sleep(e2e.PROMPT_SECONDS)
+    shot = x.screenshot()
+    e2e.save(shot, args, "41-held-left")
+    geo = e2e.ring_or_fail(report, "a held Left", shot)
+    if geo.ok:
+        angle, _ = e2e.ray_angle(shot, geo, e2e.YELLOW)
+        steps = None if angle is None else round(-angle)
+        report.check("a held Left repeats", steps is not None and steps >= 5, "the ray at -5 degrees or further",
+                     "no ray" if angle is None else f"{angle:.1f} degrees")
+        if steps is not None and steps >= 5:
+            # The angle read off the screen is good to a degree or so: the picture must be
+            # the snapshot's for one count near it.
+            near = [n for n in range(steps - 2, steps + 3) if 1 <= n <= 89]
+            matches = [n for n in near
+                       if e2e.compare_picture(shot, e2e.snapshot(args, work_dir, [f"left*{n}"], (shot.width, shot.height)))[0] == 0]
+            report.check("each repeat of a held Left is one whole press", len(matches) == 1,
+                         f"the snapshot tool's picture for exactly one of left*{near[0]}..{near[-1]}",
+                         f"left*{matches[0]}" if len(matches) == 1 else f"matches {matches}")
+    x.keys(["Escape"], 20)
+    prog.finish()
+
+
+def resize_scenario(x, args, report, work_dir):
+    """In a window, a new size re-fits the whole picture to it."""
+    prog = e2e.start_program(x, args, report, work_dir, "resize")
+    if prog is None:
+        return
+    x.keys(["Right"] * 5 + ["F11"], 20)
+    rect = e2e.wait_for_rect(x.env, prog.window, full=False)
+    windowed = rect is not None and rect[2] < e2e.SCREEN_W
+    report.check("F11: a window", windowed, f"under {e2e.SCREEN_W}x{e2e.SCREEN_H}", e2e.show_rect(rect))
+    if windowed:
+        for size in ((900, 500), (720, 600)):
+            e2e.run(["xdotool", "windowsize", prog.window, str(size[0]), str(size[1])], x.env, timeout=5)
+            deadline = time.monotonic() + 3
+            while True:
+                rect = e2e.window_rect(x.env, prog.window)
+                if rect is not None and rect[2:] == size or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            report.check(f"the window resized to {size[0]}x{size[1]}", rect is not None and rect[2:] == size,
+                         f"{size[0]}x{size[1]}", e2e.show_rect(rect))
+            time.sleep(e2e.PROMPT_SECONDS)
+            shot = x.screenshot()
+            e2e.save(shot, args, f"42-resized-{size[0]}x{size[1]}")
+            if rect is not None and rect[2:] == size:
+                e2e.check_picture(report, f"resized to {size[0]}x{size[1]}", shot, args, work_dir, ["right*5"],
+                                  rect=rect)
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc in a resized window ends the program", code == 0, "exit code 0 within 5 s", e2e.exit_text(code))
+
+
+def font_places_scenario(x, args, report, work_dir):
+    """Without the font beside it, the program takes rowmans.jhf from the current
+    directory (the stroked captions, the snapshot tool's picture); with neither, its
+    built-in font (another picture, both media still drawn)."""
+    alone = os.path.join(work_dir, FOLDER, "solo il programma")
+    os.makedirs(alone)
+    program = os.path.join(alone, "rifrazione.exe")
+    shutil.copy(args.program, program)
+    with_font = os.path.join(work_dir, "con il carattere")
+    os.makedirs(with_font)
+    shutil.copy(os.path.join(os.path.dirname(args.program), "rowmans.jhf"), with_font)
+    without = os.path.join(work_dir, "senza nulla")
+    os.makedirs(without)
+    stroked = e2e.snapshot(args, work_dir, [], (e2e.SCREEN_W, e2e.SCREEN_H))
+    for cwd, name, found in ((with_font, "font-from-current-directory", True), (without, "built-in-font", False)):
+        prog = WineProgram(program, x.env, work_dir, name, cwd=cwd)
+        window, how = prog.find_window(x.env)
+        if not report.check(f"{name}: a visible window", window is not None, "within 5 s", how):
+            prog.finish(0.5)
+            continue
+        shot = e2e.wait_for_picture(x)
+        e2e.save(shot, args, f"43-{name}")
+        differ, first = e2e.compare_picture(shot, stroked)
+        if found:
+            report.check("the font taken from the current directory: the stroked captions", differ == 0,
+                         "the snapshot tool's start picture, 0 pixels differ", f"{differ} pixels differ")
+        else:
+            media = shot.count(e2e.BLUE) > 100000 and shot.count(e2e.GREEN) > 100000
+            report.check("no font anywhere: the built-in font's captions, the rest as ever", differ > 0 and media,
+                         "both media drawn, the captions unlike the stroked ones",
+                         f"{differ} pixels unlike the stroked picture, media {'drawn' if media else 'missing'}")
+        prog.focus(x.env)
+        x.keys(["Escape"], 20)
+        prog.finish()
+
+
+def walk_scenario(args, report, env):
+    """The arithmetic: the whole walk of tests/web (every angle at every index), screen
+    digest after screen digest, equals the desktop's build."""
+    rc_native, native, err_native = e2e.run([args.native_walk], dict(os.environ), timeout=300)
+    started = time.monotonic()
+    rc_wine, windows, err_wine = e2e.run([WINE, args.walk_exe], env, timeout=300)
+    report.note(f"the walk took {time.monotonic() - started:.1f} s under Wine")
+    a, b = native.decode().splitlines(), windows.decode().replace("\r\n", "\n").splitlines()
+    first = next((i for i, (p, q) in enumerate(zip(a, b)) if p != q), None)
+    same = rc_native == 0 and rc_wine == 0 and a == b and len(a) > 19000
+    report.check("every press of the walk draws the picture the desktop's build draws", same,
+                 f"{len(a)} equal digests, both exit code 0",
+                 f"native {e2e.exit_text(rc_native)} {err_native[-200:]}, Windows {e2e.exit_text(rc_wine)} "
+                 f"{err_wine[-200:]}, {len(b)} lines"
+                 + (f", first difference at line {first + 1}: {a[first]!r} / {b[first]!r}" if first is not None else ""))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--zip", required=True, help="the built rifrazione-VERSION-windows-x64.zip")
+    parser.add_argument("--snapshot", required=True, help="the Linux build's rifrazione-snapshot")
+    parser.add_argument("--wmclose", required=True, help="the Linux build's wmclose helper")
+    parser.add_argument("--walk-exe", required=True, help="rifrazione-walk.exe of the Windows build")
+    parser.add_argument("--native-walk", required=True, help="the same walk built for Linux")
+    parser.add_argument("--prefix", required=True, help="the Wine prefix to make afresh")
+    parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
+    args = parser.parse_args()
+    args.keyflood = ""
+    if args.screenshots:
+        os.makedirs(args.screenshots, exist_ok=True)
+        for name in os.listdir(args.screenshots):
+            if name.endswith(".png"):
+                os.remove(os.path.join(args.screenshots, name))
+    report = e2e.Report()
+    print(f"wine: {args.zip}", flush=True)
+
+    inputs = [p for p in (args.zip, args.snapshot, args.wmclose, args.walk_exe, args.native_walk) if not os.path.exists(p)]
+    missing = [cmd for cmd in TOOLS if shutil.which(cmd) is None] + ([] if WINE else ["wine64"])
+    if inputs or missing:
+        report.check("the Windows build and the tools the suite needs", False, "all there",
+                     f"missing {' '.join(inputs + missing)} (./setup test installs mingw-w64, wine, xvfb, "
+                     "xdotool, imagemagick and x11-utils, and the build then cross-compiles the program)")
+        print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
+        return 1
+    os.environ.update(wine_environment(os.path.abspath(args.prefix)))
+    wineserver = None
+    with tempfile.TemporaryDirectory(prefix="rifra-wine-") as work_dir:
+        try:
+            x = e2e.XSession(args.screenshots or work_dir)
+            why = x.start()
+            if not report.check("Xvfb runs", why is None, "a server on a free display", why or x.display):
+                raise RuntimeError("no X server")
+            if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
+                raise RuntimeError("no Wine prefix")
+            # One server for every run, so that none waits for it to start.
+            wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
+            args.program = unpack(report, args.zip, work_dir)
+            e2e.main_scenario(x, args, report, work_dir)
+            for key in ("U", "u"):
+                e2e.quit_scenario(x, args, report, work_dir, key)
+            e2e.full_screen_scenario(x, args, report, work_dir)
+            resize_scenario(x, args, report, work_dir)
+            e2e.pointer_scenario(x, args, report, work_dir)
+            e2e.palette_scenario(x, args, report, work_dir)
+            alt_keys_scenario(x, args, report, work_dir)
+            repeat_scenario(x, args, report, work_dir)
+            font_places_scenario(x, args, report, work_dir)
+            e2e.close_scenario(x, args, report, work_dir)
+            e2e.break_scenario(x, args, report, work_dir)
+            walk_scenario(args, report, x.env)
+            # Last, with a server of their own: a Wine session started without a display
+            # keeps a desktop without one, and every later program would find it.
+            e2e.run(["wineserver", "-k"], x.env, timeout=30)
+            e2e.no_display_scenario(args, report, work_dir)
+            e2e.bad_command_line_scenario(args, report, work_dir)
+        except (RuntimeError, ValueError, OSError) as problem:
+            report.check("the suite runs to its end", False, "no error", problem)
+        finally:
+            if wineserver is not None:
+                e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
+            e2e.stop_all()
+            # The prefix holds some 700 MB of Wine's own files; the next run makes it anew.
+            shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
+    print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
+    return 0 if report.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
