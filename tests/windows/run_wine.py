@@ -224,6 +224,7 @@ def main():
     parser.add_argument("--zip", required=True, help="the built rifrazione-VERSION-windows-x64.zip")
     parser.add_argument("--snapshot", required=True, help="the Linux build's rifrazione-snapshot")
     parser.add_argument("--wmclose", required=True, help="the Linux build's wmclose helper")
+    parser.add_argument("--cursor", default="", help="the Linux build's cursor helper")
     parser.add_argument("--walk-exe", required=True, help="rifrazione-walk.exe of the Windows build")
     parser.add_argument("--native-walk", required=True, help="the same walk built for Linux")
     parser.add_argument("--prefix", required=True, help="the Wine prefix to make afresh")
