@@ -1,6 +1,7 @@
 // Key mapping from SDL2 events to PC key codes, checked without a window.
 
 #include "platform/keymap.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,6 @@ std::vector<int> Mapped(const SDL_Keysym& key) {
     return std::vector<int>(codes, codes + n);
 }
 
-std::string Show(const std::vector<int>& codes) {
-    std::string s = "{";
-    for (size_t i = 0; i < codes.size(); ++i) s += (i ? "," : "") + std::to_string(codes[i]);
-    return s + "}";
-}
-
 struct KeyRow {
     std::string name;
     SDL_Keysym key;
@@ -65,7 +60,7 @@ struct KeyRow {
 void CheckRows(const std::vector<KeyRow>& rows) {
     for (const KeyRow& row : rows) {
         std::vector<int> got = Mapped(row.key);
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << Show(row.expected) << ", got " << Show(got);
+        EXPECT_EQ(got, row.expected) << row.name << ": expected " << ShowCodes(row.expected) << ", got " << ShowCodes(got);
     }
 }
 
@@ -334,7 +329,7 @@ TEST(KeyPressDelivery, EachPressArrivesOnce) {
                 textAllowed = KeyDownLeavesText(e.key);
             }
         }
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << Show(row.expected) << ", got " << Show(got);
+        EXPECT_EQ(got, row.expected) << row.name << ": expected " << ShowCodes(row.expected) << ", got " << ShowCodes(got);
     }
 }
 

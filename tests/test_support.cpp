@@ -50,3 +50,9 @@ int CountColor(int color) {
 }
 
 std::string SourcePath(const std::string& relative) { return std::string(RIFRA_SOURCE_DIR) + "/" + relative; }
+
+std::string ShowCodes(const std::vector<int>& codes) {
+    std::string s = "{";
+    for (size_t i = 0; i < codes.size(); ++i) s += (i ? "," : "") + std::to_string(codes[i]);
+    return s + "}";
+}

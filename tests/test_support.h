@@ -22,3 +22,6 @@ int CountColor(int color);
 
 std::string SourcePath(const std::string& relative);
 // A path inside the source tree.
+
+std::string ShowCodes(const std::vector<int>& codes);
+// Key codes as "{0,75}", for a failing row's message.

@@ -3,6 +3,7 @@
 // reports a key its own way (the keypad, AltGr, Ctrl-Break) the row says how.
 
 #include "platform/win32_keymap.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,6 @@ std::vector<int> Mapped(const WinKey& key) {
     return std::vector<int>(codes, codes + n);
 }
 
-std::string Show(const std::vector<int>& codes) {
-    std::string s = "{";
-    for (size_t i = 0; i < codes.size(); ++i) s += (i ? "," : "") + std::to_string(codes[i]);
-    return s + "}";
-}
-
 struct KeyRow {
     std::string name;
     WinKey key;
@@ -95,7 +90,7 @@ struct KeyRow {
 void CheckRows(const std::vector<KeyRow>& rows) {
     for (const KeyRow& row : rows) {
         const std::vector<int> got = Mapped(row.key);
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << Show(row.expected) << ", got " << Show(got);
+        EXPECT_EQ(got, row.expected) << row.name << ": expected " << ShowCodes(row.expected) << ", got " << ShowCodes(got);
     }
 }
 
@@ -362,7 +357,7 @@ TEST(WinKeyPressDelivery, EachPressArrivesOnce) {
                 if (textAllowed && c >= 0) got.push_back(c);
             }
         }
-        EXPECT_EQ(got, row.expected) << row.name << ": expected " << Show(row.expected) << ", got " << Show(got);
+        EXPECT_EQ(got, row.expected) << row.name << ": expected " << ShowCodes(row.expected) << ", got " << ShowCodes(got);
     }
 }
 
