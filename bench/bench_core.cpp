@@ -16,12 +16,12 @@
 #include "demo/program.h"
 #include "demo/scene.h"
 #include "demo/update.h"
-#include "platform/display_scaler.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/pc_keys.h"
-#include "platform/screen_rgb.h"
-#include "platform/stroke_font.h"
+#include "screen/display_scaler.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
+#include "keys/pc_keys.h"
+#include "screen/screen_rgb.h"
+#include "screen/stroke_font.h"
 #include "turtle/turtle.h"
 
 namespace {

@@ -1,10 +1,10 @@
-# The PC key table (platform/pc_keys.def) for what cannot include it: the page's
+# The PC key table (keys/pc_keys.def) for what cannot include it: the page's
 # JavaScript and the key fuzzer's dictionary. Included by the builds that need them.
 #
 # rifra_key_table_js(OUT)    writes the page's table, as keymap.js reads it, to OUT
 # rifra_key_dictionary(OUT)  writes a libFuzzer dictionary of the arrow keys' presses
 
-set(RIFRA_KEY_DEF ${RIFRA_ROOT}/platform/pc_keys.def)
+set(RIFRA_KEY_DEF ${RIFRA_ROOT}/keys/pc_keys.def)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RIFRA_KEY_DEF})
 
 # Writes `text` to `path` only when it differs, so that what depends on it is not
@@ -17,7 +17,7 @@ endfunction()
 
 function(rifra_key_table_js out)
   file(STRINGS ${RIFRA_KEY_DEF} lines REGEX "^PC_")
-  set(js "// keytable.js: the PC key codes, written from platform/pc_keys.def by the build.\n")
+  set(js "// keytable.js: the PC key codes, written from keys/pc_keys.def by the build.\n")
   string(APPEND js "var RIFRA_CHAR_KEYS = {};  // browser key name: character code\n")
   string(APPEND js "var RIFRA_SCAN_KEYS = {};  // browser key name: [scan code, with Ctrl (0: none)]\n")
   foreach(line ${lines})
@@ -31,7 +31,7 @@ function(rifra_key_table_js out)
     elseif(line MATCHES "^PC_LETTER_SCANS\\(([0-9, ]+)\\)$")
       string(APPEND js "var RIFRA_LETTER_SCANS = [${CMAKE_MATCH_1}];  // a .. z\n")
     else()
-      message(FATAL_ERROR "platform/pc_keys.def: cannot read \"${line}\"")
+      message(FATAL_ERROR "keys/pc_keys.def: cannot read \"${line}\"")
     endif()
   endforeach()
   rifra_write_if_changed(${out} "${js}")
@@ -42,7 +42,7 @@ endfunction()
 function(rifra_key_dictionary out)
   file(STRINGS ${RIFRA_KEY_DEF} lines REGEX "^PC_SCAN_KEY\\((Up|Down|Left|Right),")
   set(dict "# The program's commands as libFuzzer dictionary entries, each a whole key press;\n")
-  string(APPEND dict "# written from platform/pc_keys.def by the build.\n")
+  string(APPEND dict "# written from keys/pc_keys.def by the build.\n")
   foreach(line ${lines})
     string(REGEX REPLACE "^PC_SCAN_KEY\\(([A-Za-z]+), \"[A-Za-z]+\", ([0-9]+), [0-9]+\\)$" "\\1;\\2" fields "${line}")
     list(GET fields 0 name)

@@ -23,34 +23,34 @@ set(RIFRAZIONE_DRIVER_DIR "/usr/share/hershey-fonts" CACHE PATH
 add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
 include_directories(${RIFRA_ROOT})
 
-# The fonts' file access (platform/font_file.h), as each system offers it.
+# The fonts' file access (screen/font_file.h), as each system offers it.
 if(WIN32)
-  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/platform/font_file_win32.cpp)
+  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/screen/font_file_win32.cpp)
 else()
-  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/platform/font_file.cpp)
+  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/screen/font_file.cpp)
 endif()
 
 set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/turtle/turtle.cpp
   ${RIFRA_ROOT}/optics/optics_math.cpp
-  ${RIFRA_ROOT}/optics/draw_helpers.cpp
+  ${RIFRA_ROOT}/turtle/draw_helpers.cpp
   ${RIFRA_ROOT}/demo/demo_state.cpp
   ${RIFRA_ROOT}/demo/program.cpp
   ${RIFRA_ROOT}/demo/labels.cpp
   ${RIFRA_ROOT}/demo/scene.cpp
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
-  ${RIFRA_ROOT}/platform/graphics.cpp
-  ${RIFRA_ROOT}/platform/palette.cpp
-  ${RIFRA_ROOT}/platform/line.cpp
-  ${RIFRA_ROOT}/platform/fill.cpp
-  ${RIFRA_ROOT}/platform/text.cpp
-  ${RIFRA_ROOT}/platform/stroke_font.cpp
+  ${RIFRA_ROOT}/screen/graphics.cpp
+  ${RIFRA_ROOT}/screen/palette.cpp
+  ${RIFRA_ROOT}/screen/line.cpp
+  ${RIFRA_ROOT}/screen/fill.cpp
+  ${RIFRA_ROOT}/screen/text.cpp
+  ${RIFRA_ROOT}/screen/stroke_font.cpp
   ${RIFRA_FILE_ACCESS}
-  ${RIFRA_ROOT}/platform/bitmap_font.cpp
-  ${RIFRA_ROOT}/platform/screen_rgb.cpp
-  ${RIFRA_ROOT}/platform/display_scaler.cpp
-  ${RIFRA_ROOT}/platform/pc_key_press.cpp)
+  ${RIFRA_ROOT}/screen/bitmap_font.cpp
+  ${RIFRA_ROOT}/screen/screen_rgb.cpp
+  ${RIFRA_ROOT}/screen/display_scaler.cpp
+  ${RIFRA_ROOT}/keys/pc_key_press.cpp)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")

@@ -72,11 +72,11 @@ configure_file(${RIFRA_ROOT}/packaging/windows/rifrazione.manifest.in ${RIFRA_MA
 configure_file(${RIFRA_ROOT}/packaging/windows/rifrazione.rc.in ${gen}/rifrazione.rc @ONLY)
 set_source_files_properties(${gen}/rifrazione.rc PROPERTIES OBJECT_DEPENDS "${RIFRA_ICO};${RIFRA_MANIFEST}")
 
-# The correctly rounded sin, cos and atan (platform/exact_trig.h) in each program.
-set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/platform/win32_libm.cpp ${RIFRA_ROOT}/platform/exact_trig.cpp)
+# The correctly rounded sin, cos and atan (maths/exact_trig.h) in each program.
+set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/maths/win32_libm.cpp ${RIFRA_ROOT}/maths/exact_trig.cpp)
 
-add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/platform/win32_window.cpp
-  ${RIFRA_ROOT}/platform/win32_keymap.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
+add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/backends/win32_window.cpp
+  ${RIFRA_ROOT}/keys/win32_keymap.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
 target_link_libraries(rifrazione PRIVATE rifra_core)
 target_link_options(rifrazione PRIVATE -static -s)
 
@@ -87,7 +87,7 @@ add_custom_command(TARGET rifrazione POST_BUILD
 
 if(RIFRA_WINDOWS_TEST_PROGRAMS)
   # The walk of tests/web, on the headless screen: its digests must be the desktop's.
-  add_executable(rifrazione-walk ${RIFRA_ROOT}/tests/web/walk.cpp ${RIFRA_ROOT}/platform/headless.cpp
+  add_executable(rifrazione-walk ${RIFRA_ROOT}/tests/web/walk.cpp ${RIFRA_ROOT}/backends/headless_script.cpp
     ${RIFRA_WINDOWS_MATH})
   target_link_libraries(rifrazione-walk PRIVATE rifra_core)
   target_link_options(rifrazione-walk PRIVATE -static)

@@ -9,8 +9,8 @@
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "optics/optics_math.h"
-#include "platform/input.h"
-#include "platform/pc_keys.h"
+#include "keys/input.h"
+#include "keys/pc_keys.h"
 #include "turtle/turtle.h"
 
 namespace {

@@ -13,7 +13,7 @@
 //   - the wheel steps the index, a notch a step (up arrow for a notch up).
 #pragma once
 
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 
 constexpr int kRepeatDelayMs = 500;
 constexpr int kRepeatMs = 100;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "demo/demo_state.h"
-#include "optics/draw_helpers.h"
+#include "turtle/draw_helpers.h"
 #include "optics/optics_math.h"
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 //
 //     rifrazione [--palette=NAME]
 //
-// NAME is classic (the default), projector or paper (platform/palette.h). A command
+// NAME is classic (the default), projector or paper (screen/palette.h). A command
 // line it cannot take: one line on standard error, exit code 2.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "demo/program.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/palette.h"
+#include "screen/graphics.h"
+#include "keys/input.h"
+#include "screen/palette.h"
 
 namespace {
 

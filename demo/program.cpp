@@ -4,8 +4,8 @@
 #include "demo/gestures.h"
 #include "demo/scene.h"
 #include "demo/update.h"
-#include "platform/graphics.h"
-#include "platform/pc_keys.h"
+#include "screen/graphics.h"
+#include "keys/pc_keys.h"
 #include "turtle/turtle.h"
 
 unsigned char UpperCase(int code) {

@@ -7,9 +7,9 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
-#include "optics/draw_helpers.h"
+#include "turtle/draw_helpers.h"
 #include "optics/optics_math.h"
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 #include "turtle/turtle.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "demo/labels.h"
 #include "demo/scene.h"
 #include "optics/optics_math.h"
-#include "platform/pc_keys.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ void UpdateScene();
 
 void ArrowCommand(unsigned char extKey);
 // The command of an upper-cased scan code: the left, right, up and down arrows' ("K",
-// "M", "H", "P": kScanLeft ... in platform/pc_keys.h), each within its limit; any
+// "M", "H", "P": kScanLeft ... in keys/pc_keys.h), each within its limit; any
 // other code does nothing. Lower-case letters upper-case onto them: 107 "k" acts as
 // the left arrow.
 

@@ -11,12 +11,12 @@
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "demo/scene.h"
-#include "optics/draw_helpers.h"
-#include "platform/graphics.h"
+#include "turtle/draw_helpers.h"
+#include "screen/graphics.h"
 #include "tests/test_support.h"
 #include "tools/png_file.h"
 #include "turtle/turtle.h"
-#include "platform/palette.h"
+#include "screen/palette.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_scaler.h"
+#include "screen/display_scaler.h"
 #include "demo/program.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/input.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
+#include "keys/input.h"
 #include "tests/test_support.h"
 #include "tools/key_tokens.h"
-#include "platform/palette.h"
+#include "screen/palette.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The correctly rounded sine, cosine and arctangent against quadruple precision
 // (libquadmath, 113 bits): on every argument the program gives them, and on wide random
 // samples, each result must be the double nearest the exact value.
-#include "platform/exact_trig.h"
+#include "maths/exact_trig.h"
 
 #include <gtest/gtest.h>
 

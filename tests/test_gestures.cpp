@@ -10,8 +10,8 @@
 #include "demo/gestures.h"
 #include "demo/labels.h"
 #include "demo/program.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
 #include "tests/test_support.h"
 
 namespace {

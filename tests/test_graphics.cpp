@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "screen/graphics.h"
+#include "screen/stroke_font.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "demo/demo_state.h"
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 #include "tests/test_support.h"
 #include "tools/icon_image.h"
-#include "platform/palette.h"
+#include "screen/palette.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Key mapping from SDL2 events to PC key codes, checked without a window.
 
-#include "platform/keymap.h"
+#include "keys/sdl_keymap.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>

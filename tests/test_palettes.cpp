@@ -11,9 +11,9 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
-#include "platform/graphics.h"
-#include "platform/palette.h"
-#include "platform/screen_rgb.h"
+#include "screen/graphics.h"
+#include "screen/palette.h"
+#include "screen/screen_rgb.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "demo/demo_state.h"
 #include "demo/program.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -19,10 +19,10 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
-#include "optics/draw_helpers.h"
+#include "turtle/draw_helpers.h"
 #include "optics/optics_math.h"
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "screen/graphics.h"
+#include "screen/stroke_font.h"
 #include "tests/test_support.h"
 #include "turtle/turtle.h"
 

@@ -6,9 +6,9 @@
 
 #include "demo/demo_state.h"
 #include "demo/program.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/input.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
+#include "keys/input.h"
 #include "tools/key_tokens.h"
 
 RunResult RunScript(const std::string& keys) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 #include "turtle/turtle.h"
 
 namespace {

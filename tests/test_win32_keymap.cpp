@@ -2,7 +2,7 @@
 // checked without Windows. The rows name each key as a person presses it; where Windows
 // reports a key its own way (the keypad, AltGr, Ctrl-Break) the row says how.
 
-#include "platform/win32_keymap.h"
+#include "keys/win32_keymap.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>

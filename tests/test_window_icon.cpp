@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/window_icon.h"
+#include "backends/window_icon.h"
 #include "tests/test_support.h"
 #include "tools/icon_image.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/display_scaler.h"
+#include "screen/display_scaler.h"
 
 void RenderDisplayImage(int width, int height, std::vector<uint32_t>* out) {
     DisplayLayout layout;

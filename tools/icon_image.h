@@ -33,5 +33,5 @@ std::string IconSvg();
 // colours, the rays 1/80 of the disc wide. Precondition: the scene is composed.
 
 std::string IconSource(int size);
-// C++ source that defines WindowIconPixels() (platform/window_icon.h) as RenderIcon(size),
+// C++ source that defines WindowIconPixels() (backends/window_icon.h) as RenderIcon(size),
 // and fails to compile unless WindowIconSize equals size. Precondition as RenderIcon.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/headless.h"
-#include "platform/pc_keys.h"
+#include "backends/headless_script.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/font_file.h"
-#include "platform/graphics.h"
+#include "screen/font_file.h"
+#include "screen/graphics.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // keymap.js: a browser key press as the codes a PC keyboard reports, by the same rules
-// as the desktop program's SDL key map (platform/keymap.cpp). The codes themselves are
-// those of platform/pc_keys.def, in keytable.js, which the build writes and loads first.
+// as the desktop program's SDL key map (keys/sdl_keymap.cpp). The codes themselves are
+// those of keys/pc_keys.def, in keytable.js, which the build writes and loads first.
 //
 //   rifraKeyPress(event) -> { command, codes, own }
 //     command  "none", "fullscreen" (F11, Alt+Enter) or "break" (Ctrl+Pause, Ctrl-Break)

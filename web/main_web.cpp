@@ -2,7 +2,7 @@
 // a black screen with a button that starts it again from the beginning.
 #include "demo/demo_state.h"
 #include "demo/program.h"
-#include "platform/input.h"
+#include "keys/input.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-// page.js: the page side of platform/web_canvas.cpp and web/main_web.cpp: the canvas,
+// page.js: the page side of backends/web_canvas.cpp and web/main_web.cpp: the canvas,
 // the queue of input (key codes, the board's buttons, and the pointer on the canvas
 // through Pointer Events, one path for mouse, pen and finger), full screen, the
 // palette, help, and starting again. Loaded ahead of the program (--pre-js), after
@@ -12,7 +12,7 @@ var RIFRA_WIDTH = 640;
 var RIFRA_HEIGHT = 350;
 var RIFRA_BREAK = -1;      // Ctrl-Break: ends the program
 var RIFRA_RESTART = -2;    // the bar's Ricomincia: the program starts again at once
-// The kinds of input, as platform/input.h numbers them.
+// The kinds of input, as keys/input.h numbers them.
 var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4;
 var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
 var RIFRA_REPEAT_DELAY_MS = 500;  // a held board button repeats after this ...
@@ -255,7 +255,7 @@ function rifraBoardClick(e) {
     rifraPushKey(e.currentTarget.getAttribute("data-key"));
 }
 
-// The palette's names as the program takes them (platform/palette.h), or false.
+// The palette's names as the program takes them (screen/palette.h), or false.
 function rifraSelectPalette(name) {
     if (typeof Module === "undefined" || !Module.ccall) return false;
     var ok = Module.ccall("rifra_select_palette", "number", ["string"], [String(name)]) === 1;

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "screen/graphics.h"
+#include "screen/stroke_font.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "demo/demo_state.h"
 #include "demo/program.h"
 #include "optics/optics_math.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/pc_keys.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
+#include "keys/input.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "demo/program.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/pc_keys.h"
+#include "screen/graphics.h"
+#include "backends/headless_script.h"
+#include "keys/input.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

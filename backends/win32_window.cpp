@@ -5,12 +5,12 @@
 // program's manifest makes it aware of each monitor's DPI, so that every pixel of the
 // window is a pixel of the screen and Windows never stretches the picture.
 
-#include "platform/device.h"
-#include "platform/display_scaler.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/pc_keys.h"
-#include "platform/win32_keymap.h"
+#include "backends/device.h"
+#include "screen/display_scaler.h"
+#include "screen/graphics.h"
+#include "keys/input.h"
+#include "keys/pc_keys.h"
+#include "keys/win32_keymap.h"
 
 #include <windows.h>
 #include <windowsx.h>

@@ -1,5 +1,5 @@
-#include "platform/display_scaler.h"
-#include "platform/palette.h"
+#include "screen/display_scaler.h"
+#include "screen/palette.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bitmap_font.h"
-#include "platform/graphics.h"
-#include "platform/screen_state.h"
-#include "platform/stroke_font.h"
+#include "screen/bitmap_font.h"
+#include "screen/graphics.h"
+#include "screen/screen_state.h"
+#include "screen/stroke_font.h"
 
 namespace {
 

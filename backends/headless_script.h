@@ -17,7 +17,7 @@
 // carrying a picture. Either way the caller sees the screen exactly as it stood.
 #pragma once
 
-#include "platform/input.h"
+#include "keys/input.h"
 
 void ClearKeyScript();
 // Empties the script, rewinds it and sets its clock to 0.

@@ -1,12 +1,12 @@
 // The screen: its state, opening and closing it on its device, colours and pixels.
 // Lines, the fill and texts are drawn in line.cpp, fill.cpp and text.cpp.
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/device.h"
-#include "platform/screen_state.h"
+#include "backends/device.h"
+#include "screen/screen_state.h"
 
 ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}};
 

@@ -1,5 +1,5 @@
 // bitmap_font.cpp: the glyph pictures of the built-in font, turned into bits at compile time.
-#include "platform/bitmap_font.h"
+#include "screen/bitmap_font.h"
 
 #include <array>
 

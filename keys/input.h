@@ -8,7 +8,7 @@
 //     else ...                              // the pointer at (e.x, e.y), or the wheel
 //
 // Every key press arrives as one character code 1..255, or as the code 0 followed by
-// the key's scan code (platform/pc_keys.h names them), one event each; the second code
+// the key's scan code (keys/pc_keys.h names them), one event each; the second code
 // of such a pair comes without waiting. Implemented by each device: sdl_window.cpp
 // (the desktop's window), web_canvas.cpp (the page), headless.cpp (a script).
 //

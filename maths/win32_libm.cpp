@@ -1,7 +1,7 @@
 // sin, cos and atan for the Windows program, in place of its C library's (exact_trig.h
 // says why): an object file of the program itself, so that the linker takes these
 // before any library's.
-#include "platform/exact_trig.h"
+#include "maths/exact_trig.h"
 
 extern "C" double sin(double x) { return ExactSin(x); }
 

@@ -1,9 +1,9 @@
-#include "platform/palette.h"
+#include "screen/palette.h"
 
 #include <cstring>
 #include <string>
 
-#include "platform/screen_state.h"
+#include "screen/screen_state.h"
 
 // Colour numbers that the picture does not use keep their standard shades.
 const uint32_t Palettes[kPaletteCount][ColorCount] = {

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/screen_state.h"
+#include "screen/graphics.h"
+#include "screen/screen_state.h"
 
 namespace {
 

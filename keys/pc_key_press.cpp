@@ -1,6 +1,6 @@
-#include "platform/pc_key_press.h"
+#include "keys/pc_key_press.h"
 
-#include "platform/pc_keys.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
     constexpr int kScanCtrlF1 = ctrl;                    \
     constexpr int kScanAltF1 = alt;
 #define PC_LETTER_SCANS(...) constexpr int kLetterScan[26] = {__VA_ARGS__};
-#include "platform/pc_keys.def"
+#include "keys/pc_keys.def"
 #undef PC_CHAR_KEY
 #undef PC_SCAN_KEY
 #undef PC_FUNCTION_KEYS

@@ -1,6 +1,6 @@
-#include "optics/draw_helpers.h"
+#include "turtle/draw_helpers.h"
 
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 #include "turtle/turtle.h"
 
 void WriteText(int x, int y, int font, int size, int color, const char* s) {

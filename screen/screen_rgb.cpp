@@ -1,9 +1,9 @@
-#include "platform/screen_rgb.h"
+#include "screen/screen_rgb.h"
 
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/palette.h"
+#include "screen/graphics.h"
+#include "screen/palette.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "platform/exact_trig.h"
+#include "maths/exact_trig.h"
 
 #include <cmath>
 

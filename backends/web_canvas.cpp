@@ -4,12 +4,12 @@
 // waiting read suspends the program with Asyncify until input arrives or its time
 // runs out, so the page never polls.
 
-#include "platform/device.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/palette.h"
-#include "platform/pc_keys.h"
-#include "platform/screen_rgb.h"
+#include "backends/device.h"
+#include "screen/graphics.h"
+#include "keys/input.h"
+#include "screen/palette.h"
+#include "keys/pc_keys.h"
+#include "screen/screen_rgb.h"
 
 #include <emscripten.h>
 

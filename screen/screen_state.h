@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 
 struct ScreenState {
     uint8_t pixels[ScreenWidth * ScreenHeight];  // colour numbers 0..15, row-major

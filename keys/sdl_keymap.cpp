@@ -1,7 +1,7 @@
-#include "platform/keymap.h"
+#include "keys/sdl_keymap.h"
 
-#include "platform/pc_key_press.h"
-#include "platform/pc_keys.h"
+#include "keys/pc_key_press.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

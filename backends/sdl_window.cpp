@@ -3,13 +3,13 @@
 // on X11 is shared memory with the X server: no GPU, no OpenGL, and only the parts of
 // the picture that changed are drawn and sent.
 
-#include "platform/device.h"
-#include "platform/display_scaler.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/keymap.h"
-#include "platform/pc_keys.h"
-#include "platform/window_icon.h"
+#include "backends/device.h"
+#include "screen/display_scaler.h"
+#include "screen/graphics.h"
+#include "keys/input.h"
+#include "keys/sdl_keymap.h"
+#include "keys/pc_keys.h"
+#include "backends/window_icon.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/screen_state.h"
+#include "screen/graphics.h"
+#include "screen/screen_state.h"
 
 namespace {
 

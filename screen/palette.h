@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 
 enum PaletteId { kClassicPalette, kProjectorPalette, kPaperPalette, kPaletteCount };
 

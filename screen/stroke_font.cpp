@@ -1,4 +1,4 @@
-#include "platform/stroke_font.h"
+#include "screen/stroke_font.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/font_file.h"
-#include "platform/graphics.h"
+#include "screen/font_file.h"
+#include "screen/graphics.h"
 
 namespace {
 

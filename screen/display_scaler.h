@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "screen/graphics.h"
 
 struct DisplayLayout {
     int outW = 0, outH = 0;                // the output

@@ -1,10 +1,10 @@
-#include "platform/headless.h"
+#include "backends/headless_script.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "platform/device.h"
+#include "backends/device.h"
 
 namespace {
 

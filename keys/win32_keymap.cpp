@@ -1,7 +1,7 @@
-#include "platform/win32_keymap.h"
+#include "keys/win32_keymap.h"
 
-#include "platform/pc_key_press.h"
-#include "platform/pc_keys.h"
+#include "keys/pc_key_press.h"
+#include "keys/pc_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/font_file.h"
+#include "screen/font_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
