@@ -886,8 +886,11 @@ def flood_scenario(x, args, report, work_dir):
     rc, _, err = run([args.keyflood] + flood, x.env, timeout=120)
     sent = time.monotonic() - started
     report.check("50000 keys sent through XTEST", rc == 0, "keyflood exit code 0", f"{rc} {err}")
-    # The picture settles once every key is read and drawn.
-    deadline, last, shot = time.monotonic() + 60, None, None
+    # The picture settles once every key is read and drawn. SDL's X11 key-repeat check
+    # scans the pending events at every key release, so a flood costs time that grows
+    # with its square; under the sanitizers on a busy machine that is over a minute.
+    # What is checked is that no key is lost, so the wait is long.
+    deadline, last, shot = time.monotonic() + 240, None, None
     while time.monotonic() < deadline:
         time.sleep(0.5)
         shot = x.screenshot()
