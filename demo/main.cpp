@@ -13,6 +13,7 @@
 #include "screen/graphics.h"
 #include "keys/input.h"
 #include "screen/palette.h"
+#include "demo/standard_streams.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ bool ReadCommandLine(int argc, char** argv, PaletteId* palette, std::string* err
             return false;
         } else {
             *error = std::strcmp(arg, "--palette") == 0 ? "--palette needs a name: " + std::string(PaletteNameList())
-                                                         : "unknown option '" + std::string(arg) + "'";
+                                                         : "unknown option " + QuotedArgument(arg);
             return false;
         }
         if (!FindPalette(name, palette)) {
-            *error = "unknown palette '" + std::string(name) + "'; the palettes are " + std::string(PaletteNameList());
+            *error = "unknown palette " + QuotedArgument(name) + "; the palettes are " + std::string(PaletteNameList());
             return false;
         }
     }
@@ -47,6 +48,7 @@ bool ReadCommandLine(int argc, char** argv, PaletteId* palette, std::string* err
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepStandardDescriptors();
     PaletteId palette = kClassicPalette;
     std::string error;
     bool help = false;
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
             std::printf("usage: rifrazione [--palette=NAME]\n"
                         "  --palette=NAME  the picture's shades: %s (default classic)\n",
                         PaletteNameList());
-            return 0;
+            if (StandardOutputWritten(&error)) return 0;
         }
         std::fprintf(stderr, "rifrazione: %s\n", error.c_str());
         return kBadCommandLine;
