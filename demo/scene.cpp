@@ -105,6 +105,11 @@ void DrawFrame() {
     if (Demo.ShowProjections) DrawProjections();
 }
 
+void ShowFrame() {
+    DrawFrame();
+    DrawRays();
+}
+
 void DrawIncidentRay(double a, int c) {
     const double r = Demo.RayLength;
     ReturnHome();
@@ -132,6 +137,11 @@ void DrawOutgoingRay(double a, int c) {
         Forward(-r);
         TurnLeft(a);
     }
+}
+
+void DrawRays() {
+    DrawIncidentRay(Demo.PrevIncidence, Demo.IncidentColor);
+    DrawOutgoingRay(Demo.PrevOutgoing, Demo.OutgoingColor);
 }
 
 void RestoreRing() {
