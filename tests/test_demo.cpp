@@ -384,8 +384,10 @@ RandomPath MakePath(std::mt19937& rng) {
     const int runs = 1 + static_cast<int>(rng() % 30);
     for (int i = 0; i < runs; ++i) {
         const int k = static_cast<int>(rng() % 6);
-        // The last key alone, so that a toggle is the last key as often as an arrow.
-        const int count = k >= 4 || i == runs - 1 ? 1 : 1 + static_cast<int>(rng() % 25);
+        // The last key alone, so that a toggle is the last key as often as an arrow; now
+        // and then a long run, to the limits and past them.
+        const int longest = rng() % 4 == 0 ? 100 : 25;
+        const int count = k >= 4 || i == runs - 1 ? 1 : 1 + static_cast<int>(rng() % longest);
         path << (i ? " " : "") << kKeys[k] << "*" << count;
         if (k == 0) incidence = std::min(incidence + count, 89);
         if (k == 1) incidence = std::max(incidence - count, -89);
