@@ -24,9 +24,6 @@ void ShowFrame();
 // DrawFrame, then the displayed rays over it: both rays whole from the centre to their
 // ends, and the normal, the boundary and the projections whole wherever no ray lies.
 
-void DrawBoundary();
-// The whole boundary in dark grey, which also wipes out projections drawn on it.
-
 double IncidentRayHeading(double a);
 // The heading (degrees clockwise from up) the incident ray of angle a points at: -a.
 
@@ -47,10 +44,6 @@ void DrawOutgoingRay(double a, int c);
 void DrawRays();
 // The displayed rays, PrevIncidence and PrevOutgoing, in their colours, the outgoing
 // one last (it holds the centre).
-
-void DrawProjections();
-// The projections of PrevIncidence (to the left, incident colour) and PrevOutgoing (to
-// the right, outgoing colour) along the boundary.
 
 void RestoreRing();
 // Puts back in AxisColor every pixel the ring had when it was drawn.
