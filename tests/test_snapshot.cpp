@@ -84,7 +84,7 @@ TEST(SnapshotTool, StartStateAndIndexedPicture) {
     const std::string expected =
         "PrevIncidence=0\nPrevOutgoing=0\nIncidence=0\nOutgoing=0\nIndex=0.59999999999999998\n"
         "Critical=36.869897639299033\nRayLength=196\nMediumColor1=1\nMediumColor2=2\nIncidentColor=14\n"
-        "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\nNumText=\" 0.000\"\n"
+        "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\n"
         "ShowNormal=false\nTotalReflection=false\nShowProjections=false\n";
     EXPECT_EQ(o.out, expected);
     std::vector<uint8_t> pixels;

@@ -204,7 +204,6 @@ void PrintState() {
     PrintInt("BackColor", s.BackColor);
     PrintInt("Key", s.Key);
     PrintInt("ExtKey", s.ExtKey);
-    std::printf("NumText=\"%s\"\n", s.NumText);
     PrintBool("ShowNormal", s.ShowNormal);
     PrintBool("TotalReflection", s.TotalReflection);
     PrintBool("ShowProjections", s.ShowProjections);

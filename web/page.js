@@ -256,6 +256,10 @@ function rifraBoardDown(e) {
     var button = e.currentTarget;
     if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
     e.preventDefault();  // no focus, no text selection, no long-press menu
+    // A touch is captured by the button it lands on, which then sees no pointerleave
+    // until the finger lifts: let go of it, so that a finger sliding off stops the
+    // repeat at once, as the mouse does.
+    if (button.hasPointerCapture && button.hasPointerCapture(e.pointerId)) button.releasePointerCapture(e.pointerId);
     rifraBoardUp();
     var key = button.getAttribute("data-key");
     rifraPushKey(key);
