@@ -767,32 +767,37 @@ test("page: the board's buttons give the keys, held ones repeat, Enter on a focu
 
 // A finger that holds an arrow of the board and slides off it stops the repeat at once,
 // as the mouse does: each kind of pointer holds ◀, moves onto the picture and stays down there
-// past the repeat's start; one left arrow, not a dozen.
-test("page: a finger, a pen or the mouse sliding off a held board button stops its repeat", async () => {
+// past the repeat's start; one left arrow, not a dozen. Held on the button as long, each
+// repeats as a held key does.
+test("page: a finger, a pen or the mouse held on a board button repeats it; sliding off stops the repeat", async () => {
     const failures = new RowFailures();
     for (const kind of ["mouse", "touch", "pen"]) {
-        const pointer = POINTERS[kind];
-        await withPage(async ({ page, context }) => {
-            const cdp = await context.newCDPSession(page);
-            const box = await page.locator('#board button[aria-label^="Sinistra"]').boundingBox();
-            const on = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-            const off = await clientPoint(page, 320, 100);
-            await pointer.down(page, on, cdp);
-            // Off the button in small steps, as a finger slides.
-            for (let k = 1; k <= 8; ++k) await pointer.move(page, { x: on.x + ((off.x - on.x) * k) / 8, y: on.y + ((off.y - on.y) * k) / 8 }, cdp);
-            await page.waitForTimeout(1500);
-            await pointer.up(page, off, cdp);
-            await settled(page);
-            const difference = await showsDesktopPicture(page, ["left"]);
-            if (difference) {
+        for (const slides of [false, true]) {
+            const row = `${kind}, ${slides ? "sliding off" : "held on the button"}`;
+            const pointer = POINTERS[kind];
+            await withPage(async ({ page, context }) => {
+                const cdp = await context.newCDPSession(page);
+                const box = await page.locator('#board button[aria-label^="Sinistra"]').boundingBox();
+                const on = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+                const off = slides ? await clientPoint(page, 320, 100) : { x: on.x + 2, y: on.y + 2 };
+                await pointer.down(page, on, cdp);
+                // Off the button in small steps, as a finger slides (or a finger's tremble on it).
+                for (let k = 1; k <= 8; ++k) await pointer.move(page, { x: on.x + ((off.x - on.x) * k) / 8, y: on.y + ((off.y - on.y) * k) / 8 }, cdp);
+                await page.waitForTimeout(1500);
+                await pointer.up(page, off, cdp);
+                await settled(page);
                 const canvas = await canvasBytes(page);
                 let steps = 0;
-                for (let n = 2; n <= 30 && !steps; ++n) if (!pictureDifference(desktopPicture([`left*${n}`]), canvas)) steps = n;
-                failures.add(kind, steps ? `${steps} left arrows, not 1` : `against "left": ${difference}`);
-            }
-            const held = await page.evaluate(() => document.querySelector("#board button[data-held]") !== null);
-            if (held) failures.add(kind, "a button still shows as held");
-        }, { width: 1280, height: 800 }, "", pointer.options);
+                for (let n = 1; n <= 30 && !steps; ++n) if (!pictureDifference(desktopPicture([`left*${n}`]), canvas)) steps = n;
+                // Held 1.5 s: the press, then after half a second ten a second (the page's
+                // timers may run late on a busy machine, so at least five).
+                const expected = slides ? "1 left arrow" : "5 to 20 left arrows";
+                const good = slides ? steps === 1 : steps >= 5 && steps <= 20;
+                if (!good) failures.add(row, `expected ${expected}; got ${steps ? `${steps}` : "no picture of up to 30"}`);
+                const held = await page.evaluate(() => document.querySelector("#board button[data-held]") !== null);
+                if (held) failures.add(row, "a button still shows as held");
+            }, { width: 1280, height: 800 }, "", pointer.options);
+        }
     }
     failures.check();
 });
