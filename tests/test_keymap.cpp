@@ -3,6 +3,7 @@
 #include "keys/sdl_keymap.h"
 #include "tests/test_support.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,13 +18,7 @@ constexpr Uint16 kAlt = KMOD_LALT;
 constexpr Uint16 kAltGr = KMOD_RALT;  // X11 reports AltGr (ISO_Level3_Shift) as right Alt
 constexpr Uint16 kNum = KMOD_NUM;
 
-SDL_Keysym Key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
-    SDL_Keysym key{};
-    key.sym = sym;
-    key.scancode = scancode;
-    key.mod = mod;
-    return key;
-}
+SdlKey Key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) { return SdlKey{sym, scancode, mod}; }
 
 // The key's place on a US layout, as SDL reports it there.
 SDL_Scancode UsScancode(SDL_Keycode sym) {
@@ -42,18 +37,18 @@ SDL_Scancode UsScancode(SDL_Keycode sym) {
     }
 }
 
-SDL_Keysym Key(SDL_Keycode sym, Uint16 mod) { return Key(sym, UsScancode(sym), mod); }
+SdlKey Key(SDL_Keycode sym, Uint16 mod) { return Key(sym, UsScancode(sym), mod); }
 
-std::vector<int> Mapped(const SDL_Keysym& key) {
-    int codes[2] = {-1, -1};
-    int n = MapKeyDown(key, codes);
+std::vector<int> Mapped(const SdlKey& key) {
+    const KeyPress press = MapKeyDown(key);
+    const int n = press.count;
     if (n < 0 || n > 2) return {-100 - n};  // an impossible count shows up as a bad code
-    return std::vector<int>(codes, codes + n);
+    return std::vector<int>(press.codes, press.codes + n);
 }
 
 struct KeyRow {
     std::string name;
-    SDL_Keysym key;
+    SdlKey key;
     std::vector<int> expected;
 };
 
@@ -199,10 +194,10 @@ TEST(MapKeyDown, TypingKeysAndCommandsGiveNoCodes) {
     });
 }
 
-TEST(KeyDownCommand, WindowCommandsAndBreak) {
+TEST(MapKeyDown, WindowCommandsAndBreak) {
     struct Row {
         const char* name;
-        SDL_Keysym key;
+        SdlKey key;
         KeyCommand expected;
     };
     const Row rows[] = {
@@ -224,15 +219,15 @@ TEST(KeyDownCommand, WindowCommandsAndBreak) {
         {"Ctrl+C", Key('c', kCtrl), kNoCommand},
     };
     for (const Row& row : rows) {
-        KeyCommand got = KeyDownCommand(row.key);
+        KeyCommand got = MapKeyDown(row.key).command;
         EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
     }
 }
 
-TEST(KeyDownLeavesText, OnlyTypingKeysLetTheirTextThrough) {
+TEST(MapKeyDown, OnlyTypingKeysLetTheirTextThrough) {
     struct Row {
         const char* name;
-        SDL_Keysym key;
+        SdlKey key;
         bool expected;
     };
     const Row rows[] = {
@@ -256,7 +251,7 @@ TEST(KeyDownLeavesText, OnlyTypingKeysLetTheirTextThrough) {
         {"Ctrl+Pause", Key(SDLK_PAUSE, kCtrl), false},
     };
     for (const Row& row : rows) {
-        bool got = KeyDownLeavesText(row.key);
+        bool got = MapKeyDown(row.key).leavesText;
         EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
     }
 }
@@ -292,7 +287,7 @@ TEST(MapTextInput, OnlySinglePrintableAsciiCharacters) {
 TEST(KeyPressDelivery, EachPressArrivesOnce) {
     struct Event {
         bool isText;
-        SDL_Keysym key;
+        SdlKey key;
         const char* text;
     };
     struct Row {
@@ -300,8 +295,8 @@ TEST(KeyPressDelivery, EachPressArrivesOnce) {
         std::vector<Event> events;
         std::vector<int> expected;
     };
-    auto down = [](SDL_Keysym key) { return Event{false, key, nullptr}; };
-    auto text = [](const char* s) { return Event{true, SDL_Keysym{}, s}; };
+    auto down = [](SdlKey key) { return Event{false, key, nullptr}; };
+    auto text = [](const char* s) { return Event{true, SdlKey{}, s}; };
     const Row rows[] = {
         {"Shift+N", {down(Key(SDLK_LSHIFT, kShift)), down(Key('n', kShift)), text("N")}, {'N'}},
         {"Alt+Q", {down(Key(SDLK_LALT, kAlt)), down(Key('q', SDL_SCANCODE_Q, kAlt)), text("q")}, {0, 16}},
@@ -326,7 +321,7 @@ TEST(KeyPressDelivery, EachPressArrivesOnce) {
             } else {
                 std::vector<int> codes = Mapped(e.key);
                 got.insert(got.end(), codes.begin(), codes.end());
-                textAllowed = KeyDownLeavesText(e.key);
+                textAllowed = MapKeyDown(e.key).leavesText;
             }
         }
         EXPECT_EQ(got, row.expected) << row.name << ": expected " << ShowCodes(row.expected) << ", got " << ShowCodes(got);

@@ -75,11 +75,15 @@ WinKey Key(int vk, int modifiers) { return WinKey{vk, UsScan(vk), UsExtended(vk)
 WinKey KeyAt(int vk, int scan, bool extended, int modifiers) { return WinKey{vk, scan, extended, modifiers}; }
 
 std::vector<int> Mapped(const WinKey& key) {
-    int codes[2] = {-1, -1};
-    const int n = MapWinKeyDown(key, codes);
+    const KeyPress press = MapWinKeyDown(key);
+    const int n = press.count;
     if (n < 0 || n > 2) return {-100 - n};  // an impossible count shows up as a bad code
-    return std::vector<int>(codes, codes + n);
+    return std::vector<int>(press.codes, press.codes + n);
 }
+
+KeyCommand WinCommand(const WinKey& key) { return MapWinKeyDown(key).command; }
+
+bool WinLeavesText(const WinKey& key) { return MapWinKeyDown(key).leavesText; }
 
 struct KeyRow {
     std::string name;
@@ -181,7 +185,7 @@ TEST(MapWinKeyDown, FunctionKeysInEachModifierLayer) {
     std::vector<KeyRow> rows;
     for (const Layer& layer : layers) {
         for (int i = 0; i < 10; ++i) {
-            // Alt+F4 alone is Windows' close (WinKeyDownCommand).
+            // Alt+F4 alone is Windows' close (a command, no codes).
             if (i == 3 && (layer.modifiers & (kWinLeftAlt | kWinRightAlt)) && !(layer.modifiers & kCtrl)) continue;
             rows.push_back({std::string(layer.name) + "F" + std::to_string(i + 1), Key(kVkF1 + i, layer.modifiers),
                             {0, layer.f1 + i}});
@@ -247,33 +251,33 @@ TEST(MapWinKeyDown, TypingKeysAndCommandsGiveNoCodes) {
     });
 }
 
-TEST(WinKeyDownCommand, WindowCommandsBreakAndClose) {
-    const Case<WinKey, WinKeyCommand> rows[] = {
-        {"F11", Key(kVkF11, kNone), kWinToggleFullScreen},
-        {"Shift+F11", Key(kVkF11, kShift), kWinToggleFullScreen},
-        {"Alt+Enter", Key(kVkReturn, kAlt), kWinToggleFullScreen},
-        {"right Alt+Enter", Key(kVkReturn, kWinRightAlt), kWinToggleFullScreen},
-        {"AltGr+Enter", Key(kVkReturn, kAltGr), kWinToggleFullScreen},
-        {"Alt+keypad Enter", KeyAt(kVkReturn, 28, true, kAlt), kWinToggleFullScreen},
-        {"Ctrl+Break (Cancel)", Key(kVkCancel, kCtrl), kWinBreak},
-        {"right Ctrl+Break", Key(kVkCancel, kWinRightCtrl), kWinBreak},
-        {"Pause that comes with Ctrl", Key(kVkPause, kCtrl), kWinBreak},
-        {"Alt+F4", Key(kVkF4, kAlt), kWinClose},
-        {"Shift+Alt+F4", Key(kVkF4, kAlt | kShift), kWinClose},
-        {"Ctrl+Alt+F4 is a function key", Key(kVkF4, kAlt | kCtrl), kWinNoCommand},
-        {"F4", Key(kVkF4, kNone), kWinNoCommand},
-        {"Enter", Key(kVkReturn, kNone), kWinNoCommand},
-        {"Ctrl+Enter", Key(kVkReturn, kCtrl), kWinNoCommand},
-        {"plain Pause", Key(kVkPause, kNone), kWinNoCommand},
-        {"Alt+Pause", Key(kVkPause, kAlt), kWinNoCommand},
-        {"F10", Key(kVkF1 + 9, kNone), kWinNoCommand},
-        {"F12", Key(kVkF12, kNone), kWinNoCommand},
-        {"Ctrl+C", Key('C', kCtrl), kWinNoCommand},
+TEST(MapWinKeyDown, WindowCommandsBreakAndClose) {
+    const Case<WinKey, KeyCommand> rows[] = {
+        {"F11", Key(kVkF11, kNone), kToggleFullScreen},
+        {"Shift+F11", Key(kVkF11, kShift), kToggleFullScreen},
+        {"Alt+Enter", Key(kVkReturn, kAlt), kToggleFullScreen},
+        {"right Alt+Enter", Key(kVkReturn, kWinRightAlt), kToggleFullScreen},
+        {"AltGr+Enter", Key(kVkReturn, kAltGr), kToggleFullScreen},
+        {"Alt+keypad Enter", KeyAt(kVkReturn, 28, true, kAlt), kToggleFullScreen},
+        {"Ctrl+Break (Cancel)", Key(kVkCancel, kCtrl), kBreak},
+        {"right Ctrl+Break", Key(kVkCancel, kWinRightCtrl), kBreak},
+        {"Pause that comes with Ctrl", Key(kVkPause, kCtrl), kBreak},
+        {"Alt+F4", Key(kVkF4, kAlt), kCloseWindow},
+        {"Shift+Alt+F4", Key(kVkF4, kAlt | kShift), kCloseWindow},
+        {"Ctrl+Alt+F4 is a function key", Key(kVkF4, kAlt | kCtrl), kNoCommand},
+        {"F4", Key(kVkF4, kNone), kNoCommand},
+        {"Enter", Key(kVkReturn, kNone), kNoCommand},
+        {"Ctrl+Enter", Key(kVkReturn, kCtrl), kNoCommand},
+        {"plain Pause", Key(kVkPause, kNone), kNoCommand},
+        {"Alt+Pause", Key(kVkPause, kAlt), kNoCommand},
+        {"F10", Key(kVkF1 + 9, kNone), kNoCommand},
+        {"F12", Key(kVkF12, kNone), kNoCommand},
+        {"Ctrl+C", Key('C', kCtrl), kNoCommand},
     };
-    ExpectEach(rows, WinKeyDownCommand);
+    ExpectEach(rows, WinCommand);
 }
 
-TEST(WinKeyDownLeavesText, OnlyTypingKeysLetTheirCharacterThrough) {
+TEST(MapWinKeyDown, OnlyTypingKeysLetTheirCharacterThrough) {
     const Case<WinKey, bool> rows[] = {
         {"a", Key(kVkA, kNone), true},
         {"Shift+N", Key('N', kShift), true},
@@ -293,7 +297,7 @@ TEST(WinKeyDownLeavesText, OnlyTypingKeysLetTheirCharacterThrough) {
         {"Alt+Enter", Key(kVkReturn, kAlt), false},
         {"Ctrl+Break", Key(kVkCancel, kCtrl), false},
     };
-    ExpectEach(rows, WinKeyDownLeavesText);
+    ExpectEach(rows, WinLeavesText);
 }
 
 TEST(MapWinChar, OnlyPrintableAsciiUnits) {
@@ -351,7 +355,7 @@ TEST(WinKeyPressDelivery, EachPressArrivesOnce) {
             if (m.kind == kDown) {
                 const std::vector<int> codes = Mapped(m.key);
                 got.insert(got.end(), codes.begin(), codes.end());
-                textAllowed = WinKeyDownLeavesText(m.key);
+                textAllowed = WinLeavesText(m.key);
             } else if (m.kind == kChar) {
                 const int c = MapWinChar(m.unit);
                 if (textAllowed && c >= 0) got.push_back(c);
