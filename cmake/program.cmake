@@ -27,7 +27,7 @@ include_directories(${RIFRA_ROOT})
 
 # The fonts' file access (screen/font_file.h), as each system offers it.
 if(WIN32)
-  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/screen/font_file_win32.cpp)
+  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/backends/win32_font_file.cpp)
 else()
   set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/screen/font_file.cpp)
 endif()

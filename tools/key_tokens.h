@@ -33,5 +33,5 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
 // Parses one token; on failure false, with a one-line reason naming the token in *error.
 
 void AppendToken(const KeyToken& token);
-// Appends the token's presses or pointer events to the headless script (backends/headless_script.h),
-// each gesture at the centres of the pixels it names.
+// Appends the token's presses or pointer events to the headless script
+// (backends/headless_script.h), each gesture at the centres of the pixels it names.
