@@ -38,8 +38,9 @@ void DriverTakeEvents();
 
 bool DriverWait(int timeoutMs);
 // Sleeps until the system has an event or timeoutMs milliseconds passed (without end
-// when negative), then takes the events as DriverTakeEvents does. False only when
-// waiting without end failed: no event can ever come.
+// when negative); an event it took to wake is reported as DriverTakeEvents reports
+// them, and the core takes the rest at once. False only when waiting without end
+// failed: no event can ever come.
 
 void DriverShowWindow();
 // Shows the window and gives it the keyboard; the core presents its first picture
