@@ -76,6 +76,7 @@ set_source_files_properties(${gen}/rifrazione.rc PROPERTIES OBJECT_DEPENDS "${RI
 set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/maths/win32_libm.cpp ${RIFRA_ROOT}/maths/exact_trig.cpp)
 
 add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/backends/win32_window.cpp
+  ${RIFRA_ROOT}/backends/win32_messages.cpp
   ${RIFRA_ROOT}/keys/win32_keymap.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
 target_link_libraries(rifrazione PRIVATE rifra_core)
 target_link_options(rifrazione PRIVATE -static -s)
