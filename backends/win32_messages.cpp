@@ -16,11 +16,13 @@ constexpr wchar_t kTitle[] = L"Rifrazione";
 
 bool Usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
-// The lines on the standard handle `which`, or on the parent's console.
+// The lines on the standard handle `which`, or on the parent's console. A process
+// already on a console (Wine puts a windowed program started from a console program
+// there) cannot attach again (ERROR_ACCESS_DENIED) and writes to that one.
 void WriteLines(DWORD which, const char* lines) {
     HANDLE out = GetStdHandle(which);
     HANDLE opened = INVALID_HANDLE_VALUE;
-    if (!Usable(out) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!Usable(out) && (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED)) {
         opened = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                              nullptr);
         out = opened;

@@ -12,7 +12,7 @@ enable_language(RC)
 
 set(RIFRA_HOST_TOOLS "" CACHE PATH
     "A build of this tree for the building machine holding rifrazione-snapshot and rifra-ico (empty: built here)")
-option(RIFRA_WINDOWS_TEST_PROGRAMS "Also build rifrazione-walk.exe, for the tests run under Wine" OFF)
+option(RIFRA_WINDOWS_TEST_PROGRAMS "Also build rifrazione-walk.exe and rifra-message-box.exe, for the tests run under Wine" OFF)
 set(RIFRAZIONE_FONT_FILE "/usr/share/hershey-fonts/rowmans.jhf" CACHE FILEPATH
     "The stroked font that travels beside the program (Debian's hershey-fonts-data)")
 if(NOT EXISTS "${RIFRAZIONE_FONT_FILE}")
@@ -92,6 +92,12 @@ if(RIFRA_WINDOWS_TEST_PROGRAMS)
     ${RIFRA_WINDOWS_MATH})
   target_link_libraries(rifrazione-walk PRIVATE rifra_core)
   target_link_options(rifrazione-walk PRIVATE -static)
+  # Reads and closes the message box the program shows for its command line, and runs
+  # the program as a command prompt does, reading the prompt's console.
+  add_executable(rifra-message-box ${RIFRA_ROOT}/tests/windows/message_box.cpp)
+  add_executable(rifra-console-run ${RIFRA_ROOT}/tests/windows/console_run.cpp)
+  target_link_options(rifra-message-box PRIVATE -static)
+  target_link_options(rifra-console-run PRIVATE -static -municode)
 endif()
 
 # The zip: one folder, rifrazione-VERSION/, that runs from wherever it is copied.

@@ -4,11 +4,11 @@
 
 namespace {
 
-// What each palette is for, in the words of the page's "Colori" control.
+// What each palette is for.
 const char* const kItalianUse[kPaletteCount] = {
     "i colori originali, anche senza --palette",
-    "per il proiettore, in un'aula illuminata",
-    "su carta: fondo bianco, per stampe e schede",
+    "per un'aula illuminata",
+    "fondo bianco, per stampe e schede",
 };
 
 std::string Quoted(const char* s) { return std::string("\u201c") + s + "\u201d"; }

@@ -24,6 +24,8 @@ from run_e2e import Report  # noqa: E402  (the Linux suite's report: one line pe
 
 # Windows' own DLLs, which every Windows has: nothing else may be needed.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
+# What the posix thread model's winpthread brings in; the program needs none of it.
+ALARMING_IMPORTS = {"SetSystemTime", "SuspendThread", "SetThreadContext", "OpenProcess", "GetThreadContext"}
 ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
@@ -139,13 +141,36 @@ def check_zip(report, args):
                          "CRLF only; " + ", ".join(words), f"{lone} bare LF, missing {missing or 'nothing'}")
 
 
+def imports(objdump_output):
+    """{DLL name: [imported names]} from objdump -p's import tables."""
+    table, dll = {}, None
+    for line in objdump_output.splitlines():
+        if "DLL Name:" in line:
+            dll = line.split(":", 1)[1].strip()
+            table[dll] = []
+        elif dll is not None and not line.strip():
+            dll = None
+        elif dll is not None:
+            # "\t<hint>  <ordinal>  <name>" rows, after the table's own header lines.
+            fields = line.split()
+            if len(fields) == 3 and all(c in "0123456789abcdef" for c in fields[0]) and fields[1].isdigit():
+                table[dll].append(fields[2])
+    return table
+
+
 def check_exe(report, args):
     rc = subprocess.run([args.objdump, "-p", args.exe], capture_output=True, text=True)
-    dlls = sorted(line.split(":", 1)[1].strip() for line in rc.stdout.splitlines() if "DLL Name:" in line)
+    table = imports(rc.stdout)
+    dlls = sorted(table)
     foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS]
-    report.check("the program imports only Windows' own DLLs (C++ runtime, libgcc, winpthread linked in)",
+    report.check("the program imports only Windows' own DLLs (C++ runtime and libgcc linked in)",
                  rc.returncode == 0 and dlls and not foreign, " ".join(sorted(SYSTEM_DLLS)) + " at most",
                  " ".join(dlls) or rc.stderr.strip())
+    names = {name for listed in table.values() for name in listed}
+    alarming = sorted(names & ALARMING_IMPORTS)
+    report.check("no import that antivirus heuristics hold against a program (the win32 thread model's runtime)",
+                 len(names) > 50 and not alarming, f"none of {' '.join(sorted(ALARMING_IMPORTS))} among the imports",
+                 f"{len(names)} names, of them {' '.join(alarming) or 'none of those'}")
     with open(args.exe, "rb") as f:
         image = PeImage(f.read())
     report.check("a GUI program (no console window opens)", image.subsystem == 2, "subsystem 2 (Windows GUI)",
@@ -210,7 +235,7 @@ def main():
     if missing:
         report.check("the Windows build and its tools", False, "the zip, the program, the font and objdump",
                      f"missing {' '.join(missing)} (the build cross-compiles the program when "
-                     "g++-mingw-w64-x86-64 is installed: ./setup test installs it)")
+                     "g++-mingw-w64-x86-64-win32 is installed: ./setup test installs it)")
     else:
         check_zip(report, args)
         check_exe(report, args)

@@ -3,7 +3,8 @@
 Linux window is (tests/e2e/run_e2e.py, whose scenarios run here unchanged).
 
     run_wine.py --zip PATH --snapshot PATH --wmclose PATH --walk-exe PATH
-                --native-walk PATH --prefix DIR [--screenshots DIR]
+                --native-walk PATH --message-box PATH --console-run PATH --prefix DIR
+                [--screenshots DIR]
 
 The zip is unpacked into a folder whose name has spaces and non-ASCII letters, and the
 program runs from there, with the current directory elsewhere, so the font it draws
@@ -202,6 +203,64 @@ def font_places_scenario(x, args, report, work_dir):
         prog.finish()
 
 
+# The command lines a Windows user gets a message for, what its box must begin with and
+# its line on standard error (standard output for the help), and the exit code.
+MESSAGES = [
+    (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
+    (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
+    (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME]\n", 0),
+]
+
+
+def read_message_box(args, env):
+    """(found, text) of the box titled Rifrazione, read and closed by the helper."""
+    rc, out, err = e2e.run([WINE, args.message_box, "Rifrazione", "10"], env, timeout=30)
+    return rc == 0, out.decode(errors="replace") if rc == 0 else f"no box ({e2e.exit_text(rc)} {err[-200:]})"
+
+
+def message_scenario(x, args, report, work_dir):
+    """A command line the program cannot take, or --help, started as from a shortcut: a
+    message box in Italian that lists every palette by both its names, which the program
+    waits on; closed, the program ends with its exit code, the line on its standard
+    error (standard output for the help) as well. Then from a command prompt, whose
+    console shows the line."""
+    for options, box, line, want in MESSAGES:
+        name = " ".join(options)
+        prog = WineProgram(args.program, x.env, work_dir, "message", options)
+        found, text = read_message_box(args, x.env)
+        code, out, err = prog.finish(10)
+        names = [n for n in ("classici (o classic)", "proiettore (o projector)", "carta (o paper)",
+                             "rifrazione.exe --palette=proiettore") if n not in text]
+        report.check(f"rifrazione {name}: a message box in Italian, every palette in it",
+                     found and text.startswith(box) and not names,
+                     f"a box beginning {box!r}, each palette by both its names, an example",
+                     f"{text[:300]!r}, missing {names or 'nothing'}")
+        stream, other = (err, out) if want else (out, err)
+        report.check(f"rifrazione {name}: once the box is closed, exit code {want} and the line",
+                     code == want and stream.decode(errors="replace").startswith(line) and other == b""
+                     and (want == 0 or stream.count(b"\n") == 1),
+                     f"exit code {want}, {'stderr' if want else 'stdout'} beginning {line!r}, the other stream empty",
+                     f"{e2e.exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+    # A command prompt: the program gets no handles, and finds the prompt's console.
+    windows_path = "Z:" + os.path.abspath(args.program).replace("/", "\\")
+    runner = e2e.spawn([WINE, args.console_run, "20", windows_path, "--palette=Sepia"], x.env,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    found, text = read_message_box(args, x.env)
+    try:
+        out, _ = runner.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        e2e.stop(runner)
+        out = b""
+    shown = out.decode(errors="replace")
+    joined = "".join(shown.split())
+    want = "".join("rifrazione: unknown palette 'Sepia'; the palettes are classic, projector, paper".split())
+    report.check("rifrazione --palette=Sepia from a command prompt: the box, and the line on the prompt's console",
+                  found and runner.returncode == 0 and shown.startswith("exit 2\n") and want in joined,
+                  "a box; exit 2; the console showing the line",
+                  f"box {'read' if found else text}, runner {e2e.exit_text(runner.returncode)}, console {shown[:300]!r}")
+
+
 def walk_scenario(args, report, env):
     """The arithmetic: the whole walk of tests/web (every angle at every index), screen
     digest after screen digest, equals the desktop's build."""
@@ -227,6 +286,8 @@ def main():
     parser.add_argument("--cursor", default="", help="the Linux build's cursor helper")
     parser.add_argument("--walk-exe", required=True, help="rifrazione-walk.exe of the Windows build")
     parser.add_argument("--native-walk", required=True, help="the same walk built for Linux")
+    parser.add_argument("--message-box", required=True, help="rifra-message-box.exe of the Windows build")
+    parser.add_argument("--console-run", required=True, help="rifra-console-run.exe of the Windows build")
     parser.add_argument("--prefix", required=True, help="the Wine prefix to make afresh")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
@@ -239,7 +300,8 @@ def main():
     report = e2e.Report()
     print(f"wine: {args.zip}", flush=True)
 
-    inputs = [p for p in (args.zip, args.snapshot, args.wmclose, args.walk_exe, args.native_walk) if not os.path.exists(p)]
+    inputs = [p for p in (args.zip, args.snapshot, args.wmclose, args.walk_exe, args.native_walk, args.message_box,
+                          args.console_run) if not os.path.exists(p)]
     missing = [cmd for cmd in TOOLS if shutil.which(cmd) is None] + ([] if WINE else ["wine64"])
     if inputs or missing:
         report.check("the Windows build and the tools the suite needs", False, "all there",
@@ -272,6 +334,7 @@ def main():
             font_places_scenario(x, args, report, work_dir)
             e2e.close_scenario(x, args, report, work_dir)
             e2e.break_scenario(x, args, report, work_dir)
+            message_scenario(x, args, report, work_dir)
             walk_scenario(args, report, x.env)
             # Last, with a server of their own: a Wine session started without a display
             # keeps a desktop without one, and every later program would find it.
