@@ -16,6 +16,7 @@ suite needs wine, Xvfb, xdotool, ImageMagick and x11-utils, which ./setup test i
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -66,6 +67,32 @@ def wine_environment(prefix):
     reads the Unix names of the folders (Windows itself has them in UTF-16)."""
     return {"WINEPREFIX": prefix, "WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
             "LC_ALL": "C.UTF-8"}
+
+
+@contextlib.contextmanager
+def wine_session(report, log_dir):
+    """An Xvfb of its own and a fresh prefix (WINEPREFIX, from wine_environment) with
+    one wineserver for every program run in it, so that none waits for it to start;
+    the X session is yielded. Afterwards all of it is gone (the prefix holds some 700 MB
+    of Wine's own files; the next run makes it anew). An error the scenarios raise is
+    reported as the suite not running to its end."""
+    wineserver = None
+    try:
+        x = e2e.XSession(log_dir)
+        why = x.start()
+        if not report.check("Xvfb runs", why is None, "a server on a free display", why or x.display):
+            raise RuntimeError("no X server")
+        if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
+            raise RuntimeError("no Wine prefix")
+        wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
+        yield x
+    except (RuntimeError, ValueError, OSError) as problem:
+        report.check("the suite runs to its end", False, "no error", problem)
+    finally:
+        if wineserver is not None:
+            e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
+        e2e.stop_all()
+        shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
 
 
 def make_prefix(report, env, prefix):
@@ -310,45 +337,28 @@ def main():
         print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
         return 1
     os.environ.update(wine_environment(os.path.abspath(args.prefix)))
-    wineserver = None
-    with tempfile.TemporaryDirectory(prefix="rifra-wine-") as work_dir:
-        try:
-            x = e2e.XSession(args.screenshots or work_dir)
-            why = x.start()
-            if not report.check("Xvfb runs", why is None, "a server on a free display", why or x.display):
-                raise RuntimeError("no X server")
-            if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
-                raise RuntimeError("no Wine prefix")
-            # One server for every run, so that none waits for it to start.
-            wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
-            args.program = unpack(report, args.zip, work_dir)
-            e2e.main_scenario(x, args, report, work_dir)
-            for key in ("U", "u"):
-                e2e.quit_scenario(x, args, report, work_dir, key)
-            e2e.full_screen_scenario(x, args, report, work_dir)
-            resize_scenario(x, args, report, work_dir)
-            e2e.pointer_scenario(x, args, report, work_dir)
-            e2e.palette_scenario(x, args, report, work_dir)
-            alt_keys_scenario(x, args, report, work_dir)
-            repeat_scenario(x, args, report, work_dir)
-            font_places_scenario(x, args, report, work_dir)
-            e2e.close_scenario(x, args, report, work_dir)
-            e2e.break_scenario(x, args, report, work_dir)
-            message_scenario(x, args, report, work_dir)
-            walk_scenario(args, report, x.env)
-            # Last, with a server of their own: a Wine session started without a display
-            # keeps a desktop without one, and every later program would find it.
-            e2e.run(["wineserver", "-k"], x.env, timeout=30)
-            e2e.no_display_scenario(args, report, work_dir)
-            e2e.bad_command_line_scenario(args, report, work_dir)
-        except (RuntimeError, ValueError, OSError) as problem:
-            report.check("the suite runs to its end", False, "no error", problem)
-        finally:
-            if wineserver is not None:
-                e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
-            e2e.stop_all()
-            # The prefix holds some 700 MB of Wine's own files; the next run makes it anew.
-            shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
+    with tempfile.TemporaryDirectory(prefix="rifra-wine-") as work_dir, \
+            wine_session(report, args.screenshots or work_dir) as x:
+        args.program = unpack(report, args.zip, work_dir)
+        e2e.main_scenario(x, args, report, work_dir)
+        for key in ("U", "u"):
+            e2e.quit_scenario(x, args, report, work_dir, key)
+        e2e.full_screen_scenario(x, args, report, work_dir)
+        resize_scenario(x, args, report, work_dir)
+        e2e.pointer_scenario(x, args, report, work_dir)
+        e2e.palette_scenario(x, args, report, work_dir)
+        alt_keys_scenario(x, args, report, work_dir)
+        repeat_scenario(x, args, report, work_dir)
+        font_places_scenario(x, args, report, work_dir)
+        e2e.close_scenario(x, args, report, work_dir)
+        e2e.break_scenario(x, args, report, work_dir)
+        message_scenario(x, args, report, work_dir)
+        walk_scenario(args, report, x.env)
+        # Last, with a server of their own: a Wine session started without a display
+        # keeps a desktop without one, and every later program would find it.
+        e2e.run(["wineserver", "-k"], x.env, timeout=30)
+        e2e.no_display_scenario(args, report, work_dir)
+        e2e.bad_command_line_scenario(args, report, work_dir)
     print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
 
