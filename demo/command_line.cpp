@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "demo/standard_streams.h"
+
 namespace {
 
 // What each palette is for.
@@ -66,13 +68,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--palette") == 0) {
             name = "";
         } else {
-            return Bad("unknown option '" + std::string(arg) + "'",
+            return Bad("unknown option " + QuotedArgument(arg),
                        "Opzione sconosciuta: " + Quoted(arg) + ". Rifrazione conosce solo --palette=NOME e --help.");
         }
         if (*name == '\0')
             return Bad("--palette needs a name: " + EnglishNames(), "Dopo --palette manca il nome dei colori.");
         if (!FindPalette(name, &c.palette))
-            return Bad("unknown palette '" + std::string(name) + "'; the palettes are " + EnglishNames(),
+            return Bad("unknown palette " + QuotedArgument(name) + "; the palettes are " + EnglishNames(),
                        "Colori " + Quoted(name) + " sconosciuti.");
     }
     return c;

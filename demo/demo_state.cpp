@@ -1,5 +1,7 @@
 #include "demo/demo_state.h"
 
+#include "optics/optics_math.h"
+
 DemoState Demo{};
 
 void InitState() {
@@ -8,6 +10,7 @@ void InitState() {
     Demo.PrevOutgoing = 0;
     Demo.Outgoing = 0;
     Demo.Index = 0.6;
+    Demo.Critical = CriticalAngle(Demo.Index);
     Demo.ShowProjections = false;
     Demo.RayLength = 196;
 }

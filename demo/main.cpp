@@ -4,18 +4,28 @@
 //     rifrazione [--palette=NAME]
 //
 // The command line is command_line.h's. One it cannot take: its message (on standard
-// error, or on Windows in a message box too) and exit code 2; --help: the help, 0.
+// error, or on Windows in a message box too) and exit code 2; --help: the help, 0, or
+// 2 when it could not be written.
+#include <string>
+
 #include "backends/user_message.h"
 #include "demo/command_line.h"
 #include "demo/program.h"
+#include "demo/standard_streams.h"
 #include "keys/input.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
 
 int main(int argc, char** argv) {
+    KeepStandardDescriptors();
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.exitCode >= 0) {
         TellUser(line.kind, line.lines.c_str(), line.text.c_str());
+        std::string error;
+        if (line.kind == kMessageHelp && !StandardOutputWritten(&error)) {
+            TellUser(kMessageError, ("rifrazione: " + error + "\n").c_str(), error.c_str());
+            return kBadCommandLine;
+        }
         return line.exitCode;
     }
     SelectPalette(line.palette);

@@ -33,7 +33,6 @@ void ChangeIndex(double step) {
 }  // namespace
 
 void UpdateScene() {
-    DrawFrame();
     EraseRays();
     if (std::fabs(Demo.Incidence) < Demo.Critical) {
         Demo.TotalReflection = false;
@@ -43,18 +42,15 @@ void UpdateScene() {
         Demo.Outgoing = Demo.Incidence;
     }
     ShowOutgoingLabel();
-    DrawIncidentRay(Demo.Incidence, Demo.IncidentColor);
-    DrawOutgoingRay(Demo.Outgoing, Demo.OutgoingColor);
-    ShowTopReadout(Demo.Incidence, Demo.IncidentColor);
-    ShowBottomReadout(Demo.Outgoing, Demo.OutgoingColor);
     Demo.PrevIncidence = Demo.Incidence;
     Demo.PrevOutgoing = Demo.Outgoing;
-    // Projections follow the rays: the frame redraw above showed the old angles, so the
-    // boundary is redrawn (wiping them) and the projections of the new angles drawn.
-    if (Demo.ShowProjections) {
-        DrawBoundary();
-        DrawProjections();
-    }
+    // The frame after the erase, which took the pixels the old rays shared with the
+    // normal and the boundary, and before the new rays, which lie over it; its
+    // projections are the new angles'. So the picture is the state's alone, whatever
+    // the rays on the screen before.
+    ShowFrame();
+    ShowTopReadout(Demo.Incidence, Demo.IncidentColor);
+    ShowBottomReadout(Demo.Outgoing, Demo.OutgoingColor);
 }
 
 void ArrowCommand(unsigned char extKey) {
@@ -78,9 +74,9 @@ void ArrowCommand(unsigned char extKey) {
 void LetterCommand(unsigned char key) {
     if (key == 'N') {
         Demo.ShowNormal = !Demo.ShowNormal;
-        DrawFrame();
+        ShowFrame();
     } else if (key == 'P') {
         Demo.ShowProjections = !Demo.ShowProjections;
-        DrawFrame();
+        ShowFrame();
     }
 }
