@@ -141,11 +141,7 @@ def main():
         parser.add_argument(name, required=True)
     parser.add_argument("--screenshots", default="")
     args = parser.parse_args()
-    if args.screenshots:
-        os.makedirs(args.screenshots, exist_ok=True)
-        for name in os.listdir(args.screenshots):
-            if name.endswith(".png"):
-                os.remove(os.path.join(args.screenshots, name))
+    run_wine.clear_screenshots(args.screenshots)
     report = e2e.Report()
     print(f"msi: {args.msi}", flush=True)
     missing = [p for p in (args.msi, args.zip, args.snapshot, args.icon) if not os.path.exists(p)]

@@ -69,6 +69,15 @@ def wine_environment(prefix):
             "LC_ALL": "C.UTF-8"}
 
 
+def clear_screenshots(folder):
+    """The folder for the screenshots checked, without a previous run's, which would mislead."""
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            if name.endswith(".png"):
+                os.remove(os.path.join(folder, name))
+
+
 @contextlib.contextmanager
 def wine_session(report, log_dir):
     """An Xvfb of its own and a fresh prefix (WINEPREFIX, from wine_environment) with
@@ -319,11 +328,7 @@ def main():
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
     args.keyflood = ""
-    if args.screenshots:
-        os.makedirs(args.screenshots, exist_ok=True)
-        for name in os.listdir(args.screenshots):
-            if name.endswith(".png"):
-                os.remove(os.path.join(args.screenshots, name))
+    clear_screenshots(args.screenshots)
     report = e2e.Report()
     print(f"wine: {args.zip}", flush=True)
 
