@@ -43,11 +43,12 @@ void Present() {
 
 }  // namespace
 
-// The page's palette control (page.js): shows the picture in the palette named, at
-// once when the screen is open; 1 when name is a palette, 0 (nothing changed) when not.
-extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_palette(const char* name) {
+// The page's palette control (page.js): shows the picture in the palette named (in any
+// of the names FindPalette takes), at once when the screen is open; the palette's own
+// name ("paper" for "Carta"), or null (nothing changed) when name names none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_select_palette(const char* name) {
     PaletteId id;
-    if (!FindPalette(name, &id)) return 0;
+    if (!FindPalette(name, &id)) return nullptr;
     SelectPalette(id);
     // Called only while the program waits (the page's script runs between its reads),
     // so the screen stands complete.
@@ -55,7 +56,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_palette(const char* name) {
         Present();
         MarkPresented();
     }
-    return 1;
+    return PaletteNames[id];
 }
 
 bool DeviceOpen() {

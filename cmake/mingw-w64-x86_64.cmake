@@ -1,12 +1,14 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (apt-get install
-# g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64): the preset "windows" uses this file.
-# The posix thread model's compiler, whose C++ library is complete; its winpthread is
-# linked statically with the rest (cmake/windows.cmake).
+# g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64): the preset "windows" uses this file.
+# The win32 thread model's compiler: the program starts no thread, and the posix model's
+# winpthread, linked in statically, would bring calls such as SetSystemTime,
+# SuspendThread, SetThreadContext and OpenProcess into its imports, which antivirus
+# heuristics hold against a program.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(RIFRA_MINGW_TRIPLE x86_64-w64-mingw32)
-find_program(CMAKE_CXX_COMPILER NAMES ${RIFRA_MINGW_TRIPLE}-g++-posix ${RIFRA_MINGW_TRIPLE}-g++ REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${RIFRA_MINGW_TRIPLE}-g++-win32 REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${RIFRA_MINGW_TRIPLE}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${RIFRA_MINGW_TRIPLE})

@@ -1,9 +1,11 @@
-# The Windows program and its zip, cross-built on Debian with mingw-w64:
+# The Windows program, its zip and its installer, cross-built on Debian with mingw-w64:
 #     cmake --preset windows && cmake --build --preset windows          # build-windows/rifrazione.exe
-#     cmake --build --preset windows --target package                   # the zip beside it
+#     cmake --build --preset windows --target package                   # the zip, the MSI, SHA256SUMS
+#     cmake --build --preset windows --target msi                       # the MSI alone
+#     cmake --build --preset windows --target sign                      # the same, signed, in signed/
 # Included by CMakeLists.txt, after program.cmake, when the toolchain is Windows'
 # (cmake/mingw-w64-x86_64.cmake). The program is one file that needs only Windows' own
-# DLLs: the C++ runtime, libgcc and winpthread are linked in. The icon is drawn by the
+# DLLs: the C++ runtime and libgcc are linked in. The icon is drawn by the
 # snapshot tool, so the build needs that tool and rifra-ico built for the machine that
 # builds: RIFRA_HOST_TOOLS names a build of this tree that has them, else they are built
 # first in host-tools/ under this build.
@@ -12,7 +14,7 @@ enable_language(RC)
 
 set(RIFRA_HOST_TOOLS "" CACHE PATH
     "A build of this tree for the building machine holding rifrazione-snapshot and rifra-ico (empty: built here)")
-option(RIFRA_WINDOWS_TEST_PROGRAMS "Also build rifrazione-walk.exe, for the tests run under Wine" OFF)
+option(RIFRA_WINDOWS_TEST_PROGRAMS "Also build rifrazione-walk.exe and rifra-message-box.exe, for the tests run under Wine" OFF)
 set(RIFRAZIONE_FONT_FILE "/usr/share/hershey-fonts/rowmans.jhf" CACHE FILEPATH
     "The stroked font that travels beside the program (Debian's hershey-fonts-data)")
 if(NOT EXISTS "${RIFRAZIONE_FONT_FILE}")
@@ -76,9 +78,11 @@ set_source_files_properties(${gen}/rifrazione.rc PROPERTIES OBJECT_DEPENDS "${RI
 set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/maths/win32_libm.cpp ${RIFRA_ROOT}/maths/exact_trig.cpp)
 
 add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/backends/win32_window.cpp
-  ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
+  ${RIFRA_ROOT}/backends/win32_messages.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
 target_link_libraries(rifrazione PRIVATE rifra_window)
-target_link_options(rifrazione PRIVATE -static -s)
+# No build time in the PE header, and no build folder in the program: two builds of a
+# commit give the same bytes.
+target_link_options(rifrazione PRIVATE -static -s -Wl,--no-insert-timestamp)
 
 # The font beside the program, where it looks first.
 add_custom_command(TARGET rifrazione POST_BUILD
@@ -90,22 +94,88 @@ if(RIFRA_WINDOWS_TEST_PROGRAMS)
   add_executable(rifrazione-walk ${RIFRA_ROOT}/tests/web/walk.cpp ${RIFRA_WINDOWS_MATH})
   target_link_libraries(rifrazione-walk PRIVATE headless)
   target_link_options(rifrazione-walk PRIVATE -static)
+  # Reads and closes the message box the program shows for its command line, and runs
+  # the program as a command prompt does, reading the prompt's console.
+  add_executable(rifra-message-box ${RIFRA_ROOT}/tests/windows/message_box.cpp)
+  add_executable(rifra-console-run ${RIFRA_ROOT}/tests/windows/console_run.cpp)
+  target_link_options(rifra-message-box PRIVATE -static)
+  target_link_options(rifra-console-run PRIVATE -static -municode)
 endif()
 
-# The zip: one folder, rifrazione-VERSION/, that runs from wherever it is copied.
-set(folder rifrazione-${PROJECT_VERSION})
+# The release files, the same bytes from every build of a commit (packaging/windows/
+# release.py; its times are the commit's, or SOURCE_DATE_EPOCH's):
+#   package  rifrazione-VERSION-windows-x64.zip, one folder rifrazione-VERSION/ that runs
+#            from wherever it is copied, for teachers; the MSI (below); SHA256SUMS
+#   msi      rifrazione-VERSION-windows-x64.msi, for a school's IT (wixl): per machine under
+#            Program Files, a Start-menu entry, silent install, upgrade in place
+#   sign     the same, the program and the MSI signed (osslsigncode), in signed/: needs
+#            RIFRAZIONE_SIGN_CERT and RIFRAZIONE_SIGN_KEY
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(RIFRA_WIXL wixl)
+set(RIFRAZIONE_SIGN_CERT "" CACHE FILEPATH "The code-signing certificate (PEM, with its chain) for the target sign")
+set(RIFRAZIONE_SIGN_KEY "" CACHE FILEPATH "Its private key (PEM, unencrypted): keep it out of the sources")
+set(RIFRAZIONE_SIGN_TIMESTAMP_URL "" CACHE STRING "An RFC 3161 time-stamp server for the signatures (empty: none)")
+
 foreach(text LEGGIMI README)
   configure_file(${RIFRA_ROOT}/packaging/windows/${text}.txt.in ${gen}/${text}.txt @ONLY NEWLINE_STYLE CRLF)
 endforeach()
 configure_file(${RIFRA_ROOT}/LICENSE ${gen}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${RIFRA_ROOT}/packaging/windows/LICENSE-fonts.txt ${gen}/LICENSE-fonts.txt @ONLY NEWLINE_STYLE CRLF)
-install(TARGETS rifrazione RUNTIME DESTINATION ${folder})
-install(FILES ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${gen}/LEGGIMI.txt ${gen}/README.txt
-        DESTINATION ${folder})
+set(release ${Python3_EXECUTABLE} ${RIFRA_ROOT}/packaging/windows/release.py)
+set(release_name rifrazione-${PROJECT_VERSION}-windows-x64)
+set(release_texts ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${gen}/LEGGIMI.txt ${gen}/README.txt)
 
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME rifrazione)
-set(CPACK_PACKAGE_VENDOR "${RIFRA_VENDOR}")
-set(CPACK_PACKAGE_FILE_NAME rifrazione-${PROJECT_VERSION}-windows-x64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)  # the folder is the install's own
-include(CPack)
+# The commands that write the zip, the MSI (signed with a certificate, when one is
+# given) and SHA256SUMS of the program `exe` into `dir`, in order, into ZIP, MSI and
+# SUMS. The targets run them at every build: they take a second, and a new commit
+# gives new times.
+function(rifra_release dir exe cert)
+  set(zip ${dir}/${release_name}.zip)
+  set(msi ${dir}/${release_name}.msi)
+  set(signing)
+  if(cert)
+    set(signing --cert ${RIFRAZIONE_SIGN_CERT} --key ${RIFRAZIONE_SIGN_KEY} --timestamp=${RIFRAZIONE_SIGN_TIMESTAMP_URL})
+  endif()
+  set(ZIP COMMAND ${release} zip --source ${RIFRA_ROOT} --out ${zip} --folder rifrazione-${PROJECT_VERSION}
+          ${exe} ${release_texts} PARENT_SCOPE)
+  set(MSI COMMAND ${release} msi --source ${RIFRA_ROOT} --out ${msi} --wxs ${RIFRA_ROOT}/packaging/windows/rifrazione.wxs
+          --version ${PROJECT_VERSION} --manufacturer ${RIFRA_VENDOR} --icon ${RIFRA_ICO} ${signing}
+          ${exe} ${release_texts} PARENT_SCOPE)
+  set(summed ${exe} ${zip})
+  if(RIFRA_WIXL)
+    list(APPEND summed ${msi})
+  endif()
+  set(SUMS COMMAND ${release} sums --out ${dir}/SHA256SUMS ${summed} PARENT_SCOPE)
+endfunction()
+
+rifra_release(${CMAKE_BINARY_DIR} $<TARGET_FILE:rifrazione> "")
+# CMake keeps the name "package" for CPack while a build holds CPack's settings, as one
+# made before the zip was release.py's does.
+file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
+if(RIFRA_WIXL)
+  add_custom_target(package ${ZIP} ${MSI} ${SUMS} DEPENDS rifrazione ${RIFRA_ICO} VERBATIM)
+  add_custom_target(msi ${MSI} DEPENDS rifrazione ${RIFRA_ICO} VERBATIM)
+else()
+  message(STATUS "rifrazione: no wixl, so the target package makes no MSI and msi fails: apt-get install wixl")
+  add_custom_target(package ${ZIP} ${SUMS} DEPENDS rifrazione VERBATIM)
+  add_custom_target(msi COMMAND ${CMAKE_COMMAND} -E echo "msi: wixl is missing: apt-get install wixl"
+                        COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+endif()
+
+if(RIFRAZIONE_SIGN_CERT AND RIFRAZIONE_SIGN_KEY)
+  set(signed ${CMAKE_BINARY_DIR}/signed)
+  rifra_release(${signed} ${signed}/rifrazione.exe signed)
+  add_custom_target(sign
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${signed}
+    COMMAND ${release} sign --cert ${RIFRAZIONE_SIGN_CERT} --key ${RIFRAZIONE_SIGN_KEY}
+            --timestamp=${RIFRAZIONE_SIGN_TIMESTAMP_URL} --in $<TARGET_FILE:rifrazione> --out ${signed}/rifrazione.exe
+    ${ZIP} ${MSI} ${SUMS}
+    DEPENDS rifrazione ${RIFRA_ICO}
+    COMMENT "Signing rifrazione.exe and the MSI into ${signed}"
+    VERBATIM)
+else()
+  add_custom_target(sign
+    COMMAND ${CMAKE_COMMAND} -E echo "sign: set RIFRAZIONE_SIGN_CERT and RIFRAZIONE_SIGN_KEY to the certificate and its key"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+endif()

@@ -3,66 +3,32 @@
 //
 //     rifrazione [--palette=NAME]
 //
-// NAME is classic (the default), projector or paper (screen/palette.h). A command
-// line it cannot take: one line on standard error, exit code 2.
-#include <cstdio>
-#include <cstring>
+// The command line is command_line.h's. One it cannot take: its message (on standard
+// error, or on Windows in a message box too) and exit code 2; --help: the help, 0, or
+// 2 when it could not be written.
 #include <string>
 
+#include "backends/user_message.h"
+#include "demo/command_line.h"
 #include "demo/program.h"
-#include "screen/graphics.h"
-#include "keys/input.h"
-#include "screen/palette.h"
 #include "demo/standard_streams.h"
-
-namespace {
-
-constexpr int kBadCommandLine = 2;
-
-// The command line's palette into *palette; false, with the line to print, when the
-// command line is not the program's.
-bool ReadCommandLine(int argc, char** argv, PaletteId* palette, std::string* error, bool* help) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* name = nullptr;
-        if (std::strncmp(arg, "--palette=", 10) == 0) {
-            name = arg + 10;
-        } else if (std::strcmp(arg, "--palette") == 0 && i + 1 < argc) {
-            name = argv[++i];
-        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            *help = true;
-            return false;
-        } else {
-            *error = std::strcmp(arg, "--palette") == 0 ? "--palette needs a name: " + std::string(PaletteNameList())
-                                                         : "unknown option " + QuotedArgument(arg);
-            return false;
-        }
-        if (!FindPalette(name, palette)) {
-            *error = "unknown palette " + QuotedArgument(name) + "; the palettes are " + std::string(PaletteNameList());
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
+#include "keys/input.h"
+#include "screen/graphics.h"
+#include "screen/palette.h"
 
 int main(int argc, char** argv) {
     KeepStandardDescriptors();
-    PaletteId palette = kClassicPalette;
-    std::string error;
-    bool help = false;
-    if (!ReadCommandLine(argc, argv, &palette, &error, &help)) {
-        if (help) {
-            std::printf("usage: rifrazione [--palette=NAME]\n"
-                        "  --palette=NAME  the picture's shades: %s (default classic)\n",
-                        PaletteNameList());
-            if (StandardOutputWritten(&error)) return 0;
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.exitCode >= 0) {
+        TellUser(line.kind, line.lines.c_str(), line.text.c_str());
+        std::string error;
+        if (line.kind == kMessageHelp && !StandardOutputWritten(&error)) {
+            TellUser(kMessageError, ("rifrazione: " + error + "\n").c_str(), error.c_str());
+            return kBadCommandLine;
         }
-        std::fprintf(stderr, "rifrazione: %s\n", error.c_str());
-        return kBadCommandLine;
+        return line.exitCode;
     }
-    SelectPalette(palette);
+    SelectPalette(line.palette);
     try {
         StartUp();
         CommandLoop();

@@ -1,6 +1,5 @@
 #include "screen/palette.h"
 
-#include <cstring>
 #include <string>
 
 // Colour numbers that the picture does not use keep their standard shades.
@@ -21,25 +20,44 @@ const uint32_t Palettes[kPaletteCount][ColorCount] = {
 };
 
 const char* const PaletteNames[kPaletteCount] = {"classic", "projector", "paper"};
+const char* const ItalianPaletteNames[kPaletteCount] = {"classici", "proiettore", "carta"};
 
 namespace {
 
 PaletteId Shown = kClassicPalette;
 
+std::string JoinNames(const char* const* names) {
+    std::string s;
+    for (int i = 0; i < kPaletteCount; ++i) s += std::string(i ? ", " : "") + names[i];
+    return s;
+}
+
+// ASCII case folding only: the names are ASCII, and a locale's rules (a Turkish
+// dotless i) must not make "CLASSICI" another word.
+bool SameLetters(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        const char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+        if (x == '\0') return true;
+    }
+}
+
 }  // namespace
 
 const char* PaletteNameList() {
-    static const std::string list = [] {
-        std::string s;
-        for (int i = 0; i < kPaletteCount; ++i) s += std::string(i ? ", " : "") + PaletteNames[i];
-        return s;
-    }();
+    static const std::string list = JoinNames(PaletteNames);
+    return list.c_str();
+}
+
+const char* ItalianPaletteNameList() {
+    static const std::string list = JoinNames(ItalianPaletteNames);
     return list.c_str();
 }
 
 bool FindPalette(const char* name, PaletteId* id) {
     for (int i = 0; name != nullptr && i < kPaletteCount; ++i) {
-        if (std::strcmp(name, PaletteNames[i]) == 0) {
+        if (SameLetters(name, PaletteNames[i]) || SameLetters(name, ItalianPaletteNames[i])) {
             *id = static_cast<PaletteId>(i);
             return true;
         }

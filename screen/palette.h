@@ -4,7 +4,7 @@
 //
 // Usage:
 //     PaletteId id;
-//     if (!FindPalette(name, &id)) ...   // not one of PaletteNames
+//     if (!FindPalette(name, &id)) ...   // not one of PaletteNames or ItalianPaletteNames
 //     SelectPalette(id);                 // before the screen is shown
 //     ShownPalette()[kYellow]            // 0xRRGGBB of colour number 14
 //
@@ -26,11 +26,18 @@ extern const uint32_t Palettes[kPaletteCount][ColorCount];
 // Each palette's name, as the command lines and the page take it: "classic", ...
 extern const char* const PaletteNames[kPaletteCount];
 
+// The same in Italian, as the page's "Colori" control calls them: "classici", ...
+extern const char* const ItalianPaletteNames[kPaletteCount];
+
 const char* PaletteNameList();
 // The names, in order, parted by ", ": "classic, projector, paper".
 
+const char* ItalianPaletteNameList();
+// The Italian names, in order, parted by ", ": "classici, proiettore, carta".
+
 bool FindPalette(const char* name, PaletteId* id);
-// True, with *id, when name (exactly, lower case) names a palette.
+// True, with *id, when name is one of PaletteNames or ItalianPaletteNames in any
+// letter case (ASCII letters only; nothing around it).
 
 void SelectPalette(PaletteId id);
 // Shows the colour numbers in palette id from now on; the devices show it at their

@@ -191,22 +191,35 @@ TEST(PaletteChoice, ChangesTheShadesOnly) {
                 ASSERT_EQ(other.rgb[i], Palettes[id][other.numbers[i]]) << PaletteNames[id] << ", pixel " << i;
         }
     }
-    // Names, exactly.
-    PaletteId id;
+    // Names in English or Italian, in any letter case, and nothing more.
     struct Case {
         const char* name;
         bool found;
         PaletteId id;
-    } names[] = {{"classic", true, kClassicPalette}, {"projector", true, kProjectorPalette},
-                 {"paper", true, kPaperPalette},     {"Paper", false, kClassicPalette},
-                 {"", false, kClassicPalette},       {"paper ", false, kClassicPalette}};
+    } names[] = {{"classic", true, kClassicPalette},   {"projector", true, kProjectorPalette},
+                 {"paper", true, kPaperPalette},       {"Paper", true, kPaperPalette},
+                 {"PROJECTOR", true, kProjectorPalette}, {"classici", true, kClassicPalette},
+                 {"Proiettore", true, kProjectorPalette}, {"CARTA", true, kPaperPalette},
+                 {"cArTa", true, kPaperPalette},       {"", false, kClassicPalette},
+                 {"paper ", false, kClassicPalette},   {" carta", false, kClassicPalette},
+                 {"pape", false, kClassicPalette},     {"papers", false, kClassicPalette},
+                 {"classico", false, kClassicPalette}, {"proiettori", false, kClassicPalette},
+                 {"p\xC1per", false, kClassicPalette}, {"paper\npaper", false, kClassicPalette}};
     for (const Case& c : names) {
-        EXPECT_EQ(FindPalette(c.name, &id), c.found) << '"' << c.name << '"';
-        if (c.found) {
-            EXPECT_EQ(id, c.id) << c.name;
+        PaletteId id = kPaletteCount;
+        const bool found = FindPalette(c.name, &id);
+        EXPECT_EQ(found, c.found) << '"' << c.name << '"';
+        if (c.found && found) {
+            EXPECT_EQ(id, c.id) << '"' << c.name << "\": expected " << PaletteNames[c.id] << ", got " << id;
+        }
+        if (!c.found && !found) {
+            EXPECT_EQ(id, kPaletteCount) << '"' << c.name << "\": *id written";
         }
     }
+    PaletteId id = kPaletteCount;
+    EXPECT_FALSE(FindPalette(nullptr, &id));
     EXPECT_STREQ(PaletteNameList(), "classic, projector, paper");
+    EXPECT_STREQ(ItalianPaletteNameList(), "classici, proiettore, carta");
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "--display-size"}, "--display-size"},
         {{"--out", png, "--display-size", "100x100", "--svg"}, "exclude"},
         {{"--out", png, "--palette", "sepia"}, "classic, projector, paper"},
-        {{"--out", png, "--palette", "Paper"}, "--palette"},
+        {{"--out", png, "--palette", "Papers"}, "--palette"},
         {{"--out", png, "--palette"}, "--palette"},
         {{"--out", png, "tap:640,10"}, "tap:640,10"},
         {{"--out", png, "hold:10,350"}, "hold:10,350"},

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
-    "NAME: classic (the default), projector or paper\n"
+    "NAME: classic (the default), projector or paper, in any case, or classici, proiettore, carta\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
     "any token may end in *COUNT (1..100000)\n";

@@ -286,12 +286,14 @@ function rifraBoardClick(e) {
     rifraPushKey(e.currentTarget.getAttribute("data-key"));
 }
 
-// The palette's names as the program takes them (screen/palette.h), or false.
+// Any of the palette's names the program takes (screen/palette.h: English or Italian,
+// any letter case): the palette's own name, as the control's values are, or false.
 function rifraSelectPalette(name) {
     if (typeof Module === "undefined" || !Module.ccall) return false;
-    var ok = Module.ccall("rifra_select_palette", "number", ["string"], [String(name)]) === 1;
-    if (ok && typeof document !== "undefined") document.documentElement.setAttribute("data-palette", name);
-    return ok;
+    var chosen = Module.ccall("rifra_select_palette", "string", ["string"], [String(name)]);
+    if (!chosen) return false;
+    if (typeof document !== "undefined") document.documentElement.setAttribute("data-palette", chosen);
+    return chosen;
 }
 
 function rifraSay(text) {
@@ -306,8 +308,9 @@ function rifraStartPalette() {
     var name = new URLSearchParams(location.search).get("palette");
     if (name === null) return;
     var select = rifraElement("palette");
-    if (rifraSelectPalette(name)) {
-        if (select) select.value = name;
+    var chosen = rifraSelectPalette(name);
+    if (chosen) {
+        if (select) select.value = chosen;
         return;
     }
     rifraSelectPalette("classic");

@@ -771,7 +771,7 @@ test("page: a finger, a pen or the mouse held on a board button repeats it; slid
     failures.check();
 });
 
-test("page: the palettes, from the control and from ?palette=NAME, show the desktop's picture in the same shades; a bad name falls back and says so", async () => {
+test("page: the palettes, from the control and from ?palette=NAME (English or Italian, any case), show the desktop's picture in the same shades; a bad name falls back and says so", async () => {
     const failures = new RowFailures();
     await withPage(async ({ page }) => {
         await press(page, repeat("ArrowLeft", 5));
@@ -796,6 +796,16 @@ test("page: the palettes, from the control and from ?palette=NAME, show the desk
         const difference = await showsDesktopPicture(page, []);
         if (difference) failures.add("?palette=sepia", `not the classic picture: ${difference}`);
     }, { width: 1280, height: 800 }, "?palette=sepia");
+    // Italian, in any letter case: the palette's own name in the control and the page.
+    await withPage(async ({ page }) => {
+        const got = await page.evaluate(() => ({ value: document.getElementById("palette").value,
+                                                 page: document.documentElement.getAttribute("data-palette"),
+                                                 message: document.getElementById("message").textContent }));
+        if (got.value !== "paper" || got.page !== "paper" || got.message !== "")
+            failures.add("?palette=Carta", `expected the control and the page on "paper", no message; got control "${got.value}", page "${got.page}", message "${got.message}"`);
+        const difference = await showsDesktopPicture(page, [], "paper");
+        if (difference) failures.add("?palette=Carta", `not the paper picture: ${difference}`);
+    }, { width: 1280, height: 800 }, "?palette=Carta");
     failures.check();
 });
 

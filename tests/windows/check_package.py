@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""The Windows zip, file by file, and the program inside it, by its PE headers.
+"""The Windows zip, file by file, the program inside it, by its PE headers, and the MSI.
 
     check_package.py --zip PATH --exe PATH --version X.Y.Z --font PATH --objdump PATH
+                     --msi PATH --msiinfo PATH
 
 The zip holds one folder, rifrazione-VERSION/, with the program, the font and its
 terms, the licence and the two short texts; the program imports only Windows' own
 DLLs, is a GUI program, and carries its icon (every size Windows asks for), its
 manifest (per-monitor DPI awareness, no administrator rights) and its version among its
-resources. What Wine cannot show, a real Windows reads from here. One line per check;
+resources; the MSI's tables say what it installs where. What Wine cannot show, a real
+Windows reads from here. One line per check;
 the last line is "windows package: N passed, M failed".
 """
 
@@ -24,8 +26,13 @@ from run_e2e import Report  # noqa: E402  (the Linux suite's report: one line pe
 
 # Windows' own DLLs, which every Windows has: nothing else may be needed.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
+# What the posix thread model's winpthread brings in; the program needs none of it.
+ALARMING_IMPORTS = {"SetSystemTime", "SuspendThread", "SetThreadContext", "OpenProcess", "GetThreadContext"}
 ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"  # the manifest's supportedOS of Windows 10 and 11
+# The installer's family, the same for every version (packaging/windows/rifrazione.wxs).
+UPGRADE_CODE = "{7D9B4B59-EE42-4139-BD41-5E789A90B8F6}"
 
 
 class PeImage:
@@ -129,8 +136,12 @@ def check_zip(report, args):
         thanked = [w for w in ("originally created by Dr.", "James Hurt") if w in terms]
         report.check("LICENSE-fonts.txt carries the acknowledgements the font's terms ask for", len(thanked) == 2,
                      "Hershey's and Hurt's", f"{thanked}")
-        for name, words in (("LEGGIMI.txt", ("rifrazione.exe", "amministratore", "doppio clic")),
-                            ("README.txt", ("rifrazione.exe", "administrator", "double-click")),
+        for name, words in (("LEGGIMI.txt", ("rifrazione.exe", "amministratore", "doppio clic", "Windows 10",
+                                             "64 bit", "Estrai tutto", "Esegui comunque", "--palette=proiettore",
+                                             "msiexec /i", "/qn")),
+                            ("README.txt", ("rifrazione.exe", "administrator", "double-click", "Windows 10", "64-bit",
+                                            "Extract All", "Run anyway", "--palette=proiettore", "msiexec /i",
+                                            "/qn")),
                             ("LICENSE.txt", ("MIT License", "Permission is hereby granted"))):
             text = z.read(folder + name)
             lone = text.replace(b"\r\n", b"").count(b"\n")
@@ -139,13 +150,36 @@ def check_zip(report, args):
                          "CRLF only; " + ", ".join(words), f"{lone} bare LF, missing {missing or 'nothing'}")
 
 
+def imports(objdump_output):
+    """{DLL name: [imported names]} from objdump -p's import tables."""
+    table, dll = {}, None
+    for line in objdump_output.splitlines():
+        if "DLL Name:" in line:
+            dll = line.split(":", 1)[1].strip()
+            table[dll] = []
+        elif dll is not None and not line.strip():
+            dll = None
+        elif dll is not None:
+            # "\t<hint>  <ordinal>  <name>" rows, after the table's own header lines.
+            fields = line.split()
+            if len(fields) == 3 and all(c in "0123456789abcdef" for c in fields[0]) and fields[1].isdigit():
+                table[dll].append(fields[2])
+    return table
+
+
 def check_exe(report, args):
     rc = subprocess.run([args.objdump, "-p", args.exe], capture_output=True, text=True)
-    dlls = sorted(line.split(":", 1)[1].strip() for line in rc.stdout.splitlines() if "DLL Name:" in line)
+    table = imports(rc.stdout)
+    dlls = sorted(table)
     foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS]
-    report.check("the program imports only Windows' own DLLs (C++ runtime, libgcc, winpthread linked in)",
+    report.check("the program imports only Windows' own DLLs (C++ runtime and libgcc linked in)",
                  rc.returncode == 0 and dlls and not foreign, " ".join(sorted(SYSTEM_DLLS)) + " at most",
                  " ".join(dlls) or rc.stderr.strip())
+    names = {name for listed in table.values() for name in listed}
+    alarming = sorted(names & ALARMING_IMPORTS)
+    report.check("no import that antivirus heuristics hold against a program (the win32 thread model's runtime)",
+                 len(names) > 50 and not alarming, f"none of {' '.join(sorted(ALARMING_IMPORTS))} among the imports",
+                 f"{len(names)} names, of them {' '.join(alarming) or 'none of those'}")
     with open(args.exe, "rb") as f:
         image = PeImage(f.read())
     report.check("a GUI program (no console window opens)", image.subsystem == 2, "subsystem 2 (Windows GUI)",
@@ -180,6 +214,9 @@ def check_exe(report, args):
     report.check("the manifest: per-monitor DPI awareness, so Windows never stretches the picture",
                  awareness.split(",")[0].strip() == "PerMonitorV2" and aware.lower() == "true/pm",
                  "dpiAwareness PerMonitorV2 first, dpiAware true/pm", f"dpiAwareness {awareness!r}, dpiAware {aware!r}")
+    claimed = sorted(e.attrib.get("Id", "").lower() for e in root.iter() if local(e.tag) == "supportedOS")
+    report.check("the manifest: claims Windows 10 and 11 alone, the systems the program is tested for",
+                 claimed == [WINDOWS_10], f"supportedOS {WINDOWS_10}", f"{claimed}")
     level = found.get("requestedExecutionLevel", ("", {}))[1].get("level")
     report.check("the manifest: runs as the user who starts it, no administrator rights", level == "asInvoker",
                  "requestedExecutionLevel asInvoker", repr(level))
@@ -197,6 +234,42 @@ def check_exe(report, args):
                  f"{key} {signature:#x} {'.'.join(map(str, fixed))} {strings}")
 
 
+def msi_table(msiinfo, msi, table):
+    """The rows of an MSI table as dicts by column, read by msitools' msiinfo."""
+    rc = subprocess.run([msiinfo, "export", msi, table], capture_output=True, text=True)
+    lines = rc.stdout.splitlines()
+    if rc.returncode != 0 or len(lines) < 3:
+        return []
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]
+
+
+def check_msi(report, args):
+    """What Wine's Windows Installer cannot show (it keeps a per-machine package's
+    shortcuts in the user's menu): the package asks for the machine, Program Files, the
+    Start menu, 64-bit Windows, and replaces any other version of the same UpgradeCode."""
+    table = lambda name: msi_table(args.msiinfo, args.msi, name)  # noqa: E731
+    props = {row["Property"]: row["Value"] for row in table("Property")}
+    want = {"ALLUSERS": "1", "ProductName": "Rifrazione", "ProductVersion": args.version,
+            "UpgradeCode": UPGRADE_CODE, "ARPPRODUCTICON": "rifrazione.ico"}
+    got = {k: props.get(k) for k in want}
+    report.check("the MSI: per machine, this version, the fixed UpgradeCode, the icon in the uninstall entry",
+                 got == want, f"{want}", f"{got}")
+    dirs = {row["Directory"]: (row["Directory_Parent"], row["DefaultDir"]) for row in table("Directory")}
+    shortcut = [(r["Directory_"], r["Name"], r["Icon_"]) for r in table("Shortcut")]
+    report.check("the MSI: the program in Program Files\\Rifrazione, one Start-menu entry Rifrazione with the icon",
+                 dirs.get("INSTALLDIR") == ("ProgramFiles64Folder", "Rifrazione")
+                 and shortcut == [("ProgramMenuFolder", "Rifrazione", "rifrazione.ico")],
+                 "INSTALLDIR under ProgramFiles64Folder; [('ProgramMenuFolder', 'Rifrazione', 'rifrazione.ico')]",
+                 f"INSTALLDIR {dirs.get('INSTALLDIR')}; {shortcut}")
+    upgrades = [(r["UpgradeCode"], r["Attributes"]) for r in table("Upgrade")]
+    conditions = [r["Condition"] for r in table("LaunchCondition")]
+    report.check("the MSI: an older version of the same UpgradeCode is replaced; 64-bit Windows only",
+                 any(code == UPGRADE_CODE for code, _ in upgrades) and "VersionNT64" in conditions,
+                 f"an Upgrade row for {UPGRADE_CODE}; the launch condition VersionNT64",
+                 f"{upgrades}; {conditions}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--zip", required=True)
@@ -204,16 +277,20 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--font", required=True)
     parser.add_argument("--objdump", required=True)
+    parser.add_argument("--msi", required=True)
+    parser.add_argument("--msiinfo", required=True)
     args = parser.parse_args()
     report = Report()
-    missing = [p for p in (args.zip, args.exe, args.font, args.objdump) if not os.path.exists(p)]
+    missing = [p for p in (args.zip, args.exe, args.font, args.objdump, args.msi, args.msiinfo)
+               if not os.path.exists(p)]
     if missing:
         report.check("the Windows build and its tools", False, "the zip, the program, the font and objdump",
                      f"missing {' '.join(missing)} (the build cross-compiles the program when "
-                     "g++-mingw-w64-x86-64 is installed: ./setup test installs it)")
+                     "g++-mingw-w64-x86-64-win32 and wixl are installed, msiinfo is msitools': ./setup test installs them)")
     else:
         check_zip(report, args)
         check_exe(report, args)
+        check_msi(report, args)
     print(f"windows package: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
 

@@ -3,7 +3,8 @@
 Linux window is (tests/e2e/run_e2e.py, whose scenarios run here unchanged).
 
     run_wine.py --zip PATH --snapshot PATH --wmclose PATH --walk-exe PATH
-                --native-walk PATH --prefix DIR [--screenshots DIR]
+                --native-walk PATH --message-box PATH --console-run PATH --prefix DIR
+                [--screenshots DIR]
 
 The zip is unpacked into a folder whose name has spaces and non-ASCII letters, and the
 program runs from there, with the current directory elsewhere, so the font it draws
@@ -15,6 +16,7 @@ suite needs wine, Xvfb, xdotool, ImageMagick and x11-utils, which ./setup test i
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -65,6 +67,41 @@ def wine_environment(prefix):
     reads the Unix names of the folders (Windows itself has them in UTF-16)."""
     return {"WINEPREFIX": prefix, "WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
             "LC_ALL": "C.UTF-8"}
+
+
+def clear_screenshots(folder):
+    """The folder for the screenshots checked, without a previous run's, which would mislead."""
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            if name.endswith(".png"):
+                os.remove(os.path.join(folder, name))
+
+
+@contextlib.contextmanager
+def wine_session(report, log_dir):
+    """An Xvfb of its own and a fresh prefix (WINEPREFIX, from wine_environment) with
+    one wineserver for every program run in it, so that none waits for it to start;
+    the X session is yielded. Afterwards all of it is gone (the prefix holds some 700 MB
+    of Wine's own files; the next run makes it anew). An error the scenarios raise is
+    reported as the suite not running to its end."""
+    wineserver = None
+    try:
+        x = e2e.XSession(log_dir)
+        why = x.start()
+        if not report.check("Xvfb runs", why is None, "a server on a free display", why or x.display):
+            raise RuntimeError("no X server")
+        if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
+            raise RuntimeError("no Wine prefix")
+        wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
+        yield x
+    except (RuntimeError, ValueError, OSError) as problem:
+        report.check("the suite runs to its end", False, "no error", problem)
+    finally:
+        if wineserver is not None:
+            e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
+        e2e.stop_all()
+        shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
 
 
 def make_prefix(report, env, prefix):
@@ -202,6 +239,64 @@ def font_places_scenario(x, args, report, work_dir):
         prog.finish()
 
 
+# The command lines a Windows user gets a message for, what its box must begin with and
+# its line on standard error (standard output for the help), and the exit code.
+MESSAGES = [
+    (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
+    (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
+    (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME]\n", 0),
+]
+
+
+def read_message_box(args, env):
+    """(found, text) of the box titled Rifrazione, read and closed by the helper."""
+    rc, out, err = e2e.run([WINE, args.message_box, "Rifrazione", "10"], env, timeout=30)
+    return rc == 0, out.decode(errors="replace") if rc == 0 else f"no box ({e2e.exit_text(rc)} {err[-200:]})"
+
+
+def message_scenario(x, args, report, work_dir):
+    """A command line the program cannot take, or --help, started as from a shortcut: a
+    message box in Italian that lists every palette by both its names, which the program
+    waits on; closed, the program ends with its exit code, the line on its standard
+    error (standard output for the help) as well. Then from a command prompt, whose
+    console shows the line."""
+    for options, box, line, want in MESSAGES:
+        name = " ".join(options)
+        prog = WineProgram(args.program, x.env, work_dir, "message", options)
+        found, text = read_message_box(args, x.env)
+        code, out, err = prog.finish(10)
+        names = [n for n in ("classici (o classic)", "proiettore (o projector)", "carta (o paper)",
+                             "rifrazione.exe --palette=proiettore") if n not in text]
+        report.check(f"rifrazione {name}: a message box in Italian, every palette in it",
+                     found and text.startswith(box) and not names,
+                     f"a box beginning {box!r}, each palette by both its names, an example",
+                     f"{text[:300]!r}, missing {names or 'nothing'}")
+        stream, other = (err, out) if want else (out, err)
+        report.check(f"rifrazione {name}: once the box is closed, exit code {want} and the line",
+                     code == want and stream.decode(errors="replace").startswith(line) and other == b""
+                     and (want == 0 or stream.count(b"\n") == 1),
+                     f"exit code {want}, {'stderr' if want else 'stdout'} beginning {line!r}, the other stream empty",
+                     f"{e2e.exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+    # A command prompt: the program gets no handles, and finds the prompt's console.
+    windows_path = "Z:" + os.path.abspath(args.program).replace("/", "\\")
+    runner = e2e.spawn([WINE, args.console_run, "20", windows_path, "--palette=Sepia"], x.env,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    found, text = read_message_box(args, x.env)
+    try:
+        out, _ = runner.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        e2e.stop(runner)
+        out = b""
+    shown = out.decode(errors="replace")
+    joined = "".join(shown.split())
+    want = "".join("rifrazione: unknown palette 'Sepia'; the palettes are classic, projector, paper".split())
+    report.check("rifrazione --palette=Sepia from a command prompt: the box, and the line on the prompt's console",
+                  found and runner.returncode == 0 and shown.startswith("exit 2\n") and want in joined,
+                  "a box; exit 2; the console showing the line",
+                  f"box {'read' if found else text}, runner {e2e.exit_text(runner.returncode)}, console {shown[:300]!r}")
+
+
 def walk_scenario(args, report, env):
     """The arithmetic: the whole walk of tests/web (every angle at every index), screen
     digest after screen digest, equals the desktop's build."""
@@ -227,19 +322,18 @@ def main():
     parser.add_argument("--cursor", default="", help="the Linux build's cursor helper")
     parser.add_argument("--walk-exe", required=True, help="rifrazione-walk.exe of the Windows build")
     parser.add_argument("--native-walk", required=True, help="the same walk built for Linux")
+    parser.add_argument("--message-box", required=True, help="rifra-message-box.exe of the Windows build")
+    parser.add_argument("--console-run", required=True, help="rifra-console-run.exe of the Windows build")
     parser.add_argument("--prefix", required=True, help="the Wine prefix to make afresh")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
     args.keyflood = ""
-    if args.screenshots:
-        os.makedirs(args.screenshots, exist_ok=True)
-        for name in os.listdir(args.screenshots):
-            if name.endswith(".png"):
-                os.remove(os.path.join(args.screenshots, name))
+    clear_screenshots(args.screenshots)
     report = e2e.Report()
     print(f"wine: {args.zip}", flush=True)
 
-    inputs = [p for p in (args.zip, args.snapshot, args.wmclose, args.walk_exe, args.native_walk) if not os.path.exists(p)]
+    inputs = [p for p in (args.zip, args.snapshot, args.wmclose, args.walk_exe, args.native_walk, args.message_box,
+                          args.console_run) if not os.path.exists(p)]
     missing = [cmd for cmd in TOOLS if shutil.which(cmd) is None] + ([] if WINE else ["wine64"])
     if inputs or missing:
         report.check("the Windows build and the tools the suite needs", False, "all there",
@@ -248,44 +342,28 @@ def main():
         print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
         return 1
     os.environ.update(wine_environment(os.path.abspath(args.prefix)))
-    wineserver = None
-    with tempfile.TemporaryDirectory(prefix="rifra-wine-") as work_dir:
-        try:
-            x = e2e.XSession(args.screenshots or work_dir)
-            why = x.start()
-            if not report.check("Xvfb runs", why is None, "a server on a free display", why or x.display):
-                raise RuntimeError("no X server")
-            if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
-                raise RuntimeError("no Wine prefix")
-            # One server for every run, so that none waits for it to start.
-            wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
-            args.program = unpack(report, args.zip, work_dir)
-            e2e.main_scenario(x, args, report, work_dir)
-            for key in ("U", "u"):
-                e2e.quit_scenario(x, args, report, work_dir, key)
-            e2e.full_screen_scenario(x, args, report, work_dir)
-            resize_scenario(x, args, report, work_dir)
-            e2e.pointer_scenario(x, args, report, work_dir)
-            e2e.palette_scenario(x, args, report, work_dir)
-            alt_keys_scenario(x, args, report, work_dir)
-            repeat_scenario(x, args, report, work_dir)
-            font_places_scenario(x, args, report, work_dir)
-            e2e.close_scenario(x, args, report, work_dir)
-            e2e.break_scenario(x, args, report, work_dir)
-            walk_scenario(args, report, x.env)
-            # Last, with a server of their own: a Wine session started without a display
-            # keeps a desktop without one, and every later program would find it.
-            e2e.run(["wineserver", "-k"], x.env, timeout=30)
-            e2e.no_display_scenario(args, report, work_dir)
-            e2e.bad_command_line_scenario(args, report, work_dir)
-        except (RuntimeError, ValueError, OSError) as problem:
-            report.check("the suite runs to its end", False, "no error", problem)
-        finally:
-            if wineserver is not None:
-                e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
-            e2e.stop_all()
-            # The prefix holds some 700 MB of Wine's own files; the next run makes it anew.
-            shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
+    with tempfile.TemporaryDirectory(prefix="rifra-wine-") as work_dir, \
+            wine_session(report, args.screenshots or work_dir) as x:
+        args.program = unpack(report, args.zip, work_dir)
+        e2e.main_scenario(x, args, report, work_dir)
+        for key in ("U", "u"):
+            e2e.quit_scenario(x, args, report, work_dir, key)
+        e2e.full_screen_scenario(x, args, report, work_dir)
+        resize_scenario(x, args, report, work_dir)
+        e2e.pointer_scenario(x, args, report, work_dir)
+        e2e.palette_scenario(x, args, report, work_dir)
+        alt_keys_scenario(x, args, report, work_dir)
+        repeat_scenario(x, args, report, work_dir)
+        font_places_scenario(x, args, report, work_dir)
+        e2e.close_scenario(x, args, report, work_dir)
+        e2e.break_scenario(x, args, report, work_dir)
+        message_scenario(x, args, report, work_dir)
+        walk_scenario(args, report, x.env)
+        # Last, with a server of their own: a Wine session started without a display
+        # keeps a desktop without one, and every later program would find it.
+        e2e.run(["wineserver", "-k"], x.env, timeout=30)
+        e2e.no_display_scenario(args, report, work_dir)
+        e2e.bad_command_line_scenario(args, report, work_dir)
     print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
 

@@ -1,0 +1,34 @@
+// command_line.h: the program's command line, and what it tells the user about it.
+//
+//     rifrazione [--palette=NAME]      (or --palette NAME; --help or -h for the help)
+//
+// NAME is any name FindPalette takes (screen/palette.h): classic, projector, paper, or
+// in Italian classici, proiettore, carta, in any letter case. The last --palette counts.
+//
+// Usage (the program's entry):
+//     const CommandLine line = ReadCommandLine(argc, argv);
+//     if (line.exitCode >= 0) {
+//         TellUser(line.kind, line.lines.c_str(), line.text.c_str());   // user_message.h
+//         return line.exitCode;
+//     }
+//     SelectPalette(line.palette);
+#pragma once
+
+#include <string>
+
+#include "backends/user_message.h"
+#include "screen/palette.h"
+
+constexpr int kBadCommandLine = 2;  // the exit code of a command line that is not the program's
+
+struct CommandLine {
+    PaletteId palette = kClassicPalette;  // the palette asked for
+    int exitCode = -1;                    // -1: run; 0: the help asked for; kBadCommandLine
+    MessageKind kind = kMessageHelp;      // what the message is, when exitCode >= 0
+    std::string lines;                    // for a terminal: the help, or one "rifrazione: ..." line
+    std::string text;                     // the same in Italian, for a message box
+};
+
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+// The command line read: what to run with, or the message to give and the exit code.
+// The first option that is not the program's decides; --help wins over what follows.

@@ -1,0 +1,101 @@
+// The program's command line: what each one runs with, or the message and exit code it
+// gives, for a terminal and for a Windows user's message box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo/command_line.h"
+#include "screen/palette.h"
+
+namespace {
+
+CommandLine Read(const std::vector<const char*>& args) {
+    std::vector<const char*> argv = {"rifrazione"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string Show(const std::vector<const char*>& args) {
+    std::string s;
+    for (const char* a : args) s += std::string(s.empty() ? "" : " ") + "'" + a + "'";
+    return "[" + s + "]";
+}
+
+const char* const kNames = "classic, projector, paper (or classici, proiettore, carta)";
+
+TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
+    struct Case {
+        std::vector<const char*> args;
+        int exitCode;
+        PaletteId palette;    // when it runs
+        std::string lines;    // when it does not: exactly (the help: its first line)
+        std::string italian;  // the box's first words
+    } cases[] = {
+        {{}, -1, kClassicPalette, "", ""},
+        {{"--palette=paper"}, -1, kPaperPalette, "", ""},
+        {{"--palette", "projector"}, -1, kProjectorPalette, "", ""},
+        {{"--palette=Proiettore"}, -1, kProjectorPalette, "", ""},
+        {{"--palette=CARTA"}, -1, kPaperPalette, "", ""},
+        {{"--palette=classici"}, -1, kClassicPalette, "", ""},
+        {{"--palette=paper", "--palette=classic"}, -1, kClassicPalette, "", ""},
+        {{"--palette=sepia"}, 2, kClassicPalette,
+         std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n",
+         "Colori \u201csepia\u201d sconosciuti."},
+        {{"--palette="}, 2, kClassicPalette, std::string("rifrazione: --palette needs a name: ") + kNames + "\n",
+         "Dopo --palette manca il nome dei colori."},
+        {{"--palette"}, 2, kClassicPalette, std::string("rifrazione: --palette needs a name: ") + kNames + "\n",
+         "Dopo --palette manca il nome dei colori."},
+        {{"--palette", ""}, 2, kClassicPalette, std::string("rifrazione: --palette needs a name: ") + kNames + "\n",
+         "Dopo --palette manca il nome dei colori."},
+        {{"--frobnicate", "--help"}, 2, kClassicPalette, "rifrazione: unknown option '--frobnicate'\n",
+         "Opzione sconosciuta: \u201c--frobnicate\u201d."},
+        {{"--palette=paper", "-x"}, 2, kClassicPalette, "rifrazione: unknown option '-x'\n",
+         "Opzione sconosciuta: \u201c-x\u201d."},
+        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME]\n", "Rifrazione: la legge di Snell"},
+        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME]\n",
+         "Rifrazione: la legge di Snell"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine got = Read(c.args);
+        const std::string row = Show(c.args);
+        EXPECT_EQ(got.exitCode, c.exitCode) << row;
+        if (c.exitCode < 0) {
+            EXPECT_EQ(got.palette, c.palette) << row << ": expected " << PaletteNames[c.palette] << ", got "
+                                              << got.palette;
+            continue;
+        }
+        EXPECT_EQ(got.kind, c.exitCode == 0 ? kMessageHelp : kMessageError) << row;
+        if (c.exitCode == 0)
+            EXPECT_EQ(got.lines.substr(0, got.lines.find('\n') + 1), c.lines) << row << ": the help's first line";
+        else
+            EXPECT_EQ(got.lines, c.lines) << row;
+        EXPECT_EQ(got.text.compare(0, c.italian.size(), c.italian), 0)
+            << row << ": expected the box to begin \"" << c.italian << "\", got \"" << got.text << "\"";
+    }
+}
+
+// Every message lets its reader go on: the box names each palette by both its names and
+// gives an example, and so do the terminal's lines wherever a palette is in question.
+TEST(CommandLine, EveryMessageNamesEveryPaletteBothWays) {
+    const std::vector<std::vector<const char*>> lines = {{"--help"}, {"--palette=sepia"}, {"--palette"}, {"-q"}};
+    for (const auto& args : lines) {
+        const CommandLine got = Read(args);
+        const bool aboutPalettes = got.lines.find("palette") != std::string::npos;
+        for (int i = 0; i < kPaletteCount; ++i) {
+            for (const char* name : {PaletteNames[i], ItalianPaletteNames[i]}) {
+                EXPECT_TRUE(!aboutPalettes || got.lines.find(name) != std::string::npos)
+                    << Show(args) << ": lines without " << name << ": " << got.lines;
+                EXPECT_NE(got.text.find(name), std::string::npos) << Show(args) << ": the box without " << name;
+            }
+        }
+        EXPECT_NE(got.text.find("rifrazione.exe --palette=proiettore"), std::string::npos)
+            << Show(args) << ": the box gives no example: " << got.text;
+        EXPECT_EQ(got.lines.back(), '\n') << Show(args);
+        if (got.kind == kMessageError) {
+            EXPECT_EQ(got.lines.find('\n'), got.lines.size() - 1) << Show(args) << ": more than one line";
+        }
+    }
+}
+
+}  // namespace
