@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 
 #include <csignal>
 #include <cstdint>
@@ -119,8 +122,26 @@ void FindX11() {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(g.window, &info) && info.subsystem == SDL_SYSWM_X11) g.x11 = info.info.x11.display;
 }
+// SDL wakes its own wait by sending the window an event from a second display
+// connection. The X server may carry out the main connection's DestroyWindow first,
+// so the last wakeup can find the window gone; Xlib's default handler would then end
+// the program with code 1 after it ended well. Only that error is passed over: every
+// other goes to the handler there was before (Xlib's: a message and code 1).
+XErrorHandler PreviousXErrorHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return PreviousXErrorHandler != nullptr ? PreviousXErrorHandler(display, error) : 0;
+}
+
+// Installed before SDL starts, so that SDL's own handler chains to it, and left in place
+// after SDL_Quit, when its second connection is closed and its errors arrive.
+void HandleXErrors() {
+    if (PreviousXErrorHandler == nullptr) PreviousXErrorHandler = XSetErrorHandler(OnXError);
+}
 #else
 void FindX11() {}
+void HandleXErrors() {}
 #endif
 
 // Whether a window manager runs: on X11, whether anyone owns the WM_S0 selection, as
@@ -266,7 +287,9 @@ bool DriverOpen() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is one Esc, not two
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stays up behind other windows
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-    if (!ChooseVideoDrivers() || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!ChooseVideoDrivers()) return false;
+    HandleXErrors();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     g.sdlStarted = true;
     if (VideoDriverShowsNothing()) {
         DriverClose();
