@@ -186,7 +186,10 @@ void WindowFrameSize(int* width, int* height) {
 bool DeviceOpen() {
     if (W.open) return true;
     W = Window{};
-    if (!DriverOpen()) return false;
+    // A window whose picture cannot be drawn (no memory for its buffer) would show only
+    // black: it is no screen, as when there is no display. The hidden window is drawn
+    // once to find out.
+    if (!DriverOpen() || !Present()) return false;
     W.open = true;
     return true;
 }

@@ -788,8 +788,9 @@ def quit_scenario(x, args, report, work_dir, key):
     if prog is None:
         return
     x.keys([key], 20)
-    code, _, _ = prog.finish()
-    report.check(f"{key} ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+    code, _, err = prog.finish()
+    report.check(f"{key} ends the program", code == 0, "exit code 0 within 5 s",
+                 exit_text(code) + (f", stderr {err[-300:]!r}" if err else ""))
 
 
 def window_checks(report, shot, rect):
@@ -1156,6 +1157,19 @@ def bad_command_line_scenario(args, report, work_dir):
                      f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
 
+def no_memory_scenario(x, args, report):
+    """With too little memory for the window's picture (ulimit -v 30000) the program ends
+    as when there is no display: code 1, nothing printed, no black window left open."""
+    with open(args.program, "rb") as f:
+        if b"__asan_init" in f.read():
+            report.note("not checked with too little memory: a sanitizer build reserves terabytes of address space")
+            return
+    rc, out, err = run(["sh", "-c", 'ulimit -v 30000 && exec "$0"', args.program], x.env, timeout=20)
+    report.check("with too little memory to draw the window (ulimit -v 30000), the program ends silently",
+                 rc == 1 and out == b"" and err == "", "exit code 1 within 20 s, nothing on stdout or stderr",
+                 f"{exit_text(rc)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+
+
 def no_display_scenario(args, report, work_dir):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                                              "SDL_VIDEODRIVER")}
@@ -1221,6 +1235,7 @@ def main():
             flood_scenario(x, args, report, work_dir)
             alt_return_scenario(x, args, report, work_dir)
             pointer_flood_scenario(x, args, report, work_dir)
+            no_memory_scenario(x, args, report)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             closed_descriptors_scenario(x, args, report, work_dir)
