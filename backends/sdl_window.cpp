@@ -73,6 +73,11 @@ struct Device {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* x11 = nullptr;  // the window's display connection, under X11
 #endif
+    // The modifiers of the key press the system reported last, valid until its next
+    // event: SDL's key event for that press follows it.
+    bool pressHeldKnown = false;
+    HeldModifiers pressHeld;
+    bool waiting = false;  // in DriverWait: the next event taken wakes it
     bool sigintInstalled = false;
     struct sigaction oldSigint = {};
 };
@@ -200,7 +205,27 @@ void SetWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
-void HandleKeyDown(const SDL_Keysym& key) { WindowKeyPress(MapKeyDown(SdlKey{key.sym, key.scancode, key.mod}), 1); }
+// The press with the modifiers it was made with, where the system says so.
+void HandleKeyDown(const SDL_Keysym& key) {
+    const int mod = g.pressHeldKnown ? SdlModAsHeld(key.mod, g.pressHeld) : key.mod;
+    WindowKeyPress(MapKeyDown(SdlKey{key.sym, key.scancode, mod}), 1);
+}
+
+// The system's own events, each just before SDL's events made of it.
+void HandleSystemEvent(const SDL_SysWMmsg& msg) {
+    g.pressHeldKnown = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != KeyPress) return;
+    const unsigned state = msg.msg.x11.event.xkey.state;
+    g.pressHeld.shift = (state & ShiftMask) != 0;
+    g.pressHeld.ctrl = (state & ControlMask) != 0;
+    g.pressHeld.alt = (state & Mod1Mask) != 0;
+    g.pressHeld.altGr = (state & Mod5Mask) != 0;
+    g.pressHeldKnown = true;
+#else
+    (void)msg;
+#endif
+}
 
 // The finger's place, as fractions of the window, in pixels of the window's buffer.
 void FingerAt(InputKind kind, double x, double y) {
@@ -267,10 +292,29 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
-// Events the program never looks at stay out of SDL's queue, which then holds keys.
-void IgnoreOtherEvents() {
+// Events the program never looks at are not made; the system's own are, for the
+// modifiers of each key press.
+void ChooseEvents() {
     for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED, SDL_MULTIGESTURE, SDL_DOLLARGESTURE})
         SDL_EventState(type, SDL_IGNORE);
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    SDL_EventState(SDL_POLLSENTINEL, SDL_IGNORE);
+#endif
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+// SDL's event filter: every event is handled as SDL makes it, in the order the system
+// reported them, and none is left in SDL's queue (which drops events past 65,535),
+// but for the one that wakes DriverWait, already handled.
+int TakeEvent(void*, SDL_Event* e) {
+    if (e->type == SDL_SYSWMEVENT) {
+        if (e->syswm.msg != nullptr) HandleSystemEvent(*e->syswm.msg);
+        return 0;
+    }
+    HandleEvent(*e);
+    if (!g.waiting) return 0;
+    g.waiting = false;
+    return 1;
 }
 
 }  // namespace
@@ -291,6 +335,7 @@ bool DriverOpen() {
     HandleXErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     g.sdlStarted = true;
+    SDL_SetEventFilter(TakeEvent, nullptr);
     if (VideoDriverShowsNothing()) {
         DriverClose();
         return false;
@@ -319,15 +364,17 @@ bool DriverOpen() {
     }
     SDL_SetWindowMinimumSize(g.window, 320, 240);
     SetWindowIcon();
-    IgnoreOtherEvents();
+    ChooseEvents();
     g.mouseDown = g.fingerDown = false;
     g.mouseKnown = false;
+    g.pressHeldKnown = g.waiting = false;
     InstallSigint();
     return true;
 }
 
 void DriverClose() {
     RestoreSigint();
+    if (g.sdlStarted) SDL_SetEventFilter(nullptr, nullptr);  // the window's last events go to no one
     if (g.window != nullptr) {
         SDL_StopTextInput();
         SDL_DestroyWindow(g.window);
@@ -345,20 +392,16 @@ void DriverClose() {
 
 uint64_t DriverNowMs() { return SDL_GetTicks64(); }
 
-// Every event SDL holds, and every one the display connection has brought meanwhile.
-void DriverTakeEvents() {
-    SDL_PumpEvents();
-    SDL_Event events[64];
-    int n;
-    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
-        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
-}
+// Every event the display connection has brought, each handled by TakeEvent.
+void DriverTakeEvents() { SDL_PumpEvents(); }
 
-// Blocks in the display connection until an event or the time.
+// Blocks in the display connection until an event or the time; the event that wakes
+// it was handled as it came (TakeEvent).
 bool DriverWait(int timeoutMs) {
     SDL_Event e;
+    g.waiting = true;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
-    if (got) HandleEvent(e);
+    g.waiting = false;
     return got != 0 || timeoutMs >= 0;
 }
 

@@ -144,6 +144,18 @@ void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bo
     if (W.layout.w <= 0 || W.layout.h <= 0) return;
     double x, y;
     WindowToScreen(windowX, windowY, &x, &y);
+    // A move that another follows before it is read is seen by no one: the next takes
+    // its place, so a flood of moves queues no more than the presses, releases and keys
+    // between them, and a drag ends where its last move put it.
+    if (kind == kInputMove && !W.queue.empty()) {
+        InputEvent& last = W.queue.back();
+        if (last.kind == kInputMove && last.down == down && last.finger == finger) {
+            last.x = x;
+            last.y = y;
+            last.timeMs = DriverNowMs();
+            return;
+        }
+    }
     Push(InputEvent{kind, 0, x, y, down, finger, 0, 0});
 }
 
@@ -174,7 +186,10 @@ void WindowFrameSize(int* width, int* height) {
 bool DeviceOpen() {
     if (W.open) return true;
     W = Window{};
-    if (!DriverOpen()) return false;
+    // A window whose picture cannot be drawn (no memory for its buffer) would show only
+    // black: it is no screen, as when there is no display. The hidden window is drawn
+    // once to find out.
+    if (!DriverOpen() || !Present()) return false;
     W.open = true;
     return true;
 }

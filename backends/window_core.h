@@ -38,6 +38,7 @@ void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bo
 // The pointer pressed, moved or released at (windowX, windowY) in pixels of the
 // window's buffer (continuous: pixel (i, j) covers [i, i + 1) x [j, j + 1)), queued as
 // the picture's point (input.h). Nothing before the first picture has been laid out.
+// A move takes the place of a move queued just before it and not yet read.
 
 void WindowWheel(int notches);
 // The wheel turned, notches up (negative: down).

@@ -7,6 +7,9 @@
 // DriverTakeEvents and DriverWait with what the system reported, and from its own paint
 // handler. Every call but DriverOpen is made only while the window is open.
 //
+// DriverOpen is followed by one DriverFrame and DriverPresent, on the hidden window: a
+// window that cannot be drawn is no screen (DeviceOpen fails).
+//
 // The order of a read (window_core.cpp, ReadInput):
 //     DriverTakeEvents();                       // every event waiting, into the core's queue
 //     ... the queue's first entry, if any, is returned ...

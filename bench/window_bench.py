@@ -15,7 +15,13 @@ openbox), in runs started alternately:
     key; after the burst the screen must equal rifrazione-snapshot --display-size for
     the same keys, so that every key reached the picture;
   - its peak memory (VmHWM, as ru_maxrss) over the run with keys;
-  - its CPU time while it waits for a key, over 3 s, three times.
+  - its CPU time while it waits for a key, over 3 s, three times;
+  - at 1920 x 1080, a drag of 100,000 moves sent through XTEST as fast as the server
+    takes them (bench/CMakeLists.txt builds the end-to-end suite's pointerflood): the
+    seconds from the last move sent until the program's CPU time stands still for
+    0.3 s (the screen must then equal rifrazione-snapshot's for the same drag), and in
+    another run the seconds from an Esc pressed right after the last move until the
+    program has ended.
 Appends "name value" lines to RESULTS; the medians are bench/run's to take.
 """
 
@@ -149,6 +155,58 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None):
     return fields["first_us"] / 1000, fields["cpu_us"] / 1000, fields["hwm_kb"] / 1024, differ
 
 
+FLOOD_MOVES = 100001  # odd: the last move is to the drag's end
+FLOOD_DRAG = ((420, 102), (220, 102))  # picture points 45 degrees either side of the normal
+
+
+def screen_of(width, height, px, py):
+    """The screen pixel showing the centre of picture pixel (px, py) in full screen."""
+    w = min(width, height * 4 // 3)
+    h = w * 3 // 4
+    return int((width - w) // 2 + (px + 0.5) * w / 640), int((height - h) // 2 + (py + 0.5) * h / 350)
+
+
+def pointer_flood(session, build, width, height, check, esc):
+    """Seconds from the last of FLOOD_MOVES moves until the program's CPU stands still
+    (esc False; with the screen's pixels differing from check), or until it has ended
+    after an Esc pressed at once (esc True)."""
+    env = session.env
+    proc = subprocess.Popen([os.path.join(build, "rifrazione")], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid), "--name",
+                        "^Rifrazione$"], env=env, capture_output=True, timeout=10, check=True)
+        time.sleep(0.5)
+        points = [str(c) for p in FLOOD_DRAG for c in screen_of(width, height, *p)]
+        subprocess.run([os.path.join(build, "bench", "rifra-bench-pointer-flood"), str(FLOOD_MOVES)] + points,
+                       env=env, check=True, timeout=120)
+        sent = time.monotonic()
+        if esc:
+            subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+            proc.wait(120)
+            return time.monotonic() - sent, None
+
+        def cpu():
+            with open(f"/proc/{proc.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])
+
+        last, changed = cpu(), sent
+        while time.monotonic() < changed + 0.3:
+            time.sleep(0.01)
+            now = cpu()
+            if now != last:
+                last, changed = now, time.monotonic()
+        shot = os.path.join(session.work, "flood.png")
+        subprocess.run(["import", "-window", "root", "-depth", "8", shot], env=env, check=True)
+        out = subprocess.run(["compare", "-metric", "AE", shot, check, "null:"], capture_output=True, text=True)
+        return changed - sent, int(float(out.stderr.split()[0]))
+    finally:
+        if proc.poll() is None:
+            proc.terminate()
+            proc.wait(5)
+
+
 def idle_cpu(session, build):
     """CPU seconds of rifrazione over IDLE_SECONDS of waiting for a key, once its first
     events are handled (half a second without CPU)."""
@@ -212,6 +270,18 @@ def main():
                         out.flush()
                     for _ in range(3):
                         print(f"rifra_idle_cpu_s_{tag} {idle_cpu(session, build):.2f}", file=out)
+                    if width == 1920:
+                        drag = os.path.join(work, "drag.png")
+                        (x1, y1), (x2, y2) = FLOOD_DRAG
+                        subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size",
+                                        f"{width}x{height}", "--out", drag, f"drag:{x1},{y1}:{x2},{y2}"], check=True)
+                        for _ in range(runs):
+                            drawn, differ = pointer_flood(session, build, width, height, drag, esc=False)
+                            esc, _ = pointer_flood(session, build, width, height, drag, esc=True)
+                            print(f"rifra_flood_drawn_s_{tag} {drawn:.3f}", file=out)
+                            print(f"rifra_key_differ_flood_{tag} {differ}", file=out)
+                            print(f"rifra_flood_esc_s_{tag} {esc:.3f}", file=out)
+                            out.flush()
                 finally:
                     session.close()
     out.close()

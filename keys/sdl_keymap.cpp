@@ -66,6 +66,18 @@ bool NavigationKey(const SdlKey& key, PcCursorKey* nav) {
 
 }  // namespace
 
+int SdlModAsHeld(int mod, const HeldModifiers& held) {
+    // Each modifier: held with neither side known, the left; not held, neither.
+    const auto agree = [&mod](bool down, int both, int left) {
+        if (!down) mod &= ~both;
+        else if ((mod & both) == 0) mod |= left;
+    };
+    agree(held.shift, kShift, kSdlModLShift);
+    agree(held.ctrl, kCtrl, kSdlModLCtrl);
+    agree(held.alt, held.altGr ? kSdlModLAlt : kAlt, kSdlModLAlt);
+    return mod;
+}
+
 KeyPress MapKeyDown(const SdlKey& key) {
     PcKey pc;
     pc.ctrl = Held(key, kCtrl);

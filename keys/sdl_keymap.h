@@ -60,6 +60,19 @@ constexpr int kSdlModNum = 0x1000;
 // The keysym of a key that has no character: its scancode with the mask (SDL_SCANCODE_TO_KEYCODE).
 constexpr int SdlKeycodeOf(int scancode) { return scancode | kSdlScancodeMask; }
 
+// The modifiers a key press was made with, as the system reports them with the press.
+struct HeldModifiers {
+    bool shift = false, ctrl = false, alt = false;
+    bool altGr = false;  // the third level's shift, which SDL reports as right Alt
+};
+
+int SdlModAsHeld(int mod, const HeldModifiers& held);
+// SDL's modifier bits (SdlKey::mod) made to agree with those the press was made with:
+// a modifier it was made without is cleared (right Alt stays for AltGr), one it was
+// made with that SDL has not is taken as the left one; other bits are kept. SDL keeps
+// its own modifier state, which its X11 back end resets from the server's keyboard
+// after the window changes, ahead of the key events still queued.
+
 KeyPress MapKeyDown(const SdlKey& key);
 // What a key press is (pc_key_press.h): its PC codes or a window command (F11 or
 // Alt+Enter, Ctrl+Pause), and whether the text input SDL sends right after it is

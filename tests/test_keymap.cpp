@@ -330,3 +330,32 @@ TEST(KeyPressDelivery, EachPressArrivesOnce) {
 }
 
 }  // namespace
+
+// SDL's modifiers may lag behind the press (after a change of the window SDL's X11
+// back end takes the server's keyboard, ahead of the queued events): the press's own
+// modifiers decide, and a stale Alt no longer swallows an arrow.
+TEST(SdlModAsHeld, ThePressesOwnModifiersDecide) {
+    struct Row {
+        const char* name;
+        int mod;
+        HeldModifiers held;  // shift, ctrl, alt, altGr
+        int expected;
+    };
+    const Row rows[] = {
+        {"a stale left Alt goes", kAlt, {false, false, false, false}, kNone},
+        {"a stale right Alt goes", kAltGr | kNum, {false, false, false, false}, kNum},
+        {"AltGr keeps right Alt", kAltGr, {false, false, false, true}, kAltGr},
+        {"AltGr does not keep a stale left Alt", kAlt, {false, false, false, true}, kNone},
+        {"an Alt SDL lost is the left one", kNone, {false, false, true, false}, kAlt},
+        {"a held right Alt stays right", kAltGr, {false, false, true, false}, kAltGr},
+        {"Ctrl and Shift the same way", KMOD_RCTRL, {true, false, false, false}, kShift},
+        {"NumLock is SDL's", kNum | kShift, {true, false, false, false}, kNum | kShift},
+    };
+    for (const Row& row : rows) {
+        const int got = SdlModAsHeld(row.mod, row.held);
+        EXPECT_EQ(got, row.expected) << row.name << ": expected 0x" << std::hex << row.expected << ", got 0x" << got;
+    }
+    // The arrow after Alt+Enter, with the Alt SDL made up: an arrow.
+    const SdlKey up = Key(SDLK_UP, static_cast<Uint16>(SdlModAsHeld(kAlt, HeldModifiers{})));
+    EXPECT_EQ(Mapped(up), (std::vector<int>{0, 72})) << "Up with a stale Alt";
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end checks of rifrazione in a real X server, judged on screenshots.
 
-    run_e2e.py --program PATH --snapshot PATH [--wmclose PATH] [--keyflood PATH]
+    run_e2e.py --program PATH --snapshot PATH [--wmclose PATH] [--keyflood PATH] [--pointerflood PATH]
                [--window-manager openbox|none] [--screenshots DIR]
 
 Starts its own Xvfb (1280 x 1024, on a free display number), optionally the openbox window
@@ -788,8 +788,9 @@ def quit_scenario(x, args, report, work_dir, key):
     if prog is None:
         return
     x.keys([key], 20)
-    code, _, _ = prog.finish()
-    report.check(f"{key} ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+    code, _, err = prog.finish()
+    report.check(f"{key} ends the program", code == 0, "exit code 0 within 5 s",
+                 exit_text(code) + (f", stderr {err[-300:]!r}" if err else ""))
 
 
 def window_checks(report, shot, rect):
@@ -908,6 +909,83 @@ def flood_scenario(x, args, report, work_dir):
     x.keys(["Escape"], 20)
     code, _, _ = prog.finish()
     report.check("Esc after the flood ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def settled_picture(x, prog, timeout):
+    """(screenshot, seconds) once the screen and the program's CPU time stand still over
+    half a second: every input read and drawn; the last screenshot after timeout."""
+    started = time.monotonic()
+    last, cpu, shot = None, None, None
+    while time.monotonic() < started + timeout:
+        time.sleep(0.5)
+        shot = x.screenshot()
+        now_cpu = prog.cpu_seconds()
+        if last is not None and shot.rgb == last.rgb and now_cpu == cpu:
+            break
+        last, cpu = shot, now_cpu
+    return shot, time.monotonic() - started
+
+
+def alt_return_scenario(x, args, report, work_dir):
+    """Up and Alt+Enter ten times over, at machine speed: the change of mode between the
+    presses loses no arrow, and none arrives as Alt with an arrow."""
+    prog = start_program(x, args, report, work_dir, "alt-return")
+    if prog is None:
+        return
+    x.keys(["Up", "alt+Return"] * 10, 0)
+    rect = wait_for_rect(x.env, prog.window, full=True)
+    shot, _ = settled_picture(x, prog, 10)
+    save(shot, args, "10-alt-return")
+    what = "ten times Up and Alt+Enter at once"
+    report.check(f"{what}: full screen", rect == (0, 0, SCREEN_W, SCREEN_H), f"{SCREEN_W}x{SCREEN_H}+0+0",
+                 show_rect(rect))
+    check_picture(report, f"{what}, every Up an Up", shot, args, work_dir, ["up*10"])
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check(f"Esc after {what} ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+POINTER_FLOOD_MOVES = 100001  # odd: the last move is to the drag's end
+POINTER_FLOOD_WAIT = 30       # seconds: a program minutes behind fails, a busy machine does not
+
+
+def pointer_flood_scenario(x, args, report, work_dir):
+    """A drag of 100,000 moves sent as fast as the X server takes them: the program keeps
+    up, so that after it the picture is the drag's as the snapshot tool gives it, and Esc
+    ends it; and Esc pressed right after the flood ends it too. The seconds each took
+    are noted (bench/window_bench.py measures them)."""
+    if not args.pointerflood:
+        report.check("a flood of pointer moves", False, "the pointerflood helper", "not built (no libXtst)")
+        return
+    # Between 45 degrees on either side: a program that stepped the ray to each move
+    # would be minutes behind.
+    start, end = (420, 102), (220, 102)
+    flood = [args.pointerflood, str(POINTER_FLOOD_MOVES), *map(str, screen_point(*start)),
+             *map(str, screen_point(*end))]
+    for esc_at_once in (False, True):
+        name = "pointer-flood-esc" if esc_at_once else "pointer-flood"
+        prog = start_program(x, args, report, work_dir, name)
+        if prog is None:
+            continue
+        started = time.monotonic()
+        rc, _, err = run(flood, x.env, timeout=120)
+        sent = time.monotonic() - started
+        report.check(f"{name}: {POINTER_FLOOD_MOVES} moves sent through XTEST", rc == 0,
+                     "pointerflood exit code 0", f"{rc} {err}")
+        if not esc_at_once:
+            shot, settled = settled_picture(x, prog, POINTER_FLOOD_WAIT)
+            report.note(f"the moves took {sent:.1f} s to send; the picture stood still {settled:.1f} s later "
+                        f"(looked at every 0.5 s); the program used {prog.cpu_seconds():.2f} s of CPU")
+            save(shot, args, "11-pointer-flood")
+            check_picture(report, f"after a drag of {POINTER_FLOOD_MOVES} moves", shot, args, work_dir,
+                          [f"drag:{start[0]},{start[1]}:{end[0]},{end[1]}"])
+        x.keys(["Escape"], 0)
+        pressed = time.monotonic()
+        code, _, _ = prog.finish(POINTER_FLOOD_WAIT)
+        took = time.monotonic() - pressed
+        report.note(f"{name}: Esc ended the program {took:.2f} s after it was pressed")
+        report.check(f"{name}: Esc after the flood ends the program", code == 0,
+                     f"exit code 0 within {POINTER_FLOOD_WAIT} s", exit_text(code))
 
 
 def close_scenario(x, args, report, work_dir):
@@ -1079,6 +1157,19 @@ def bad_command_line_scenario(args, report, work_dir):
                      f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
 
+def no_memory_scenario(x, args, report):
+    """With too little memory for the window's picture (ulimit -v 30000) the program ends
+    as when there is no display: code 1, nothing printed, no black window left open."""
+    with open(args.program, "rb") as f:
+        if b"__asan_init" in f.read():
+            report.note("not checked with too little memory: a sanitizer build reserves terabytes of address space")
+            return
+    rc, out, err = run(["sh", "-c", 'ulimit -v 30000 && exec "$0"', args.program], x.env, timeout=20)
+    report.check("with too little memory to draw the window (ulimit -v 30000), the program ends silently",
+                 rc == 1 and out == b"" and err == "", "exit code 1 within 20 s, nothing on stdout or stderr",
+                 f"{exit_text(rc)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+
+
 def no_display_scenario(args, report, work_dir):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                                              "SDL_VIDEODRIVER")}
@@ -1095,6 +1186,7 @@ def main():
     parser.add_argument("--snapshot", required=True, help="the built rifrazione-snapshot")
     parser.add_argument("--wmclose", default="", help="the built wmclose helper")
     parser.add_argument("--keyflood", default="", help="the built keyflood helper")
+    parser.add_argument("--pointerflood", default="", help="the built pointerflood helper")
     parser.add_argument("--cursor", default="", help="the built cursor helper")
     parser.add_argument("--window-manager", choices=("openbox", "none"), default="openbox")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
@@ -1141,6 +1233,9 @@ def main():
             pointer_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
             flood_scenario(x, args, report, work_dir)
+            alt_return_scenario(x, args, report, work_dir)
+            pointer_flood_scenario(x, args, report, work_dir)
+            no_memory_scenario(x, args, report)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             closed_descriptors_scenario(x, args, report, work_dir)
