@@ -40,6 +40,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/scene.cpp
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
+  ${RIFRA_ROOT}/demo/media.cpp
   ${RIFRA_ROOT}/screen/graphics.cpp
   ${RIFRA_ROOT}/screen/palette.cpp
   ${RIFRA_ROOT}/screen/line.cpp

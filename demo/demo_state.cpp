@@ -1,5 +1,7 @@
 #include "demo/demo_state.h"
 
+#include "demo/media.h"
+
 DemoState Demo{};
 
 void InitState() {
@@ -10,6 +12,9 @@ void InitState() {
     Demo.Index = 0.6;
     Demo.ShowProjections = false;
     Demo.RayLength = 196;
+    // 0.6 is no pair of the panel's media.
+    Demo.Upper = kNoMedium;
+    Demo.Lower = kNoMedium;
 }
 
 void ResetDemoState() { Demo = DemoState{}; }

@@ -1,9 +1,11 @@
 #include "demo/update.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "demo/media.h"
 #include "demo/scene.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
@@ -18,16 +20,23 @@ constexpr double kIndexMax = 3.0;
 constexpr double kIndexMin = 0.2;
 constexpr double kIndexStep = 0.05;
 
-void ChangeIndex(double step) {
+void SetIndex(double index) {
     EraseRays();
     ShowIndexPanel(Demo.BackColor);
-    Demo.Index = Demo.Index + step;
+    Demo.Index = index;
     // The update must compare with the critical angle of the new index: an index that
     // falls under a refracting incidence turns it into total reflection before
     // RefractionAngle could leave its domain.
     Demo.Critical = CriticalAngle(Demo.Index);
     UpdateScene();
     ShowIndexPanel(Demo.IndexColor);
+}
+
+// A step of the index leaves the media the panel named behind.
+void ChangeIndex(double step) {
+    Demo.Upper = kNoMedium;
+    Demo.Lower = kNoMedium;
+    SetIndex(Demo.Index + step);
 }
 
 }  // namespace
@@ -42,6 +51,7 @@ void UpdateScene() {
         Demo.TotalReflection = true;
         Demo.Outgoing = Demo.Incidence;
     }
+    FormatCriticalText(Demo.CriticalText, sizeof Demo.CriticalText);
     ShowOutgoingLabel();
     DrawIncidentRay(Demo.Incidence, Demo.IncidentColor);
     DrawOutgoingRay(Demo.Outgoing, Demo.OutgoingColor);
@@ -83,4 +93,34 @@ void LetterCommand(unsigned char key) {
         Demo.ShowProjections = !Demo.ShowProjections;
         DrawFrame();
     }
+}
+
+void ChooseMedia(int upper, int lower) {
+    if (upper < 0 || upper >= kMediumCount || lower < 0 || lower >= kMediumCount) return;
+    Demo.Upper = upper;
+    Demo.Lower = lower;
+    SetIndex(RelativeIndex(upper, lower));
+    // The update erases the old rays after redrawing the frame, and a step's next update
+    // redraws the frame again; after a jump the old rays lie far from the new ones, and
+    // the frame's pixels they crossed are put back only by a further update.
+    UpdateScene();
+}
+
+int CriticalIncidence() {
+    if (Demo.Index >= 1) return static_cast<int>(Demo.Incidence);
+    // The comparison UpdateScene decides with, so the next degree out is the first to reflect.
+    int a = 89;
+    while (a > 0 && !(a < Demo.Critical)) --a;
+    return Demo.Incidence < 0 ? -a : a;
+}
+
+void FormatCriticalText(char* out, unsigned cap) {
+    if (cap == 0) return;
+    if (Demo.Index >= 1) {
+        std::snprintf(out, cap, "%s", "nessuna riflessione totale");
+        return;
+    }
+    char number[32];
+    FormatNumber(Demo.Critical, 0, 1, number, sizeof number);
+    std::snprintf(out, cap, "angolo limite %s\xc2\xb0", number);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/demo_state.h"
+#include "demo/media.h"
 #include "demo/program.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
@@ -26,6 +27,8 @@ constexpr const char* kUsage =
     "NAME: classic (the default), projector or paper\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
+    "the panel: medium:UPPER:LOWER critical restart palette:NAME\n"
+    "MEDIUM: aria acqua ghiaccio alcol plexiglas vetro diamante\n"
     "any token may end in *COUNT (1..100000)\n";
 
 int Fail(const std::string& message) {
@@ -206,6 +209,10 @@ void PrintState() {
     PrintBool("ShowNormal", s.ShowNormal);
     PrintBool("TotalReflection", s.TotalReflection);
     PrintBool("ShowProjections", s.ShowProjections);
+    PrintBool("EndHeld", s.EndHeld);
+    std::printf("Upper=%s\n", s.Upper == kNoMedium ? "-" : Media[s.Upper].token);
+    std::printf("Lower=%s\n", s.Lower == kNoMedium ? "-" : Media[s.Lower].token);
+    std::printf("CriticalText=\"%s\"\n", s.CriticalText);
 }
 
 }  // namespace
