@@ -51,6 +51,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/bitmap_font.cpp
   ${RIFRA_ROOT}/screen/screen_rgb.cpp
   ${RIFRA_ROOT}/screen/display_scaler.cpp
+  ${RIFRA_ROOT}/screen/panel.cpp
   ${RIFRA_ROOT}/keys/pc_key_press.cpp)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})

@@ -311,6 +311,7 @@ int ReadCommandKey() {
             }
             if (G.released) G.held = Held::kNothing;
         }
+        PublishPanel();
         InputEvent e;
         if (!ReadInput(&e, Timeout())) {
             G.now = std::max(G.now, e.timeMs);

@@ -1,9 +1,10 @@
 // rifrazione: a ray of light refracted, or totally reflected, at the boundary of two
 // media, driven from the keyboard and the pointer.
 //
-//     rifrazione [--palette=NAME]
+//     rifrazione [--palette=NAME] [--no-panel]
 //
-// NAME is classic (the default), projector or paper (screen/palette.h). A command
+// NAME is classic (the default), projector or paper (screen/palette.h); --no-panel
+// shows the classic picture alone, without the teacher's panel beside it. A command
 // line it cannot take: one line on standard error, exit code 2.
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "screen/graphics.h"
 #include "keys/input.h"
 #include "screen/palette.h"
+#include "screen/panel.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ bool ReadCommandLine(int argc, char** argv, PaletteId* palette, std::string* err
             name = arg + 10;
         } else if (std::strcmp(arg, "--palette") == 0 && i + 1 < argc) {
             name = argv[++i];
+        } else if (std::strcmp(arg, "--no-panel") == 0) {
+            SetPanelEnabled(false);
+            continue;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             *help = true;
             return false;
@@ -52,8 +57,9 @@ int main(int argc, char** argv) {
     bool help = false;
     if (!ReadCommandLine(argc, argv, &palette, &error, &help)) {
         if (help) {
-            std::printf("usage: rifrazione [--palette=NAME]\n"
-                        "  --palette=NAME  the picture's shades: %s (default classic)\n",
+            std::printf("usage: rifrazione [--palette=NAME] [--no-panel]\n"
+                        "  --palette=NAME  the picture's shades: %s (default classic)\n"
+                        "  --no-panel      the picture alone, without the teacher's panel\n",
                         PaletteNameList());
             return 0;
         }

@@ -9,6 +9,7 @@
 #include "demo/scene.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
+#include "screen/panel.h"
 
 namespace {
 
@@ -123,4 +124,16 @@ void FormatCriticalText(char* out, unsigned cap) {
     char number[32];
     FormatNumber(Demo.Critical, 0, 1, number, sizeof number);
     std::snprintf(out, cap, "angolo limite %s\xc2\xb0", number);
+}
+
+void PublishPanel() {
+    PanelView view{};
+    static_assert(kMediumCount <= kPanelMaxMedia, "the panel has a button for every medium");
+    for (int i = 0; i < kMediumCount; ++i) view.media[i] = Media[i].name;
+    view.mediaCount = kMediumCount;
+    view.upper = Demo.Upper;
+    view.lower = Demo.Lower;
+    std::snprintf(view.critical, sizeof view.critical, "%s", Demo.CriticalText);
+    view.criticalActs = Demo.Index < 1;
+    SetPanelView(view);
 }

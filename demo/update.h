@@ -36,3 +36,7 @@ int CriticalIncidence();
 void FormatCriticalText(char* out, unsigned cap);
 // What the panel says of the critical angle: "angolo limite 40.5°" (one decimal, halves
 // away from zero) while Index < 1, else "nessuna riflessione totale"; UTF-8.
+
+void PublishPanel();
+// Gives the panel (screen/panel.h) what it shows of the state: the media's names, the
+// media named, CriticalText, and whether the critical control acts (Index < 1).

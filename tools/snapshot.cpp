@@ -12,6 +12,7 @@
 #include "backends/headless_script.h"
 #include "keys/input.h"
 #include "screen/palette.h"
+#include "screen/panel.h"
 #include "tools/display_image.h"
 #include "tools/icon_image.h"
 #include "tools/key_tokens.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH]\n"
+    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH] [--no-panel]\n"
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
@@ -83,6 +84,8 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
             o->state = true;
         } else if (arg == "--trace") {
             o->trace = true;
+        } else if (arg == "--no-panel") {
+            SetPanelEnabled(false);
         } else if (arg == "--display" || arg == "--display-size") {
             if (arg == "--display-size" && (value == nullptr || !ParseDisplaySize(value, &o->displayWidth, &o->displayHeight))) {
                 *error = "--display-size needs a size WxH, each side from 1 to " + std::to_string(kMaxDisplaySide);
