@@ -185,7 +185,7 @@ def main():
         for width, height in SCREENS:
             check = os.path.join(work, f"check-{width}x{height}.png")
             subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", f"{width}x{height}",
-                            "--out", check] + tokens, check=True)
+                            "--no-panel", "--out", check] + tokens, check=True)
             for wm in SESSIONS:
                 tag = f"{width}x{height}_{wm}"
                 print(f"bench/run: the window at {width} x {height}, window manager: {wm}, {runs} runs",

@@ -575,14 +575,15 @@ def save(shot, args, name):
 _snapshots = {}
 
 
-def snapshot(args, work_dir, keys, size, palette="classic"):
+def snapshot(args, work_dir, keys, size, palette="classic", panel=False):
     """The picture rifrazione-snapshot renders after these key tokens for an output of
-    size (width, height), as the window shows it there, the bars around it included."""
-    key = (tuple(keys), size, palette)
+    size (width, height), as the window shows it there, the bars around it included:
+    with the teacher's panel, or the picture alone (--no-panel)."""
+    key = (tuple(keys), size, palette, panel)
     if key not in _snapshots:
         path = os.path.join(work_dir, f"snapshot-{len(_snapshots)}.png")
         rc, _, err = run([args.snapshot, "--palette", palette, "--display-size", f"{size[0]}x{size[1]}",
-                          "--out", path] + keys, dict(os.environ), timeout=60)
+                          "--out", path] + ([] if panel else ["--no-panel"]) + keys, dict(os.environ), timeout=60)
         if rc != 0:
             raise RuntimeError(f"rifrazione-snapshot {' '.join(keys)} failed ({rc}): {err}")
         with open(path, "rb") as f:
