@@ -201,6 +201,8 @@ void Add(PanelLayout* l, int x, int* y, int w, int h, PanelRole role, int argume
 
 void SetPanelView(const PanelView& view) { View = view; }
 
+const PanelView& ShownPanelView() { return View; }
+
 void SetPanelEnabled(bool on) { Enabled = on; }
 
 bool PanelEnabled() { return Enabled; }

@@ -46,6 +46,9 @@ struct PanelView {
 void SetPanelView(const PanelView& view);
 // What the panel shows from now on; devices draw the change at their next present.
 
+const PanelView& ShownPanelView();
+// As last set (no media, empty texts before): for a device that draws its own panel.
+
 void SetPanelEnabled(bool on);
 // Off (--no-panel): the output is the classic picture alone, as without a panel. On by default.
 
