@@ -161,6 +161,8 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "palette:"}, "palette:"},
         {{"--out", png, "critical:1"}, "critical:1"},
         {{"--out", png, "restarts"}, "restarts"},
+        {{"--out", png, "--controls"}, "--controls"},
+        {{"--out", "-", "--display", "--controls"}, "--controls"},
         // Writes to /dev/full fail as on a full disk, in libpng's encoder and in the text writer.
         {{"--out", "/dev/full", "--display"}, "No space left on device"},
         {{"--out", "/dev/full", "--svg"}, "No space left on device"},

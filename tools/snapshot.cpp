@@ -21,7 +21,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH] [--no-panel]\n"
+    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH]\n"
+    "                           [--no-panel | --panel-hidden] [--controls]\n"
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
@@ -64,6 +65,7 @@ enum class Output { kIndexed, kDisplay, kIcon, kSvg, kIconSource };
 struct Options {
     bool state = false;  // --state
     bool trace = false;  // --trace
+    bool controls = false;  // --controls
     Output output = Output::kIndexed;
     int outputs = 0;     // how many of --display, --icon, --svg, --icon-source were given
     int iconSize = 0;    // --icon, --icon-source: the side in pixels
@@ -86,6 +88,10 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
             o->trace = true;
         } else if (arg == "--no-panel") {
             SetPanelEnabled(false);
+        } else if (arg == "--panel-hidden") {
+            SetPanelHidden(true);
+        } else if (arg == "--controls") {
+            o->controls = true;
         } else if (arg == "--display" || arg == "--display-size") {
             if (arg == "--display-size" && (value == nullptr || !ParseDisplaySize(value, &o->displayWidth, &o->displayHeight))) {
                 *error = "--display-size needs a size WxH, each side from 1 to " + std::to_string(kMaxDisplaySide);
@@ -139,8 +145,12 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
         return false;
     }
     // With "--out -" standard output carries the file and nothing else.
-    if (o->out == "-" && (o->state || o->trace)) {
-        *error = "--out - (standard output) excludes --state and --trace";
+    if (o->out == "-" && (o->state || o->trace || o->controls)) {
+        *error = "--out - (standard output) excludes --state, --trace and --controls";
+        return false;
+    }
+    if (o->controls && o->output != Output::kDisplay) {
+        *error = "--controls needs --display or --display-size";
         return false;
     }
     return true;
@@ -189,6 +199,18 @@ bool WriteOutput(const Options& o, std::string* error) {
 void PrintReal(const char* name, double v) { std::printf("%s=%.17g\n", name, v); }
 void PrintInt(const char* name, int v) { std::printf("%s=%d\n", name, v); }
 void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "true" : "false"); }
+
+// The panel's controls on the display, for tests that press them in a window:
+// "control ROLE ARGUMENT X Y W H", in output pixels.
+void PrintControls(const Options& o) {
+    static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle"};
+    PanelLayout panel;
+    LayOutPanel(o.displayWidth, o.displayHeight, &panel);
+    for (const PanelItem& it : panel.items) {
+        if (it.role == kRoleTitle || it.role == kRoleCriticalText) continue;
+        std::printf("control %s %d %d %d %d %d\n", kRoles[it.role], it.argument, it.r.x, it.r.y, it.r.w, it.r.h);
+    }
+}
 
 void PrintState() {
     const DemoState& s = Demo;
@@ -240,5 +262,6 @@ int main(int argc, char** argv) {
         return Fail(error);
     }
     if (options.state) PrintState();
+    if (options.controls) PrintControls(options);
     return code;
 }
