@@ -529,6 +529,12 @@ int DrawPanel(PanelLayout* l, bool whole, uint32_t* out, int pitch, ScreenRect* 
     return n;
 }
 
+bool PanelStale(const PanelLayout& l) {
+    for (size_t i = 0; i < l.items.size(); ++i)
+        if (Look(l.items[i]) != l.drawn[i]) return true;
+    return false;
+}
+
 bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
     for (size_t i = 0; i < l.items.size(); ++i) {
         const PanelItem& it = l.items[i];

@@ -98,6 +98,9 @@ int DrawPanel(PanelLayout* layout, bool whole, uint32_t* out, int pitchPixels, S
 // the bars under the items), in the shown palette's shades; returns how many rectangles
 // it wrote into drawn (at most maxDrawn, the last one grown to hold any more).
 
+bool PanelStale(const PanelLayout& layout);
+// Whether DrawPanel would draw anything when not drawing whole: some item's look changed.
+
 enum PanelAction { kActionEvent, kActionHide, kActionShow };
 
 struct PanelHit {

@@ -279,9 +279,11 @@ TEST_F(Panel, RedrawsOnlyWhatChanged) {
     const int all = DrawPanel(&p, true, out.data(), 1920, drawn, 64);
     EXPECT_EQ(all, static_cast<int>(p.items.size()));
     EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 0) << "nothing changed";
+    EXPECT_FALSE(PanelStale(p));
     // A choice of media lights two buttons, one in each column: those two are redrawn,
     // and the critical angle's text.
     RunScript("medium:vetro:aria");
+    EXPECT_TRUE(PanelStale(p));
     const int n = DrawPanel(&p, false, out.data(), 1920, drawn, 64);
     EXPECT_EQ(n, 3);
     const std::vector<uint32_t> incremental = out;
