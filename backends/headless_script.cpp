@@ -22,8 +22,17 @@ struct Entry {
     bool down;              // kInputPanel
 };
 
+// A run of entries played more than once: Script[first, end) `count` times in all.
+struct Repeat {
+    size_t first, end;
+    long count;
+};
+
 std::vector<Entry> Script;
+std::vector<Repeat> Repeats;  // in the script's order, none overlapping
 size_t Index = 0;
+size_t RepeatIndex = 0;     // the first of Repeats not yet played to its end
+long RepeatsDone = 0;       // times Repeats[RepeatIndex] has been played to its end
 long PressIndex = 0;        // presses of Script[Index] already read
 bool SecondPending = false;
 long CodesRead = 0;
@@ -38,7 +47,10 @@ void DeviceClose() {}
 
 void ClearKeyScript() {
     Script.clear();
+    Repeats.clear();
     Index = 0;
+    RepeatIndex = 0;
+    RepeatsDone = 0;
     PressIndex = 0;
     SecondPending = false;
     CodesRead = 0;
@@ -62,13 +74,38 @@ void AppendPanel(int control, int argument, bool down, int afterMs) {
 
 void AppendWheel(int notches) { Script.push_back({kInputWheel, 0, -1, 1, 0, 0, notches, 0, 0, 0, false}); }
 
+size_t ScriptMark() { return Script.size(); }
+
+void RepeatSince(size_t mark, long count) {
+    if (count <= 1 || mark >= Script.size()) return;
+    Repeats.push_back({mark, Script.size(), count});
+}
+
 long KeysRead() { return CodesRead; }
+
+namespace {
+
+// The entry after Script[Index] has been read whole: the next one, or back to the start
+// of a repeated run that has times left.
+void Advance() {
+    ++Index;
+    if (RepeatIndex < Repeats.size() && Index == Repeats[RepeatIndex].end) {
+        if (++RepeatsDone < Repeats[RepeatIndex].count) {
+            Index = Repeats[RepeatIndex].first;
+        } else {
+            ++RepeatIndex;
+            RepeatsDone = 0;
+        }
+    }
+}
+
+}  // namespace
 
 bool ReadInput(InputEvent* event, int timeoutMs) {
     if (Index >= Script.size()) throw KeyReadStop{0};
     const Entry& e = Script[Index];
     if (e.kind == kInputKey && e.first < 0) {
-        ++Index;
+        Advance();
         throw KeyReadStop{255};
     }
     // A key's second code comes at once; everything else when its time comes.
@@ -85,7 +122,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
                         e.control, e.argument};
     if (e.kind == kInputPanel) event->down = e.down;
     if (e.kind != kInputKey) {
-        ++Index;
+        Advance();
         TakenAt = Now;
         return true;
     }
@@ -97,8 +134,8 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         SecondPending = e.second >= 0;
     }
     if (!SecondPending && ++PressIndex == e.count) {
-        ++Index;
         PressIndex = 0;
+        Advance();
     }
     TakenAt = Now;
     ++CodesRead;

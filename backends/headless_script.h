@@ -17,6 +17,8 @@
 // carrying a picture. Either way the caller sees the screen exactly as it stood.
 #pragma once
 
+#include <cstddef>
+
 #include "keys/input.h"
 
 void ClearKeyScript();
@@ -41,6 +43,15 @@ void AppendPanel(int control, int argument, bool down, int afterMs);
 
 void AppendWheel(int notches);
 // Appends a turn of the wheel, notches up (negative: down).
+
+size_t ScriptMark();
+// Where the next entry appended will stand, for RepeatSince.
+
+void RepeatSince(size_t mark, long count);
+// The entries appended since ScriptMark() gave mark are played count times in all, one
+// run after the other, as if appended count times, while the script holds them once.
+// Precondition: no repetition given before covers an entry at or after mark; nothing
+// is appended between the mark and this call but the run. count <= 1 changes nothing.
 
 long KeysRead();
 // Number of key codes ReadInput has returned since the last ClearKeyScript.

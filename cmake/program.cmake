@@ -36,11 +36,13 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/turtle/draw_helpers.cpp
   ${RIFRA_ROOT}/demo/demo_state.cpp
   ${RIFRA_ROOT}/demo/program.cpp
+  ${RIFRA_ROOT}/maths/number_text.cpp
   ${RIFRA_ROOT}/demo/labels.cpp
   ${RIFRA_ROOT}/demo/scene.cpp
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
   ${RIFRA_ROOT}/demo/media.cpp
+  ${RIFRA_ROOT}/demo/standard_streams.cpp
   ${RIFRA_ROOT}/screen/graphics.cpp
   ${RIFRA_ROOT}/screen/palette.cpp
   ${RIFRA_ROOT}/screen/line.cpp

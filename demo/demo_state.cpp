@@ -1,6 +1,7 @@
 #include "demo/demo_state.h"
 
 #include "demo/media.h"
+#include "optics/optics_math.h"
 
 DemoState Demo{};
 
@@ -10,6 +11,7 @@ void InitState() {
     Demo.PrevOutgoing = 0;
     Demo.Outgoing = 0;
     Demo.Index = 0.6;
+    Demo.Critical = CriticalAngle(Demo.Index);
     Demo.ShowProjections = false;
     Demo.RayLength = 196;
     // 0.6 is no pair of the panel's media.

@@ -11,7 +11,7 @@ struct DemoState {
     double Incidence;      // incidence angle, a whole number in [-89, 89]
     double Outgoing;       // refraction angle, or the reflection angle under total reflection
     double Index;          // relative refractive index of the lower medium, 0.2 .. 3.05
-    double Critical;       // critical angle of Index (90 when there is none)
+    double Critical;       // critical angle of Index (90 when there is none), set with Index
     double RayLength;      // pixels: each ray, each half of the normal and of the boundary
     int MediumColor1;      // upper medium
     int MediumColor2;      // lower medium
@@ -22,7 +22,6 @@ struct DemoState {
     int BackColor;         // screen background
     unsigned char Key;     // last key read, upper-cased
     unsigned char ExtKey;  // upper-cased second code of the last key without a character code
-    char NumText[256];     // scratch text for formatted numbers
     bool ShowNormal;       // key N
     bool TotalReflection;  // the outgoing ray is the reflected one
     bool ShowProjections;  // key P
@@ -36,8 +35,8 @@ extern DemoState Demo;
 // The one state record; zero, false and empty until start-up assigns it.
 
 void InitState();
-// Start values: both angles and both displayed angles 0, Index 0.6, projections hidden,
-// RayLength 196, no media named. The other fields keep their values.
+// Start values: both angles and both displayed angles 0, Index 0.6 and its Critical,
+// projections hidden, RayLength 196, no media named. The other fields keep their values.
 
 void ResetDemoState();
 // Sets every field back to zero, false or empty, as before a first start-up.

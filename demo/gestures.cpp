@@ -326,9 +326,11 @@ int ReadCommandKey() {
                 if (e.down) Move(e.x, e.y);
                 break;
             case kInputRelease: Release(e.x, e.y); break;
-            case kInputWheel:
-                for (int i = 0; i < std::abs(e.notches); ++i) PushArrow(e.notches > 0 ? kScanUp : kScanDown);
+            case kInputWheel: {
+                const int notches = std::min(std::max(e.notches, -kMaxWheelNotches), kMaxWheelNotches);
+                for (int i = 0; i < std::abs(notches); ++i) PushArrow(notches > 0 ? kScanUp : kScanDown);
                 break;
+            }
             case kInputPanel: PanelPress(e); break;
         }
     }

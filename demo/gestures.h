@@ -10,7 +10,9 @@
 //     "Sinistra", "Destra", "Su" and "Giu" are the left, right, up and down arrows, and
 //     held they repeat like a held key (after kRepeatDelayMs, every kRepeatMs);
 //     "U_scita" is U only once held kEndHoldMs, so that a stray touch ends nothing;
-//   - the wheel steps the index, a notch a step (up arrow for a notch up);
+//   - the wheel steps the index, a notch a step (up arrow for a notch up), at most
+//     kMaxWheelNotches from one turn, more than the index's whole range of 57 steps:
+//     however far a device says it turned, the index goes at most to its end;
 //   - the panel's controls (input.h): its board keys are the legend's arrow and letter
 //     buttons, held as they are; a choice of media, the critical angle (arrow commands
 //     to CriticalIncidence, update.h), Ricomincia and a palette are run as read.
@@ -21,6 +23,7 @@
 constexpr int kRepeatDelayMs = 500;
 constexpr int kRepeatMs = 100;
 constexpr int kEndHoldMs = 900;
+constexpr int kMaxWheelNotches = 100;
 
 enum ButtonId { kButtonLeft, kButtonRight, kButtonUp, kButtonDown, kButtonNormal, kButtonProjections, kButtonEnd,
                 kButtonCount };

@@ -5,8 +5,6 @@
 // erase and once to draw.
 #pragma once
 
-#include <cstddef>
-
 // The fixed texts of the picture, each drawn at (x, y) in the small stroked font at its
 // size (Captions[kLeftRightKeys] is "Sinistra-Destra" at (520, 12), size 5).
 enum CaptionId {
@@ -24,7 +22,8 @@ struct Caption {
 
 extern const Caption Captions[kCaptionCount];
 
-// The numbers of the picture: at (x, y), size 5, width and decimals as FormatNumber takes them.
+// The numbers of the picture: at (x, y), size 5, width and decimals as FormatNumber
+// (maths/number_text.h) takes them.
 enum ReadoutId {
     kIncidenceDegrees, kIncidenceRadians, kOutgoingDegrees, kOutgoingRadians, kIndexValue,
     kReadoutCount,
@@ -37,14 +36,8 @@ struct Readout {
 
 extern const Readout Readouts[kReadoutCount];
 
-void FormatNumber(double v, int width, int decimals, char* out, size_t cap);
-// v in fixed notation with `decimals` digits after the point (no point when 0), rounded
-// with halves away from zero on the exact value of v, right-aligned with leading spaces
-// in `width`, never cut; written to out (cap > 0; the text is cut only at cap - 1).
-
 void ShowTopReadout(double a, int c);
-// |a| in degrees and in radians (kIncidenceDegrees, kIncidenceRadians) in colour c,
-// through NumText.
+// |a| in degrees and in radians (kIncidenceDegrees, kIncidenceRadians) in colour c.
 
 void ShowBottomReadout(double a, int c);
 // The same on the bottom line (kOutgoingDegrees, kOutgoingRadians).
@@ -54,8 +47,7 @@ void ShowOutgoingLabel();
 // kReflectionTitle, in one place) and writes the one that does.
 
 void ShowIndexPanel(int c);
-// Critical := CriticalAngle(Index); then the panel's two titles and Index (kIndexValue)
-// in colour c.
+// The panel's two titles and Index (kIndexValue) in colour c.
 
 void ShowLegend();
 // The key legend in red, with "N_ormale" and "P_roiezioni" in light red while shown,

@@ -15,6 +15,7 @@
 #include "keys/input.h"
 #include "screen/palette.h"
 #include "screen/panel.h"
+#include "demo/standard_streams.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ bool ReadCommandLine(int argc, char** argv, PaletteId* palette, std::string* err
             return false;
         } else {
             *error = std::strcmp(arg, "--palette") == 0 ? "--palette needs a name: " + std::string(PaletteNameList())
-                                                         : "unknown option '" + std::string(arg) + "'";
+                                                         : "unknown option " + QuotedArgument(arg);
             return false;
         }
         if (!FindPalette(name, palette)) {
-            *error = "unknown palette '" + std::string(name) + "'; the palettes are " + std::string(PaletteNameList());
+            *error = "unknown palette " + QuotedArgument(name) + "; the palettes are " + std::string(PaletteNameList());
             return false;
         }
     }
@@ -52,6 +53,7 @@ bool ReadCommandLine(int argc, char** argv, PaletteId* palette, std::string* err
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepStandardDescriptors();
     PaletteId palette = kClassicPalette;
     std::string error;
     bool help = false;
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
                         "  --palette=NAME  the picture's shades: %s (default classic)\n"
                         "  --no-panel      the picture alone, without the teacher's panel\n",
                         PaletteNameList());
-            return 0;
+            if (StandardOutputWritten(&error)) return 0;
         }
         std::fprintf(stderr, "rifrazione: %s\n", error.c_str());
         return kBadCommandLine;

@@ -64,6 +64,10 @@ double OutgoingRayHeading(double a) { return Demo.TotalReflection ? a : 180 - a;
 
 double ProjectionLength(double a) { return std::sin(DegToRad(a)) * Demo.RayLength; }
 
+namespace {
+
+// The projections of PrevIncidence (to the left, incident colour) and PrevOutgoing (to
+// the right, outgoing colour) along the boundary.
 void DrawProjections() {
     ReturnHome();
     SetPenColor(Demo.IncidentColor);
@@ -80,6 +84,7 @@ void DrawProjections() {
     TurnLeft(90);
 }
 
+// The whole boundary in dark grey, which also wipes out projections drawn on it.
 void DrawBoundary() {
     const double r = Demo.RayLength;
     ReturnHome();
@@ -90,6 +95,8 @@ void DrawBoundary() {
     Forward(r);
     TurnRight(-90);
 }
+
+}  // namespace
 
 void DrawFrame() {
     const double r = Demo.RayLength;
@@ -103,6 +110,11 @@ void DrawFrame() {
     Forward(r);
     DrawBoundary();
     if (Demo.ShowProjections) DrawProjections();
+}
+
+void ShowFrame() {
+    DrawFrame();
+    DrawRays();
 }
 
 void DrawIncidentRay(double a, int c) {
@@ -132,6 +144,11 @@ void DrawOutgoingRay(double a, int c) {
         Forward(-r);
         TurnLeft(a);
     }
+}
+
+void DrawRays() {
+    DrawIncidentRay(Demo.PrevIncidence, Demo.IncidentColor);
+    DrawOutgoingRay(Demo.PrevOutgoing, Demo.OutgoingColor);
 }
 
 void RestoreRing() {

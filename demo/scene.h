@@ -18,9 +18,11 @@ void ComposeScene();
 void DrawFrame();
 // Legend, normal (dark grey when shown, else in the media colours), boundary in dark
 // grey, and, when shown, the projections of the displayed angles on the boundary.
+// Lines that a displayed ray lies on are drawn over it: ShowFrame puts the rays back.
 
-void DrawBoundary();
-// The whole boundary in dark grey, which also wipes out projections drawn on it.
+void ShowFrame();
+// DrawFrame, then the displayed rays over it: both rays whole from the centre to their
+// ends, and the normal, the boundary and the projections whole wherever no ray lies.
 
 double IncidentRayHeading(double a);
 // The heading (degrees clockwise from up) the incident ray of angle a points at: -a.
@@ -39,14 +41,15 @@ void DrawIncidentRay(double a, int c);
 void DrawOutgoingRay(double a, int c);
 // The refracted ray (TotalReflection false) or the reflected ray (true) of angle a.
 
-void DrawProjections();
-// The projections of PrevIncidence (to the left, incident colour) and PrevOutgoing (to
-// the right, outgoing colour) along the boundary.
+void DrawRays();
+// The displayed rays, PrevIncidence and PrevOutgoing, in their colours, the outgoing
+// one last (it holds the centre).
 
 void RestoreRing();
 // Puts back in AxisColor every pixel the ring had when it was drawn.
 
 void EraseRays();
 // The displayed rays in the colours of their media (the ring's pixels at their ends put
-// back) and the displayed readouts in BackColor. Precondition: TotalReflection still
-// describes the displayed outgoing ray.
+// back) and the displayed readouts in BackColor. The normal and the boundary under the
+// erased rays take the media colours too, until the next ShowFrame. Precondition:
+// TotalReflection still describes the displayed outgoing ray.

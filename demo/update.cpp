@@ -7,6 +7,7 @@
 #include "demo/labels.h"
 #include "demo/media.h"
 #include "demo/scene.h"
+#include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
 #include "screen/panel.h"
@@ -43,7 +44,6 @@ void ChangeIndex(double step) {
 }  // namespace
 
 void UpdateScene() {
-    DrawFrame();
     EraseRays();
     if (std::fabs(Demo.Incidence) < Demo.Critical) {
         Demo.TotalReflection = false;
@@ -54,18 +54,15 @@ void UpdateScene() {
     }
     FormatCriticalText(Demo.CriticalText, sizeof Demo.CriticalText);
     ShowOutgoingLabel();
-    DrawIncidentRay(Demo.Incidence, Demo.IncidentColor);
-    DrawOutgoingRay(Demo.Outgoing, Demo.OutgoingColor);
-    ShowTopReadout(Demo.Incidence, Demo.IncidentColor);
-    ShowBottomReadout(Demo.Outgoing, Demo.OutgoingColor);
     Demo.PrevIncidence = Demo.Incidence;
     Demo.PrevOutgoing = Demo.Outgoing;
-    // Projections follow the rays: the frame redraw above showed the old angles, so the
-    // boundary is redrawn (wiping them) and the projections of the new angles drawn.
-    if (Demo.ShowProjections) {
-        DrawBoundary();
-        DrawProjections();
-    }
+    // The frame after the erase, which took the pixels the old rays shared with the
+    // normal and the boundary, and before the new rays, which lie over it; its
+    // projections are the new angles'. So the picture is the state's alone, whatever
+    // the rays on the screen before.
+    ShowFrame();
+    ShowTopReadout(Demo.Incidence, Demo.IncidentColor);
+    ShowBottomReadout(Demo.Outgoing, Demo.OutgoingColor);
 }
 
 void ArrowCommand(unsigned char extKey) {
@@ -89,10 +86,10 @@ void ArrowCommand(unsigned char extKey) {
 void LetterCommand(unsigned char key) {
     if (key == 'N') {
         Demo.ShowNormal = !Demo.ShowNormal;
-        DrawFrame();
+        ShowFrame();
     } else if (key == 'P') {
         Demo.ShowProjections = !Demo.ShowProjections;
-        DrawFrame();
+        ShowFrame();
     }
 }
 
@@ -101,10 +98,6 @@ void ChooseMedia(int upper, int lower) {
     Demo.Upper = upper;
     Demo.Lower = lower;
     SetIndex(RelativeIndex(upper, lower));
-    // The update erases the old rays after redrawing the frame, and a step's next update
-    // redraws the frame again; after a jump the old rays lie far from the new ones, and
-    // the frame's pixels they crossed are put back only by a further update.
-    UpdateScene();
 }
 
 int CriticalIncidence() {

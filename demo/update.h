@@ -7,11 +7,10 @@
 #pragma once
 
 void UpdateScene();
-// Redraws the frame, erases the displayed rays and readouts, decides between refraction
-// and total reflection (|Incidence| >= Critical reflects) and sets CriticalText from
-// Critical, writes the matching caption,
-// draws both rays and readouts, records the angles as displayed, and then, while the
-// projections are shown, redraws the boundary and the projections of the new angles.
+// Erases the displayed rays and readouts, decides between refraction and total
+// reflection (|Incidence| >= Critical reflects) and sets CriticalText from Critical,
+// writes the matching caption, records the angles as displayed, redraws the frame (the
+// projections of the new angles) with both new rays over it, and writes both readouts.
 
 void ArrowCommand(unsigned char extKey);
 // The command of an upper-cased scan code: the left, right, up and down arrows' ("K",
@@ -20,8 +19,8 @@ void ArrowCommand(unsigned char extKey);
 // the left arrow.
 
 void LetterCommand(unsigned char key);
-// The command of an upper-cased character: "N" toggles the normal, "P" the projections;
-// any other code does nothing.
+// The command of an upper-cased character: "N" toggles the normal, "P" the projections,
+// and the frame is redrawn under the displayed rays; any other code does nothing.
 
 void ChooseMedia(int upper, int lower);
 // Sets Index to RelativeIndex(upper, lower) (media.h) through the same update as an

@@ -72,6 +72,11 @@ const uint8_t* ScreenPixels() { return TheScreen.pixels; }
 
 bool ScreenChanged() { return TheScreen.changed; }
 
+void MarkWholeScreenChanged() {
+    TheScreen.presentedValid = false;
+    TheScreen.changed = true;
+}
+
 namespace {
 
 constexpr int kTileWidth = 32;

@@ -120,6 +120,10 @@ int ChangedRects(ScreenRect* out, int max);
 void MarkPresented();
 // Records the screen as it stands as the picture the device shows.
 
+void MarkWholeScreenChanged();
+// Every pixel counts as changed, as when every shade does: ScreenChanged is true and
+// the next ChangedRects is the whole screen, until MarkPresented.
+
 void SetGraphTrace(bool on);
 // When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` and every FloodFill
 // prints `fill X Y BORDER COLOUR` on standard output, in drawing order.

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "screen/screen_state.h"
-
 // Colour numbers that the picture does not use keep their standard shades.
 const uint32_t Palettes[kPaletteCount][ColorCount] = {
     // classic: the standard EGA palette.
@@ -53,8 +51,7 @@ void SelectPalette(PaletteId id) {
     if (id < 0 || id >= kPaletteCount || id == Shown) return;
     Shown = id;
     // Every pixel looks different now: the next present is a whole one.
-    TheScreen.presentedValid = false;
-    TheScreen.changed = true;
+    MarkWholeScreenChanged();
 }
 
 PaletteId SelectedPalette() { return Shown; }

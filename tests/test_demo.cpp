@@ -1,6 +1,7 @@
 // The demonstration driven by key scripts: state, captions, rays, overdraws, goldens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -207,41 +208,33 @@ TEST(Demo, ProjectionsFollowTheRays) {
             EXPECT_EQ(GetPixel(x, 175), Demo.AxisColor) << x;
         }
 
-    // P again hides them.
+    // P again hides them, under the rays: the refracted ray's first pixel beside the
+    // centre lies on the boundary.
     RunScript("left*30 P P");
     for (int x = 124; x <= 516; ++x)
-        if (x != 320) {
+        if (x != 320 && x != 321) {
             EXPECT_EQ(GetPixel(x, 175), Demo.AxisColor) << x;
         }
+    EXPECT_EQ(GetPixel(321, 175), Demo.OutgoingColor);
 }
 
-TEST(Demo, NormalToggleOverdrawsTheRaysAtIncidenceZero) {
-    RunScript("N");
-    for (int y = 32; y <= 318; ++y)
-        if (y != 175) {
-            ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << y;
-        }
-    EXPECT_EQ(Demo.ShowNormal, true);
-    RunScript("N N");
-    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), Demo.MediumColor1) << y;
-    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), Demo.MediumColor2) << y;
-    // The next update brings the rays back.
-    RunScript("N N left right");
-    for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), Demo.IncidentColor) << y;
-    for (int y = 176; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), Demo.OutgoingColor) << y;
+TEST(Demo, TogglesAtIncidenceZeroLeaveBothRaysOnTheNormal) {
+    // Both rays lie on the normal at 0 degrees: a frame redraw puts them back over it.
+    for (const char* keys : {"N", "N N", "P", "P P", "N P"}) {
+        RunScript(keys);
+        for (int y = 32; y < 175; ++y) ASSERT_EQ(GetPixel(320, y), Demo.IncidentColor) << keys << ": row " << y;
+        for (int y = 175; y <= 318; ++y) ASSERT_EQ(GetPixel(320, y), Demo.OutgoingColor) << keys << ": row " << y;
+    }
 }
 
-TEST(Demo, EraseAtIncidenceZeroPaintsTheShownNormalUntilTheNextUpdate) {
-    RunScript("N left");
-    int grey = 0;
-    for (int y = 40; y < 170; ++y) grey += GetPixel(320, y) == Demo.AxisColor;
-    EXPECT_EQ(grey, 0) << "the erase of the rays at 0 painted the normal blue";
-    EXPECT_EQ(GetPixel(320, 100), Demo.MediumColor1);
-    EXPECT_EQ(GetPixel(320, 250), Demo.MediumColor2);
-    // The next frame redraw brings it back, but for the new rays' first pixels.
-    RunScript("N left left");
-    for (int y = 40; y < 140; ++y) ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << y;
-    for (int y = 210; y < 310; ++y) ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << y;
+TEST(Demo, TheShownNormalStaysWholeWhenTheRaysLeaveIt) {
+    // The rays at 0 are erased from the shown normal; the normal is drawn again at once,
+    // but for the new rays' first pixels at the centre.
+    for (const char* keys : {"N left", "N left left", "N right"}) {
+        RunScript(keys);
+        for (int y = 40; y < 140; ++y) ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << keys << ": row " << y;
+        for (int y = 210; y < 310; ++y) ASSERT_EQ(GetPixel(320, y), Demo.AxisColor) << keys << ": row " << y;
+    }
 }
 
 TEST(Demo, ErasingRestoresThePicture) {
@@ -313,21 +306,42 @@ Comparison Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& 
     return c;
 }
 
-// Runs both scripts; "" when they leave the same state and picture, else what differs.
+// "" when the picture as it stands is its own frame with its rays: drawing the frame
+// again, then both rays, changes no pixel. So both rays are whole and over the normal,
+// the boundary and the projections, and those are whole wherever no ray lies.
+std::string RaysOverWholeLines() {
+    const std::vector<uint8_t> before = ScreenCopy();
+    DrawFrame();
+    DrawIncidentRay(Demo.Incidence, Demo.IncidentColor);
+    DrawOutgoingRay(Demo.Outgoing, Demo.OutgoingColor);
+    const Comparison c = Compare(before, ScreenCopy());
+    if (c.differ == 0) return "";
+    std::ostringstream why;
+    why << c.differ << " pixels of the lines and rays were not whole, first at " << c.x << "," << c.y << " (got "
+        << c.got << ", redrawn " << c.want << ")";
+    return why.str();
+}
+
+// Runs both scripts; "" when they leave the same state and picture, and that picture
+// has its rays and lines whole; else what differs.
 std::string SamePicture(const std::string& path, const std::string& plain) {
     RunScript(plain);
     const std::vector<uint8_t> want = ScreenCopy();
     const DemoState wantState = Demo;
-    RunScript(path);
     std::ostringstream why;
+    const std::string plainWhole = RaysOverWholeLines();
+    if (!plainWhole.empty()) why << "plain script: " << plainWhole << "; ";
+    RunScript(path);
     if (Demo.Incidence != wantState.Incidence || Demo.Index != wantState.Index ||
         Demo.ShowNormal != wantState.ShowNormal || Demo.ShowProjections != wantState.ShowProjections)
         why << "not the same state: incidence " << Demo.Incidence << "/" << wantState.Incidence << ", index "
-            << Demo.Index << "/" << wantState.Index;
+            << Demo.Index << "/" << wantState.Index << "; ";
     const Comparison c = Compare(ScreenCopy(), want);
     if (c.differ > 0)
         why << c.differ << " pixels differ, first at " << c.x << "," << c.y << " (got " << c.got << ", plain "
-            << c.want << ")";
+            << c.want << "); ";
+    const std::string pathWhole = RaysOverWholeLines();
+    if (!pathWhole.empty()) why << "path: " << pathWhole;
     return why.str();
 }
 
@@ -341,16 +355,24 @@ TEST(Demo, NamedPathsToOneStateGiveOnePicture) {
          "left*13 left*30 left*27 down*8 right*10 right*10 right*6 up*5 up*9 down*2 right*16 right*5 N down*8 "
          "down*10 down*4 down*2 P right*14 down*12 down*2 right*17 left*30 left",
          "down*8 up*5 up*9 down*2 down*8 down*10 down*4 down*2 down*12 down*2 N P left*22 left"},
+        // A frame redraw drew the boundary over the inner ends of both grazing rays.
+        {"grazing rays, then N", "left*89 N", "N left*89"},
+        {"grazing rays, P shown and hidden", "left*89 P P", "left*89"},
+        // The erase of a grazing ray took the boundary under it.
+        {"a grazing ray erased", "left*89 right", "left*88"},
+        {"a grazing ray erased after a frame redraw", "right*88 P P left*17", "left right right*71"},
+        // At 0 both rays lie on the normal, which a frame redraw drew over them.
+        {"N at 0", "N", "N left right"},
+        {"N shown and hidden at 0", "N N", "left right"},
+        {"P at 0", "P", "P left right"},
     };
     for (const Case& c : cases) EXPECT_EQ(SamePicture(c.path, c.plain), "") << c.name << ": " << c.path;
 }
 
-// A random script of arrows, index steps, N and P, with the incidence kept within
-// +-85 degrees (nearer the boundary an erased ray runs along it and takes boundary
-// pixels with it until the next frame), ending in an arrow that takes effect (a key
-// its guard refuses would leave the picture of the key before); and the plain script
-// to the same state: the same index steps in the same order, the same toggles, the
-// incidence walked straight to where it stood before the last arrow, then that arrow.
+// A random script of arrows, index steps, N and P over the whole range (keys that
+// their guards refuse among them), ending in any of those keys; and the plain script
+// to the same state: the same index steps in the same order, the toggles, then the
+// incidence walked straight (for 0, one step away and back).
 struct RandomPath {
     std::string path, plain;
 };
@@ -359,42 +381,24 @@ RandomPath MakePath(std::mt19937& rng) {
     static const char* const kKeys[] = {"left", "right", "up", "down", "N", "P"};
     std::ostringstream path, indexSteps;
     int incidence = 0, normal = 0, projections = 0;
-    double index = 0.6;  // stepped as the program steps it, to know which steps its guards take
-    const auto step = [&index](bool up, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (up && index < 3.0) index = index + 0.05;
-            if (!up && index > 0.2) index = index + -0.05;
-        }
-    };
     const int runs = 1 + static_cast<int>(rng() % 30);
     for (int i = 0; i < runs; ++i) {
         const int k = static_cast<int>(rng() % 6);
-        int count = 1 + static_cast<int>(rng() % 25);
-        if (k == 0) count = std::min(count, 85 - incidence);
-        if (k == 1) count = std::min(count, 85 + incidence);
-        if (k >= 4) count = 1;
-        if (count <= 0) continue;
-        path << kKeys[k] << "*" << count << " ";
-        if (k == 0) incidence += count;
-        if (k == 1) incidence -= count;
-        if (k == 2 || k == 3) {
-            indexSteps << kKeys[k] << "*" << count << " ";
-            step(k == 2, count);
-        }
+        // The last key alone, so that a toggle is the last key as often as an arrow; now
+        // and then a long run, to the limits and past them.
+        const int longest = rng() % 4 == 0 ? 100 : 25;
+        const int count = k >= 4 || i == runs - 1 ? 1 : 1 + static_cast<int>(rng() % longest);
+        path << (i ? " " : "") << kKeys[k] << "*" << count;
+        if (k == 0) incidence = std::min(incidence + count, 89);
+        if (k == 1) incidence = std::max(incidence - count, -89);
+        if (k == 2 || k == 3) indexSteps << kKeys[k] << "*" << count << " ";
         if (k == 4) ++normal;
         if (k == 5) ++projections;
     }
-    std::vector<int> effective;
-    if (incidence < 85) effective.push_back(0);
-    if (incidence > -85) effective.push_back(1);
-    if (index < 3.0) effective.push_back(2);
-    if (index > 0.2) effective.push_back(3);
-    const char* last = kKeys[effective[rng() % effective.size()]];
-    path << last;
     std::ostringstream plain;
     plain << indexSteps.str() << (normal % 2 ? "N " : "") << (projections % 2 ? "P " : "");
-    if (incidence != 0) plain << (incidence > 0 ? "left*" : "right*") << std::abs(incidence) << " ";
-    plain << last;
+    if (incidence == 0) plain << "left right";
+    else plain << (incidence > 0 ? "left*" : "right*") << std::abs(incidence);
     return {path.str(), plain.str()};
 }
 

@@ -87,6 +87,15 @@ TEST(Gestures, GiveThePictureOfTheirKeys) {
         {"wheel:3", "up*3"},
         {"wheel:-2", "down*2"},
         {"wheel:2 wheel:-1 N", "up*2 down N"},
+        // A repeated gesture is that gesture given again and again, whatever stands
+        // between the repeats.
+        {At("tap", kOnLeft) + "*3", "left*3"},
+        {At("tap", kOnNormal) + "*3 " + At("tap", kOnProjections) + "*2", "N"},
+        {At("hold", kOnUp) + "*2", "up*12"},
+        {"wheel:2*5", "up*10"},
+        {"wheel:-1*3 " + At("tap", kOnRight) + "*2 wheel:1*2 " + At("tap", kOnLeft) + "*4", "down*3 right*2 up*2 left*4"},
+        {"left*10 drag:400,200:320,20*3 " + At("tap", kOnLeft) + "*2", "left*10 right*10 left*2"},
+        {"drag:320,175:220,102*2 drag:320,175:420,102*2", "left*45 right*90"},
     };
     for (const Case& c : cases) {
         const Outcome g = RunTokens(c.gestures), k = RunTokens(c.keys);

@@ -341,7 +341,7 @@ TEST(SnapshotIconOptions, UnwritableFileFailsCleanly) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     const std::string err = Slurp(dir + "/stderr");
-    EXPECT_NE(err.find("cannot write " + dir + "/missing/icon.png"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write '" + dir + "/missing/icon.png':"), std::string::npos) << err;
 }
 
 }  // namespace

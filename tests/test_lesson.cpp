@@ -13,6 +13,7 @@
 #include "demo/labels.h"
 #include "demo/media.h"
 #include "demo/program.h"
+#include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"

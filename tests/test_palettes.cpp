@@ -156,6 +156,26 @@ TEST_P(BrightPalette, ToggleLitStandsApartAndTheMediaAreTwoColours) {
 INSTANTIATE_TEST_SUITE_P(ForABrightRoom, BrightPalette, testing::Values(kProjectorPalette, kPaperPalette),
                          [](const testing::TestParamInfo<PaletteId>& info) { return PaletteNames[info.param]; });
 
+TEST(PaletteChoice, ASwitchRedrawsTheWholePicture) {
+    // The devices redraw what ChangedRects names: after a switch, every pixel's shade.
+    RunScript("left*30 N P");
+    MarkPresented();
+    struct Case { PaletteId to; int rects; } cases[] = {
+        {kProjectorPalette, 1}, {kPaperPalette, 1}, {kPaperPalette, 0}, {kClassicPalette, 1},
+    };
+    for (const Case& c : cases) {
+        SelectPalette(c.to);
+        ScreenRect rects[kMaxChangedRects];
+        const int n = ChangedRects(rects, kMaxChangedRects);
+        const int area = n == 1 ? rects[0].w * rects[0].h : 0;
+        EXPECT_EQ(n, c.rects) << "to " << PaletteNames[c.to];
+        EXPECT_EQ(area, c.rects * ScreenWidth * ScreenHeight) << "to " << PaletteNames[c.to];
+        EXPECT_EQ(ScreenChanged(), c.rects == 1) << "to " << PaletteNames[c.to];
+        MarkPresented();
+    }
+    SelectPalette(kClassicPalette);
+}
+
 TEST(PaletteChoice, ChangesTheShadesOnly) {
     // classic is the standard EGA palette.
     const uint32_t ega[ColorCount] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

@@ -82,8 +82,9 @@ TEST_F(Panel, LayoutAtClassroomScreens) {
             EXPECT_FALSE(Overlap(it.r, picture)) << what << ": covers the picture " << Show(picture);
             for (size_t j = i + 1; j < p.items.size(); ++j)
                 EXPECT_FALSE(Overlap(it.r, p.items[j].r)) << what << " and item " << j << " " << Show(p.items[j].r);
-            if (IsButton(it.role))
+            if (IsButton(it.role)) {
                 EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
+            }
         }
         EXPECT_EQ(counts[kRoleMedium], 14) << size;
         EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
@@ -230,7 +231,9 @@ TEST_F(Panel, HiddenLeavesAHandleAndNoPanelNothing) {
         EXPECT_EQ(p.items[0].role, kRoleHandle);
         EXPECT_FALSE(Overlap(p.items[0].r, {d.x, d.y, d.w, d.h})) << Name(s) << ": the handle covers the picture";
         EXPECT_GE(std::min(p.items[0].r.w, p.items[0].r.h), 48.0 * s.h / 1080) << Name(s);
-        if (s.keepsPicture) EXPECT_EQ(Show({d.x, d.y, d.w, d.h}), Show({x, y, w, h})) << Name(s);
+        if (s.keepsPicture) {
+            EXPECT_EQ(Show({d.x, d.y, d.w, d.h}), Show({x, y, w, h})) << Name(s);
+        }
         PanelHit hit{};
         ASSERT_TRUE(HitPanel(p, p.items[0].r.x + 1, p.items[0].r.y + 1, &hit)) << Name(s);
         EXPECT_EQ(hit.action, kActionShow);

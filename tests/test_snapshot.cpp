@@ -5,14 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/test_support.h"
+#include "demo/standard_streams.h"
 #include "tools/png_file.h"
 
 namespace {
@@ -51,6 +54,13 @@ Outcome Snapshot(const std::vector<std::string>& args) {
     return o;
 }
 
+// count bytes of every value but 0 (an argument cannot hold one), in a fixed order.
+std::string BinaryToken(size_t count) {
+    std::string t(count, ' ');
+    for (size_t i = 0; i < count; ++i) t[i] = static_cast<char>(1 + (i * 37) % 255);
+    return t;
+}
+
 bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -74,7 +84,7 @@ TEST(SnapshotTool, StartStateAndIndexedPicture) {
     const std::string expected =
         "PrevIncidence=0\nPrevOutgoing=0\nIncidence=0\nOutgoing=0\nIndex=0.59999999999999998\n"
         "Critical=36.869897639299033\nRayLength=196\nMediumColor1=1\nMediumColor2=2\nIncidentColor=14\n"
-        "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\nNumText=\" 0.000\"\n"
+        "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\n"
         "ShowNormal=false\nTotalReflection=false\nShowProjections=false\nEndHeld=false\nUpper=-\nLower=-\n"
         "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n";
     EXPECT_EQ(o.out, expected);
@@ -112,7 +122,7 @@ TEST(SnapshotTool, ExitCodesOfTheRun) {
 TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
     const std::string dir = TempDir();
     const std::string png = dir + "/bad.png";
-    struct Case { std::vector<std::string> args; const char* mentions; } cases[] = {
+    struct Case { std::vector<std::string> args; std::string mentions; } cases[] = {
         {{"--out", png, "sideways"}, "sideways"},
         {{"--out", png, "left*0"}, "left*0"},
         {{"--out", png, "left*abc"}, "left*abc"},
@@ -163,16 +173,27 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "restarts"}, "restarts"},
         {{"--out", png, "--controls"}, "--controls"},
         {{"--out", "-", "--display", "--controls"}, "--controls"},
+        // What was given, quoted: control bytes escaped, a long token cut, one line always.
+        {{"--out", png, "left\n"}, "'left\\n'"},
+        {{"--out", png, "\x1b[2Jz\x7f\xc2\x85"}, "'\\x1b[2Jz\\x7f\\xc2\\x85'"},
+        {{"--out", png, "velocit\xc3\xa0\xff"}, "'velocit\xc3\xa0\\xff'"},
+        {{"--out", png, "--x'\\"}, "'--x\\'\\\\'"},
+        {{"--out", png, std::string(250, 'a') + "\r"}, "'" + std::string(200, 'a') + "'... (251 bytes)"},
+        {{"--out", png, BinaryToken(100000)}, "... (100000 bytes)"},
         // Writes to /dev/full fail as on a full disk, in libpng's encoder and in the text writer.
         {{"--out", "/dev/full", "--display"}, "No space left on device"},
         {{"--out", "/dev/full", "--svg"}, "No space left on device"},
     };
     for (const Case& c : cases) {
         const Outcome o = Snapshot(c.args);
-        const std::string row = c.args.back();
+        const std::string row = QuotedArgument(c.args.back());
         EXPECT_EQ(o.code, 2) << row;
-        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << row << ": " << o.err;
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << row << ": expected " << c.mentions << " in " << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << row << ": " << o.err;
+        const bool controls = std::any_of(o.err.begin(), o.err.end() - (o.err.empty() ? 0 : 1),
+                                          [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+        EXPECT_FALSE(controls) << row << ": a control byte in " << QuotedArgument(o.err);
+        EXPECT_LT(o.err.size(), 600u) << row;
         EXPECT_FALSE(Exists(png)) << row;
     }
     EXPECT_EQ(EntriesIn(dir), 0);
@@ -350,6 +371,110 @@ TEST(SnapshotTool, DisplayPictureAtItsSize) {
         EXPECT_EQ(w, c.w) << c.args.back();
         EXPECT_EQ(h, c.h) << c.args.back();
         EXPECT_EQ(head[25], 2) << "RGB colour type";
+    }
+}
+
+// Runs the tool through the shell with the redirections given (closing or filling its
+// standard streams), after `prefix` (a ulimit, say); standard error goes to a file
+// unless the redirections close it.
+Outcome SnapshotWith(const std::string& prefix, const std::vector<std::string>& args, const std::string& redirect) {
+    static const std::string dir = TempDir();
+    std::string cmd = prefix + " exec " + Quote(RIFRA_SNAPSHOT);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    const std::string err = dir + "/err.txt";
+    unlink(err.c_str());
+    cmd = "(" + cmd + " 2>" + Quote(err) + " " + redirect + ")";
+    const int status = std::system(cmd.c_str());
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", Slurp(err)};
+}
+
+// Output that cannot be written is a failure, said in one line: standard output full or
+// closed, for each thing the tool prints there. The picture is written all the same,
+// and never into a descriptor that standard output left free.
+TEST(SnapshotTool, StandardOutputThatCannotBeWrittenFails) {
+    const std::string dir = TempDir();
+    const std::string png = dir + "/p.png", ref = dir + "/ref.png";
+    ASSERT_EQ(Snapshot({"--out", ref, "left*30"}).code, 0);
+    const std::string reference = Slurp(ref);
+    struct Row {
+        const char* what;
+        std::vector<std::string> args;
+        const char* redirect;
+        int code;
+        const char* says;  // on standard error; "" for nothing
+        bool picture;      // png holds the picture of left*30 afterwards
+    } rows[] = {
+        {"--state, standard output written", {"--state", "--out", png, "left*30"}, ">/dev/null", 0, "", true},
+        {"--state, standard output full", {"--state", "--out", png, "left*30"}, ">/dev/full", 2,
+         "rifrazione-snapshot: cannot write standard output: No space left on device\n", true},
+        {"--state, standard output closed", {"--state", "--out", png, "left*30"}, ">&-", 2,
+         "rifrazione-snapshot: cannot write standard output: Bad file descriptor\n", true},
+        {"--trace, standard output full", {"--trace", "--out", png, "left*30"}, ">/dev/full", 2,
+         "rifrazione-snapshot: cannot write standard output", true},
+        {"--trace, standard output closed", {"--trace", "--out", png, "left*30"}, ">&-", 2,
+         "rifrazione-snapshot: cannot write standard output", true},
+        {"^C, standard output full", {"--out", png, "left*30", "ctrl-break"}, ">/dev/full", 2,
+         "rifrazione-snapshot: cannot write standard output", true},
+        {"--help, standard output full", {"--help"}, ">/dev/full", 2,
+         "rifrazione-snapshot: cannot write standard output: No space left on device\n", false},
+        {"--help, standard output closed", {"--help"}, ">&-", 2,
+         "rifrazione-snapshot: cannot write standard output: Bad file descriptor\n", false},
+        {"--out -, standard output closed", {"--out", "-", "left*30"}, ">&-", 2,
+         "rifrazione-snapshot: cannot write '-': Bad file descriptor\n", false},
+        {"all three closed, nothing printed", {"--out", png, "left*30"}, "<&- >&- 2>&-", 0, "", true},
+        {"standard input closed", {"--out", png, "left*30"}, "<&-", 0, "", true},
+    };
+    for (const Row& r : rows) {
+        unlink(png.c_str());
+        const Outcome o = SnapshotWith("", r.args, r.redirect);
+        EXPECT_EQ(o.code, r.code) << r.what << ": " << o.err;
+        if (*r.says && r.says[std::strlen(r.says) - 1] != '\n') {
+            EXPECT_EQ(o.err.rfind(r.says, 0), 0u) << r.what << ": expected " << r.says << "..., got " << o.err;
+            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << r.what << ": " << o.err;
+        } else {
+            EXPECT_EQ(o.err, r.says) << r.what;
+        }
+        if (r.picture) {
+            const std::string got = Slurp(png);
+            EXPECT_TRUE(got == reference) << r.what << ": expected the " << reference.size() << "-byte picture, got "
+                                          << got.size() << " bytes";
+        }
+    }
+    EXPECT_EQ(EntriesIn(dir), 2) << "the picture and the reference, no temporary file left";
+}
+
+// Pictures too large for the memory the tool may have: one line, the old file as it
+// was, nothing left beside it; and the largest picture in memory that holds it once.
+TEST(SnapshotTool, MemoryLimitsKeepTheOldFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#endif
+    const std::string dir = TempDir();
+    const std::string png = dir + "/p.png";
+    struct Row {
+        long limitKb;  // ulimit -v
+        const char* size;
+        int code;
+        const char* says;
+    } rows[] = {
+        {200000, "8192x8192", 2, "rifrazione-snapshot: not enough memory\n"},
+        {120000, "8192x4096", 2, "rifrazione-snapshot: not enough memory\n"},
+        {450000, "8192x8192", 0, ""},
+    };
+    for (const Row& r : rows) {
+        const std::string what = std::string(r.size) + " under ulimit -v " + std::to_string(r.limitKb);
+        { std::ofstream(png) << "the old picture\n"; }
+        const Outcome o = SnapshotWith("ulimit -v " + std::to_string(r.limitKb) + " &&",
+                                       {"--display-size", r.size, "--out", png}, ">/dev/null");
+        EXPECT_EQ(o.code, r.code) << what << ": " << o.err;
+        EXPECT_EQ(o.err, r.says) << what;
+        const std::string after = Slurp(png);
+        if (r.code != 0) {
+            EXPECT_EQ(after, "the old picture\n") << what;
+        } else {
+            EXPECT_EQ(after.compare(1, 3, "PNG"), 0) << what << ": no picture written";
+        }
+        EXPECT_EQ(EntriesIn(dir), 1) << what << ": no temporary file left";
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "maths/number_text.h"
 #include "turtle/draw_helpers.h"
 #include "optics/optics_math.h"
 #include "screen/graphics.h"

@@ -6,6 +6,8 @@
 #include "backends/headless_script.h"
 #include "demo/media.h"
 #include "screen/palette.h"
+#include "demo/gestures.h"
+#include "demo/standard_streams.h"
 #include "keys/pc_keys.h"
 
 namespace {
@@ -48,7 +50,7 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
     if (star != std::string::npos && star > 0) {
         base = text.substr(0, star);
         if (!ParseNumber(text.substr(star + 1), 1, kMaxCount, &count)) {
-            *error = "bad repeat count in key token '" + text + "' (expected *1 to *100000)";
+            *error = "bad repeat count in key token " + QuotedArgument(text) + " (expected *1 to *100000)";
             return false;
         }
     }
@@ -68,20 +70,20 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.kind = TokenKind::kBreak;
     } else if (StartsWith(base, "code:")) {
         if (!ParseNumber(base.substr(5), 0, 255, &n)) {
-            *error = "bad character code in key token '" + text + "' (expected code:0 to code:255)";
+            *error = "bad character code in key token " + QuotedArgument(text) + " (expected code:0 to code:255)";
             return false;
         }
         t.first = static_cast<int>(n);
     } else if (StartsWith(base, "ext:")) {
         if (!ParseNumber(base.substr(4), 0, 255, &n)) {
-            *error = "bad scan code in key token '" + text + "' (expected ext:0 to ext:255)";
+            *error = "bad scan code in key token " + QuotedArgument(text) + " (expected ext:0 to ext:255)";
             return false;
         }
         t.second = static_cast<int>(n);
     } else if (StartsWith(base, "tap:") || StartsWith(base, "hold:")) {
         const bool tap = StartsWith(base, "tap:");
         if (!ParsePoint(base.substr(tap ? 4 : 5), &t.x1, &t.y1)) {
-            *error = "bad point in token '" + text + "' (expected " + (tap ? "tap" : "hold") +
+            *error = "bad point in token " + QuotedArgument(text) + " (expected " + (tap ? "tap" : "hold") +
                      ":X,Y, X 0 to 639, Y 0 to 349)";
             return false;
         }
@@ -90,15 +92,17 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         const size_t colon = base.find(':', 5);
         if (colon == std::string::npos || !ParsePoint(base.substr(5, colon - 5), &t.x1, &t.y1) ||
             !ParsePoint(base.substr(colon + 1), &t.x2, &t.y2)) {
-            *error = "bad points in token '" + text + "' (expected drag:X1,Y1:X2,Y2, X 0 to 639, Y 0 to 349)";
+            *error = "bad points in token " + QuotedArgument(text) + " (expected drag:X1,Y1:X2,Y2, X 0 to 639, Y 0 to 349)";
             return false;
         }
         t.kind = TokenKind::kDrag;
     } else if (StartsWith(base, "wheel:")) {
         const std::string v = base.substr(6);
         const bool down = !v.empty() && v[0] == '-';
-        if (!ParseNumber(down ? v.substr(1) : v, 1, 100, &n)) {
-            *error = "bad number of notches in token '" + text + "' (expected wheel:1 to wheel:100, or -1 to -100)";
+        if (!ParseNumber(down ? v.substr(1) : v, 1, kMaxWheelNotches, &n)) {
+            const std::string most = std::to_string(kMaxWheelNotches);
+            *error = "bad number of notches in token " + QuotedArgument(text) + " (expected wheel:1 to wheel:" + most +
+                     ", or -1 to -" + most + ")";
             return false;
         }
         t.kind = TokenKind::kWheel;
@@ -108,7 +112,7 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         int upper = 0, lower = 0;
         if (colon == std::string::npos || !FindMedium(base.substr(7, colon - 7), &upper) ||
             !FindMedium(base.substr(colon + 1), &lower)) {
-            *error = "bad media in token '" + text + "' (expected medium:UPPER:LOWER, each one of " +
+            *error = "bad media in token " + QuotedArgument(text) + " (expected medium:UPPER:LOWER, each one of " +
                      MediumTokenList() + ")";
             return false;
         }
@@ -121,7 +125,7 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
     } else if (StartsWith(base, "palette:")) {
         PaletteId id = kClassicPalette;
         if (!FindPalette(base.substr(8).c_str(), &id)) {
-            *error = "bad palette in token '" + text + "' (expected palette:NAME, NAME one of " +
+            *error = "bad palette in token " + QuotedArgument(text) + " (expected palette:NAME, NAME one of " +
                      PaletteNameList() + ")";
             return false;
         }
@@ -131,7 +135,7 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
     } else if (base.size() == 1 && base[0] >= 32 && base[0] <= 126) {
         t.first = static_cast<unsigned char>(base[0]);
     } else {
-        *error = "unknown key token '" + text + "'";
+        *error = "unknown key token " + QuotedArgument(text);
         return false;
     }
     *token = t;
@@ -145,25 +149,26 @@ void AppendToken(const KeyToken& t) {
         case TokenKind::kBreak: AppendBreak(); return;
         default: break;
     }
-    for (long i = 0; i < t.count; ++i) {
-        switch (t.kind) {
-            case TokenKind::kTap:
-            case TokenKind::kHold:
-                AppendPointer(kInputPress, x1, y1, 0);
-                AppendPointer(kInputRelease, x1, y1, t.kind == TokenKind::kTap ? kTapMs : kHoldMs);
-                break;
-            case TokenKind::kDrag: {
-                AppendPointer(kInputPress, x1, y1, 0);
-                const double length = std::hypot(x2 - x1, y2 - y1);
-                const int steps = static_cast<int>(std::ceil(length / kDragStepPixels));
-                for (int s = 1; s <= steps; ++s)
-                    AppendPointer(kInputMove, x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps, kDragStepMs);
-                AppendPointer(kInputRelease, x2, y2, kDragStepMs);
-                break;
-            }
-            case TokenKind::kWheel: AppendWheel(t.notches); break;
-            case TokenKind::kPanel: AppendPanel(t.control, t.argument, true, 0); break;
-            default: break;
+    // The gesture once, played t.count times: the script's size does not grow with the count.
+    const size_t mark = ScriptMark();
+    switch (t.kind) {
+        case TokenKind::kTap:
+        case TokenKind::kHold:
+            AppendPointer(kInputPress, x1, y1, 0);
+            AppendPointer(kInputRelease, x1, y1, t.kind == TokenKind::kTap ? kTapMs : kHoldMs);
+            break;
+        case TokenKind::kDrag: {
+            AppendPointer(kInputPress, x1, y1, 0);
+            const double length = std::hypot(x2 - x1, y2 - y1);
+            const int steps = static_cast<int>(std::ceil(length / kDragStepPixels));
+            for (int s = 1; s <= steps; ++s)
+                AppendPointer(kInputMove, x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps, kDragStepMs);
+            AppendPointer(kInputRelease, x2, y2, kDragStepMs);
+            break;
         }
+        case TokenKind::kWheel: AppendWheel(t.notches); break;
+        case TokenKind::kPanel: AppendPanel(t.control, t.argument, true, 0); break;
+        default: break;
     }
+    RepeatSince(mark, t.count);
 }

@@ -36,4 +36,5 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
 
 void AppendToken(const KeyToken& token);
 // Appends the token's presses or pointer events to the headless script (headless.h),
-// each gesture at the centres of the pixels it names.
+// each gesture at the centres of the pixels it names, its events held once however
+// often the token repeats it (RepeatSince).

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "demo/standard_streams.h"
+
 namespace {
 
 // Where a writer's bytes go. A regular file or a new name is written whole or not at
@@ -23,10 +25,20 @@ struct Output {
     std::string name;       // as given, for messages
     std::string target;     // the name the temporary file replaces; empty when straight through
     std::string temporary;  // the temporary file's name
+
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    // Left unfinished (an exception on the way): the temporary file goes with it.
+    ~Output() {
+        if (!file) return;
+        std::fclose(file);
+        if (!temporary.empty()) unlink(temporary.c_str());
+    }
 };
 
 bool Fail(const std::string& name, int err, std::string* error) {
-    if (error->empty()) *error = "cannot write " + name + ": " + std::strerror(err);
+    if (error->empty()) *error = "cannot write " + QuotedArgument(name) + ": " + std::strerror(err);
     return false;
 }
 
@@ -79,6 +91,10 @@ bool OpenStraight(Output* out, int fd, std::string* error) {
 bool OpenOutput(const std::string& name, Output* out, std::string* error) {
     out->name = name;
     if (name == "-") {
+        // A standard output that was closed holds the null device, opened for reading
+        // (standard_streams.h): it cannot be written, as a closed one could not.
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return Fail(name, EBADF, error);
         const int fd = dup(STDOUT_FILENO);
         if (fd < 0) return Fail(name, errno, error);
         return OpenStraight(out, fd, error);
@@ -204,10 +220,34 @@ void FlushPngBytes(png_structp png) {
     }
 }
 
-// Encodes rows with libpng; colorType PNG_COLOR_TYPE_PALETTE, _RGB or _RGB_ALPHA. On
-// failure *error says why.
+// The pixels to encode: colour numbers as they stand, or 0x(AA)RRGGBB words made into
+// bytes a row at a time in `row` (width * channels bytes, allocated by the caller before
+// the output is opened, so that a picture too large for memory leaves no file).
+struct Pixels {
+    const uint8_t* indexed = nullptr;
+    const uint32_t* packed = nullptr;
+    int channels = 1;
+    png_byte* row = nullptr;
+};
+
+png_bytep RowOf(const Pixels& p, int width, int y) {
+    const size_t start = static_cast<size_t>(y) * width;
+    if (p.indexed) return const_cast<png_bytep>(p.indexed + start);
+    for (int x = 0; x < width; ++x) {
+        const uint32_t v = p.packed[start + x];
+        png_byte* b = p.row + static_cast<size_t>(x) * p.channels;
+        b[0] = static_cast<png_byte>(v >> 16);
+        b[1] = static_cast<png_byte>(v >> 8);
+        b[2] = static_cast<png_byte>(v);
+        if (p.channels == 4) b[3] = static_cast<png_byte>(v >> 24);
+    }
+    return p.row;
+}
+
+// Encodes the pixels with libpng, row by row; colorType PNG_COLOR_TYPE_PALETTE, _RGB or
+// _RGB_ALPHA. On failure *error says why.
 bool Encode(const Output& out, int width, int height, int colorType, const uint32_t* palette, int paletteSize,
-            const std::vector<png_bytep>& rows, std::string* error) {
+            const Pixels& pixels, std::string* error) {
     PngSink sink;
     sink.file = out.file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
@@ -220,7 +260,7 @@ bool Encode(const Output& out, int width, int height, int colorType, const uint3
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         if (sink.writeErrno != 0) return Fail(out.name, sink.writeErrno, error);
-        *error = "cannot write " + out.name + ": " + sink.message;
+        *error = "cannot write " + QuotedArgument(out.name) + ": " + sink.message;
         return false;
     }
     png_set_write_fn(png, &sink, WritePngBytes, FlushPngBytes);
@@ -236,7 +276,7 @@ bool Encode(const Output& out, int width, int height, int colorType, const uint3
         png_set_PLTE(png, info, pal, paletteSize);
     }
     png_write_info(png, info);
-    png_write_image(png, const_cast<png_bytepp>(rows.data()));
+    for (int y = 0; y < height; ++y) png_write_row(png, RowOf(pixels, width, y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -249,10 +289,9 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, 
     error->clear();
     Output out;
     if (!OpenOutput(path, &out, error)) return false;
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width);
-    const bool ok = Encode(out, width, height, PNG_COLOR_TYPE_PALETTE, palette, paletteSize, rows, error);
+    Pixels p;
+    p.indexed = pixels;
+    const bool ok = Encode(out, width, height, PNG_COLOR_TYPE_PALETTE, palette, paletteSize, p, error);
     return Finish(&out, ok, error);
 }
 
@@ -262,22 +301,15 @@ namespace {
 bool WritePacked(const std::string& path, const uint32_t* pixels, int width, int height, int channels,
                  std::string* error) {
     error->clear();
+    std::vector<png_byte> row(static_cast<size_t>(width) * channels);
     Output out;
     if (!OpenOutput(path, &out, error)) return false;
-    const size_t count = static_cast<size_t>(width) * height;
-    std::vector<png_byte> bytes(count * channels);
-    for (size_t i = 0; i < count; ++i) {
-        png_byte* b = bytes.data() + i * channels;
-        b[0] = static_cast<png_byte>(pixels[i] >> 16);
-        b[1] = static_cast<png_byte>(pixels[i] >> 8);
-        b[2] = static_cast<png_byte>(pixels[i]);
-        if (channels == 4) b[3] = static_cast<png_byte>(pixels[i] >> 24);
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * channels;
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = bytes.data() + y * rowBytes;
+    Pixels p;
+    p.packed = pixels;
+    p.channels = channels;
+    p.row = row.data();
     const int type = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    const bool ok = Encode(out, width, height, type, nullptr, 0, rows, error);
+    const bool ok = Encode(out, width, height, type, nullptr, 0, p, error);
     return Finish(&out, ok, error);
 }
 

@@ -5,7 +5,9 @@
 // never sees a partial file and a failed write leaves nothing behind; an existing file
 // keeps its mode (and its owner, where the system permits). A symbolic link is followed:
 // its target is written that way and the link stays. A device, a FIFO or "-" (standard
-// output) is written straight through, as the bytes come, and never replaced.
+// output) is written straight through, as the bytes come, and never replaced. A writer
+// takes its buffers before it opens the output, so one that runs out of memory (the
+// exception passes to the caller) leaves no file; PNG rows are encoded one at a time.
 #pragma once
 
 #include <cstdint>

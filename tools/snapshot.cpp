@@ -2,12 +2,14 @@
 // feeds key tokens to the command loop, and writes the picture as it then stands.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "demo/demo_state.h"
 #include "demo/media.h"
 #include "demo/program.h"
+#include "demo/standard_streams.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
@@ -128,7 +130,7 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
             *help = true;
             return false;
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            *error = "unknown option '" + arg + "'";
+            *error = "unknown option " + QuotedArgument(arg);
             return false;
         } else {
             KeyToken t;
@@ -230,7 +232,6 @@ void PrintState() {
     PrintInt("BackColor", s.BackColor);
     PrintInt("Key", s.Key);
     PrintInt("ExtKey", s.ExtKey);
-    std::printf("NumText=\"%s\"\n", s.NumText);
     PrintBool("ShowNormal", s.ShowNormal);
     PrintBool("TotalReflection", s.TotalReflection);
     PrintBool("ShowProjections", s.ShowProjections);
@@ -240,16 +241,15 @@ void PrintState() {
     std::printf("CriticalText=\"%s\"\n", s.CriticalText);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The tool: its command line, the run, the picture and what it prints; the exit code.
+int Run(int argc, char** argv) {
     Options options;
     std::string error;
     bool help = false;
     if (!ReadOptions(argc, argv, &options, &error, &help)) {
         if (!help) return Fail(error);
         std::fputs(kUsage, stdout);
-        return 0;
+        return StandardOutputWritten(&error) ? 0 : Fail(error);
     }
     bool ended = false;
     const int code = RunKeys(options, &ended);
@@ -263,5 +263,19 @@ int main(int argc, char** argv) {
     }
     if (options.state) PrintState();
     if (options.controls) PrintControls(options);
+    // A trace, a state or a ^C that never reached standard output is a failed write.
+    if (!StandardOutputWritten(&error)) return Fail(error);
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KeepStandardDescriptors();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Raised before any output was opened (png_file.h), so no file was made.
+        return Fail("not enough memory");
+    }
 }

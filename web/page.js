@@ -17,6 +17,7 @@ var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHE
 var RIFRA_PANEL_MEDIA = 1, RIFRA_PANEL_CRITICAL = 2;
 var RIFRA_MEDIA_BASE = 16;
 var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
+var RIFRA_WHEEL_MAX_NOTCHES = 100;  // the most one wheel event gives (demo/gestures.h: kMaxWheelNotches)
 var RIFRA_REPEAT_DELAY_MS = 500;  // a held board button repeats after this ...
 var RIFRA_REPEAT_MS = 100;        // ... this often, as a held key does
 var RIFRA_CURSOR_STILL_MS = 2000; // full screen: the mouse cursor goes after this long still
@@ -28,6 +29,7 @@ var rifraState = {
     waiter: null,         // the pending read: { fields, resolve, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
     pointer: null,        // the pointer that is down on the canvas: its pointerId
+    pointerAt: null,      // the last input of that pointer, where a forced release lets go
     wheel: 0,             // wheel pixels not yet a notch
     restartNow: false,    // the program was stopped to start again without the button
     held: null,           // the board button held down: { button, timer }
@@ -186,13 +188,15 @@ function rifraOnPointerDown(e) {
     e.preventDefault();
     rifraState.pointer = e.pointerId;
     if (e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
-    rifraPush(rifraPointerInput(RIFRA_PRESS, e, true));
+    rifraState.pointerAt = rifraPointerInput(RIFRA_PRESS, e, true);
+    rifraPush(rifraState.pointerAt);
 }
 
 function rifraOnPointerMove(e) {
     if (e.pointerId !== rifraState.pointer) return;
     e.preventDefault();
-    rifraPush(rifraPointerInput(RIFRA_MOVE, e, true));
+    rifraState.pointerAt = rifraPointerInput(RIFRA_MOVE, e, true);
+    rifraPush(rifraState.pointerAt);
 }
 
 function rifraOnPointerUp(e) {
@@ -202,7 +206,25 @@ function rifraOnPointerUp(e) {
     rifraPush(rifraPointerInput(RIFRA_RELEASE, e, false));
 }
 
-// A notch for every RIFRA_WHEEL_NOTCH pixels, smaller turns adding up; up is up.
+// The pointer on the canvas let go where it last was, as if it came up there.
+function rifraCanvasLetGo() {
+    var at = rifraState.pointerAt;
+    if (rifraState.pointer === null || !at) return;
+    rifraState.pointer = null;
+    rifraPush([RIFRA_RELEASE, 0, at[2], at[3], 0, at[5], 0, rifraNow()]);
+}
+
+// A hidden page, a window that lost the focus or a pointer whose capture was lost
+// never sees the release: every held button, on the board and on the canvas, is let go.
+function rifraLetGoOfAll() {
+    rifraBoardUp();
+    rifraCanvasLetGo();
+}
+
+// A notch for every RIFRA_WHEEL_NOTCH pixels, smaller turns adding up; up is up. One
+// event gives at most RIFRA_WHEEL_MAX_NOTCHES, and what it turned beyond them is
+// dropped, so no event, however large its delta (infinite once scaled), floods the
+// program.
 function rifraOnWheel(e) {
     if (!rifraState.open) return;
     e.preventDefault();
@@ -211,7 +233,12 @@ function rifraOnWheel(e) {
     var notches = rifraState.wheel > 0 ? Math.floor(rifraState.wheel / RIFRA_WHEEL_NOTCH)
                                        : -Math.floor(-rifraState.wheel / RIFRA_WHEEL_NOTCH);
     if (notches === 0) return;
-    rifraState.wheel -= notches * RIFRA_WHEEL_NOTCH;
+    if (Math.abs(notches) > RIFRA_WHEEL_MAX_NOTCHES) {
+        notches = notches > 0 ? RIFRA_WHEEL_MAX_NOTCHES : -RIFRA_WHEEL_MAX_NOTCHES;
+        rifraState.wheel = 0;
+    } else {
+        rifraState.wheel -= notches * RIFRA_WHEEL_NOTCH;
+    }
     rifraPush([RIFRA_WHEEL, 0, 0, 0, 0, 0, notches, rifraNow()]);
 }
 
@@ -233,6 +260,10 @@ function rifraBoardDown(e) {
     var button = e.currentTarget;
     if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
     e.preventDefault();  // no focus, no text selection, no long-press menu
+    // A touch is captured by the button it lands on, which then sees no pointerleave
+    // until the finger lifts: let go of it, so that a finger sliding off stops the
+    // repeat at once, as the mouse does.
+    if (button.hasPointerCapture && button.hasPointerCapture(e.pointerId)) button.releasePointerCapture(e.pointerId);
     rifraBoardUp();
     var key = button.getAttribute("data-key");
     rifraPushKey(key);
@@ -412,12 +443,19 @@ function rifraOnRestart() {
 
 if (typeof window !== "undefined") {
     window.addEventListener("keydown", rifraOnKeyDown);
+    window.addEventListener("blur", rifraLetGoOfAll);
+    document.addEventListener("visibilitychange", function () {
+        if (document.hidden) rifraLetGoOfAll();
+    });
     var rifraCanvas = rifraElement("screen");
     if (rifraCanvas) {
         rifraCanvas.addEventListener("pointerdown", rifraOnPointerDown);
         rifraCanvas.addEventListener("pointermove", rifraOnPointerMove);
         rifraCanvas.addEventListener("pointerup", rifraOnPointerUp);
         rifraCanvas.addEventListener("pointercancel", rifraOnPointerUp);
+        rifraCanvas.addEventListener("lostpointercapture", function (e) {
+            if (e.pointerId === rifraState.pointer) rifraCanvasLetGo();
+        });
         rifraCanvas.addEventListener("wheel", rifraOnWheel, { passive: false });
         rifraCanvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     }
@@ -431,6 +469,7 @@ if (typeof window !== "undefined") {
             rifraKeys[b].addEventListener("pointerup", rifraBoardUp);
             rifraKeys[b].addEventListener("pointercancel", rifraBoardUp);
             rifraKeys[b].addEventListener("pointerleave", rifraBoardUp);
+            rifraKeys[b].addEventListener("lostpointercapture", rifraBoardUp);
             rifraKeys[b].addEventListener("click", rifraBoardClick);
             rifraKeys[b].addEventListener("contextmenu", function (e) { e.preventDefault(); });
         }

@@ -91,9 +91,14 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw):
+def spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, closed=(), **kw):
+    """Starts argv; `closed` names standard descriptors (0, 1, 2) the program starts without."""
+    def prepare():
+        _die_with_parent()
+        for fd in closed:
+            os.close(fd)
     proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL,
-                            preexec_fn=_die_with_parent, **kw)
+                            preexec_fn=prepare, **kw)
     _children.append(proc)
     return proc
 
@@ -489,12 +494,12 @@ class XSession:
 class Program:
     """One run of rifrazione, its output in files."""
 
-    def __init__(self, path, env, work_dir, name, options=()):
+    def __init__(self, path, env, work_dir, name, options=(), closed=()):
         self.out_path = os.path.join(work_dir, name + ".stdout")
         self.err_path = os.path.join(work_dir, name + ".stderr")
         self.started = time.monotonic()
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = spawn([path] + list(options), env, stdout=out, stderr=err, cwd=work_dir)
+            self.proc = spawn([path] + list(options), env, stdout=out, stderr=err, cwd=work_dir, closed=closed)
         self.window = None
 
     def find_window(self, env, timeout=5.0):
@@ -549,11 +554,11 @@ def wait_for_picture(x, timeout=5.0, media=(BLUE, GREEN)):
         time.sleep(0.1)
 
 
-def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN), panel=False):
+def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN), closed=(), panel=False):
     """A run with its window visible, focused and showing the picture; None if not.
     Without the teacher's panel (--no-panel) unless asked for: the picture alone, as
     every scenario but the panel's checks it."""
-    prog = Program(args.program, x.env, work_dir, name, list(options) + ([] if panel else ["--no-panel"]))
+    prog = Program(args.program, x.env, work_dir, name, list(options) + ([] if panel else ["--no-panel"]), closed)
     window, how = prog.find_window(x.env)
     if window is None:
         report.check(f"{name}: a visible window named Rifrazione", False, "within 5 s", how)
@@ -894,8 +899,11 @@ def flood_scenario(x, args, report, work_dir):
     rc, _, err = run([args.keyflood] + flood, x.env, timeout=120)
     sent = time.monotonic() - started
     report.check("50000 keys sent through XTEST", rc == 0, "keyflood exit code 0", f"{rc} {err}")
-    # The picture settles once every key is read and drawn.
-    deadline, last, shot = time.monotonic() + 60, None, None
+    # The picture settles once every key is read and drawn. SDL's X11 key-repeat check
+    # scans the pending events at every key release, so a flood costs time that grows
+    # with its square; under the sanitizers on a busy machine that is over a minute.
+    # What is checked is that no key is lost, so the wait is long.
+    deadline, last, shot = time.monotonic() + 240, None, None
     while time.monotonic() < deadline:
         time.sleep(0.5)
         shot = x.screenshot()
@@ -933,6 +941,27 @@ def break_scenario(x, args, report, work_dir):
     report.check("Ctrl+Pause ends the program after ^C", code == 255 and out == b"^C\n",
                  "exit code 255, stdout '^C\\n'",
                  f"{exit_text(code)}, stdout {out!r}")
+
+
+def closed_descriptors_scenario(x, args, report, work_dir):
+    """Started with standard descriptors closed, the program's connection to the X server
+    must not take their numbers: the keys that end it still do, at once."""
+    rows = [
+        # closed descriptors, key, exit code
+        ((1,), "ctrl+Pause", 255),
+        ((1,), "Escape", 0),
+        ((0, 1, 2), "ctrl+Pause", 255),
+        ((0, 1, 2), "Escape", 0),
+    ]
+    for closed, key, expected in rows:
+        what = f"started with {', '.join(map(str, closed))} closed, {key}"
+        prog = start_program(x, args, report, work_dir, "closed-" + "".join(map(str, closed)) + "-" + key,
+                             closed=closed)
+        if prog is None:
+            continue
+        x.keys([key], 20)
+        code, _, _ = prog.finish(1.0)
+        report.check(what, code == expected, f"exit code {expected} within 1 s", exit_text(code))
 
 
 def server_gone_scenario(x, args, report, work_dir):
@@ -1118,11 +1147,12 @@ def palette_scenario(x, args, report, work_dir):
 
 
 def bad_command_line_scenario(args, report, work_dir):
-    for options in (["--palette=sepia"], ["--palette"], ["--frobnicate"]):
+    for options in (["--palette=sepia"], ["--palette"], ["--frobnicate"], ["--palette=a\nb\x1b[2J"]):
         prog = Program(args.program, dict(os.environ), work_dir, "bad-options", options)
         code, out, err = prog.finish(10)
-        report.check(f"rifrazione {' '.join(options)}: one line on stderr, exit code 2",
-                     code == 2 and out == b"" and err.count(b"\n") == 1 and err.startswith(b"rifrazione: "),
+        report.check(f"rifrazione {' '.join(options)!r}: one line on stderr, exit code 2",
+                     code == 2 and out == b"" and err.count(b"\n") == 1 and err.startswith(b"rifrazione: ")
+                     and b"\x1b" not in err,
                      "exit code 2, nothing on stdout, one line on stderr",
                      f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
@@ -1191,6 +1221,7 @@ def main():
             flood_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
+            closed_descriptors_scenario(x, args, report, work_dir)
             server_gone_scenario(x, args, report, work_dir)  # the last: it stops the X server
         except (RuntimeError, ValueError, OSError) as problem:
             report.check("the suite runs to its end", False, "no error", problem)

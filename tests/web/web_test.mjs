@@ -659,20 +659,34 @@ test("page: the picture takes the finger, not the browser: no panning, no select
         if (JSON.stringify(got) !== JSON.stringify(want)) throw new Error(`expected ${JSON.stringify(want)}, got ${JSON.stringify(got)}`);
     }));
 
-test("page: the wheel steps the index, a notch for every 100 pixels, smaller turns adding up", () =>
+test("page: the wheel steps the index, a notch for every 100 pixels, smaller turns adding up, at most 100 an event", () =>
     withPage(async ({ page }) => {
         const p = await clientPoint(page, 320, 100);
         await page.mouse.move(p.x, p.y);
         const steps = [
-            // wheel deltaY (down positive), the tokens so far
+            // wheel deltaY (down positive), the tokens so far; deltas no mouse gives are
+            // dispatched as events of the page's own
             [-300, ["wheel:3"]],
             [-50, ["wheel:3"]],
             [-50, ["wheel:3", "wheel:1"]],
             [100, ["wheel:3", "wheel:1", "wheel:-1"]],
+            [-3e11, ["wheel:3", "wheel:1", "wheel:-1", "wheel:100"]],
+            [1e10, ["wheel:3", "wheel:1", "wheel:-1", "wheel:100", "wheel:-100"]],
+            [-100, ["wheel:3", "wheel:1", "wheel:-1", "wheel:100", "wheel:-100", "wheel:1"]],
+            // 1e308 lines: infinite in pixels
+            [-1e308, ["wheel:3", "wheel:1", "wheel:-1", "wheel:100", "wheel:-100", "wheel:1", "wheel:100"]],
         ];
         const failures = new RowFailures();
         for (const [delta, tokens] of steps) {
-            await page.mouse.wheel(0, delta);
+            if (Math.abs(delta) <= 1000) {
+                await page.mouse.wheel(0, delta);
+            } else {
+                await page.evaluate((d) => {
+                    const lines = Math.abs(d) > 1e300 ? 1 : 0;
+                    document.getElementById("screen").dispatchEvent(
+                        new WheelEvent("wheel", { deltaY: d, deltaMode: lines, cancelable: true }));
+                }, delta);
+            }
             await page.waitForTimeout(100);
             await settled(page);
             const difference = await showsDesktopPicture(page, tokens);
@@ -680,6 +694,47 @@ test("page: the wheel steps the index, a notch for every 100 pixels, smaller tur
         }
         const scrolled = await page.evaluate(() => window.scrollY);
         if (scrolled !== 0) failures.add("all", `the page scrolled to ${scrolled}`);
+        failures.check();
+    }));
+
+test("page: a hidden page, a blur or a lost pointer lets go of a held button, on the board and on the picture", () =>
+    withPage(async ({ page }) => {
+        const failures = new RowFailures();
+        const board = await page.locator('#board button[aria-label^="Destra"]').boundingBox();
+        const places = [
+            // where the button is held, its token once, the point in client pixels
+            ["the board's Destra", "right", { x: board.x + board.width / 2, y: board.y + board.height / 2 }],
+            ["the legend's Su", "up", await clientPoint(page, 26, 206)],
+        ];
+        const ways = {
+            "blur": () => window.dispatchEvent(new Event("blur")),
+            "hidden page": () => {
+                Object.defineProperty(document, "hidden", { value: true, configurable: true });
+                document.dispatchEvent(new Event("visibilitychange"));
+                delete document.hidden;
+            },
+            "lost pointer": () => {
+                const held = document.querySelector("#board button[data-held]");
+                const target = held || document.getElementById("screen");
+                target.dispatchEvent(new PointerEvent("lostpointercapture", { pointerId: held ? 1 : rifraState.pointer }));
+            },
+        };
+        let tokens = [];
+        for (const [where, token, point] of places) {
+            for (const [way, letGo] of Object.entries(ways)) {
+                await page.mouse.move(point.x, point.y);
+                await page.mouse.down();
+                await page.waitForTimeout(100);
+                await page.evaluate(letGo);
+                // Well past the repeat's first half second: a button still held repeats.
+                await page.waitForTimeout(1200);
+                await page.mouse.up();
+                await settled(page);
+                tokens = [...tokens, token];
+                const difference = await showsDesktopPicture(page, tokens);
+                if (difference) failures.add(`${where}, ${way}`, `against "${tokens.join(" ")}": ${difference}`);
+            }
+        }
         failures.check();
     }));
 
@@ -718,6 +773,38 @@ test("page: the board's buttons give the keys, held ones repeat, Enter on a focu
         if (difference) failures.add("Enter and Space", `against "${tokens.join(" ")}": ${difference}`);
         failures.check();
     }));
+
+// A finger that holds an arrow of the board and slides off it stops the repeat at once,
+// as the mouse does: each kind of pointer holds ◀, moves onto the picture and stays down there
+// past the repeat's start; one left arrow, not a dozen.
+test("page: a finger, a pen or the mouse sliding off a held board button stops its repeat", async () => {
+    const failures = new RowFailures();
+    for (const kind of ["mouse", "touch", "pen"]) {
+        const pointer = POINTERS[kind];
+        await withPage(async ({ page, context }) => {
+            const cdp = await context.newCDPSession(page);
+            const box = await page.locator('#board button[aria-label^="Sinistra"]').boundingBox();
+            const on = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+            const off = await clientPoint(page, 320, 100);
+            await pointer.down(page, on, cdp);
+            // Off the button in small steps, as a finger slides.
+            for (let k = 1; k <= 8; ++k) await pointer.move(page, { x: on.x + ((off.x - on.x) * k) / 8, y: on.y + ((off.y - on.y) * k) / 8 }, cdp);
+            await page.waitForTimeout(1500);
+            await pointer.up(page, off, cdp);
+            await settled(page);
+            const difference = await showsDesktopPicture(page, ["left"]);
+            if (difference) {
+                const canvas = await canvasBytes(page);
+                let steps = 0;
+                for (let n = 2; n <= 30 && !steps; ++n) if (!pictureDifference(desktopPicture([`left*${n}`]), canvas)) steps = n;
+                failures.add(kind, steps ? `${steps} left arrows, not 1` : `against "left": ${difference}`);
+            }
+            const held = await page.evaluate(() => document.querySelector("#board button[data-held]") !== null);
+            if (held) failures.add(kind, "a button still shows as held");
+        }, { width: 1280, height: 800 }, "", pointer.options);
+    }
+    failures.check();
+});
 
 test("page: the palettes, from the control and from ?palette=NAME, show the desktop's picture in the same shades; a bad name falls back and says so", async () => {
     const failures = new RowFailures();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "demo/labels.h"
+#include "maths/number_text.h"
 #include "optics/optics_math.h"
 
 namespace {
