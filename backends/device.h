@@ -1,7 +1,8 @@
-// device.h: what shows the screen. Two implementations, chosen at link time:
-// sdl_window.cpp (a desktop window, the program `rifrazione`) and headless.cpp
-// (no output at all, for the snapshot tool, the tests and the fuzzers).
-// Only graphics.cpp calls these.
+// device.h: what shows the screen. One implementation is linked into each program:
+// window_core.cpp (a window, through one driver of window_driver.h: SDL2 for
+// `rifrazione`, Win32 for `rifrazione.exe`, the template), web_canvas.cpp (the page's
+// canvas) and headless_script.cpp (no output at all, for the snapshot tool, the tests,
+// the benchmarks and the fuzzers). Only graphics.cpp calls these.
 #pragma once
 
 bool DeviceOpen();

@@ -1,4 +1,5 @@
-// headless.h: the screen without a device, and input that reads a script.
+// headless_script.h: the screen without a device, and input that reads a script (the
+// library `headless`).
 //
 // Usage:
 //     ClearKeyScript();

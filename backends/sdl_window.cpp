@@ -1,15 +1,13 @@
-// The screen in a desktop window and the keyboard, with SDL2 (2.0.12 or later). The
-// picture is drawn on the CPU (display_scaler.h) into the window's own surface, which
-// on X11 is shared memory with the X server: no GPU, no OpenGL, and only the parts of
-// the picture that changed are drawn and sent.
+// The window driver (window_driver.h) for SDL2 (2.0.12 or later): a desktop window
+// and its keyboard and pointer, on X11 or Wayland. The window core composes the
+// picture on the CPU into the window's own surface, which on X11 is shared memory with
+// the X server: no GPU, no OpenGL, and only the parts of the picture that changed are
+// drawn and sent.
 
-#include "backends/device.h"
-#include "screen/display_scaler.h"
-#include "screen/graphics.h"
-#include "keys/input.h"
-#include "keys/sdl_keymap.h"
-#include "keys/pc_keys.h"
+#include "backends/window_core.h"
+#include "backends/window_driver.h"
 #include "backends/window_icon.h"
+#include "keys/sdl_keymap.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -18,11 +16,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <vector>
 #include <unistd.h>
 
 namespace {
+
+static_assert(kSdlkBackspace == SDLK_BACKSPACE && kSdlkTab == SDLK_TAB && kSdlkReturn == SDLK_RETURN &&
+                  kSdlkEscape == SDLK_ESCAPE && kSdlkDelete == SDLK_DELETE && kSdlScancodeMask == SDLK_SCANCODE_MASK &&
+                  kSdlScancodeA == SDL_SCANCODE_A && kSdlScancodeZ == SDL_SCANCODE_Z &&
+                  kSdlScancodeF1 == SDL_SCANCODE_F1 && kSdlScancodeF12 == SDL_SCANCODE_F12 &&
+                  SdlKeycodeOf(kSdlScancodeF1) == SDLK_F1 && SdlKeycodeOf(kSdlScancodeF12) == SDLK_F12 &&
+                  kSdlScancodePause == SDL_SCANCODE_PAUSE && SdlKeycodeOf(kSdlScancodePause) == SDLK_PAUSE &&
+                  kSdlScancodeInsert == SDL_SCANCODE_INSERT && kSdlScancodeHome == SDL_SCANCODE_HOME &&
+                  kSdlScancodePageUp == SDL_SCANCODE_PAGEUP && kSdlScancodeDelete == SDL_SCANCODE_DELETE &&
+                  kSdlScancodeEnd == SDL_SCANCODE_END && kSdlScancodePageDown == SDL_SCANCODE_PAGEDOWN &&
+                  kSdlScancodeRight == SDL_SCANCODE_RIGHT && kSdlScancodeLeft == SDL_SCANCODE_LEFT &&
+                  kSdlScancodeDown == SDL_SCANCODE_DOWN && kSdlScancodeUp == SDL_SCANCODE_UP &&
+                  SdlKeycodeOf(kSdlScancodeUp) == SDLK_UP && SdlKeycodeOf(kSdlScancodeInsert) == SDLK_INSERT &&
+                  kSdlScancodeKpEnter == SDL_SCANCODE_KP_ENTER && SdlKeycodeOf(kSdlScancodeKpEnter) == SDLK_KP_ENTER &&
+                  kSdlScancodeKp1 == SDL_SCANCODE_KP_1 && SdlKeycodeOf(kSdlScancodeKp1 + 8) == SDLK_KP_9 &&
+                  kSdlScancodeKp0 == SDL_SCANCODE_KP_0 && kSdlScancodeKpPeriod == SDL_SCANCODE_KP_PERIOD &&
+                  SdlKeycodeOf(kSdlScancodeKpPeriod) == SDLK_KP_PERIOD && kSdlScancodeCancel == SDL_SCANCODE_CANCEL &&
+                  SdlKeycodeOf(kSdlScancodeCancel) == SDLK_CANCEL && kSdlModLShift == KMOD_LSHIFT &&
+                  kSdlModRShift == KMOD_RSHIFT && kSdlModLCtrl == KMOD_LCTRL && kSdlModRCtrl == KMOD_RCTRL &&
+                  kSdlModLAlt == KMOD_LALT && kSdlModRAlt == KMOD_RALT && kSdlModNum == KMOD_NUM,
+              "the key map's values are SDL's own");
 
 constexpr const char* kTitle = "Rifrazione";
 
@@ -33,28 +51,20 @@ constexpr const char* kAppId = "io.github.rifrazione.Rifrazione";
 struct Device {
     bool sdlStarted = false;
     SDL_Window* window = nullptr;
-    bool shown = false;        // mapped, with its first picture
     // A window manager places the window: full screen is asked of it. Without one (a
     // kiosk session started straight into the program) the window is its own full
     // screen, borderless at the desktop's size, and nobody waits for an answer.
     bool managed = true;
-    bool fullScreen = true;    // what the window is
-    bool wantFullScreen = true;  // what the keys asked for (F11, Alt+Enter), applied before drawing
     SDL_Rect desktop = {0, 0, 640, 480};
     SDL_Rect windowed = {0, 0, 640, 480};  // where the window goes when it leaves full screen
-    DisplayLayout layout;      // for the surface's size
-    bool needWhole = true;     // the window lost its picture (shown, exposed, resized)
-    std::vector<uint32_t> staging;  // the picture, for surfaces of another pixel format
-    bool textAllowed = true;   // the last key press lets its text input through
-    // Everything the events have brought and ReadInput has not returned yet. Events are
-    // taken from SDL as soon as ReadInput runs, before anything slow: SDL's own queue
-    // holds 65,535 events and drops the rest.
-    std::deque<InputEvent> queue;
+    // The surface being drawn (DriverFrame to DriverPresent), and the picture for
+    // surfaces of another pixel format than the core's 0x00RRGGBB words.
+    SDL_Surface* surface = nullptr;
+    bool direct = true;
+    std::vector<uint32_t> staging;
     bool mouseDown = false;        // the left button is held
     bool fingerDown = false;       // a finger is on the screen (the first one; others are ignored)
     SDL_FingerID finger = 0;
-    bool cursorShown = true;
-    uint64_t cursorHideAt = 0;     // full screen: the mouse cursor goes after a while still
     bool mouseKnown = false;       // where the mouse is has been reported (mouseX, mouseY)
     int mouseX = 0, mouseY = 0;
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -66,24 +76,13 @@ struct Device {
 
 Device g;
 
-constexpr uint64_t kCursorStillMs = 2000;
-
-void PushKey(int code) { g.queue.push_back(InputEvent{kInputKey, code & 255, 0, 0, false, false, 0, SDL_GetTicks64()}); }
-
-// A point of the window, in its pixels, as a point of the picture (input.h).
-void PushPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
-    if (g.layout.w <= 0 || g.layout.h <= 0) return;
-    double x, y;
-    OutputToScreen(g.layout, windowX, windowY, &x, &y);
-    g.queue.push_back(InputEvent{kind, 0, x, y, down, finger, 0, SDL_GetTicks64()});
-}
-
 // Window points (SDL's mouse coordinates) to surface pixels, which differ on screens
 // that scale windows.
 double PixelsPerPoint() {
-    int w = 0, h = 0;
+    int w = 0, h = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(g.window, &w, &h);
-    return w > 0 && g.layout.outW > 0 ? static_cast<double>(g.layout.outW) / w : 1;
+    WindowFrameSize(&outW, &outH);
+    return w > 0 && outW > 0 ? static_cast<double>(outW) / w : 1;
 }
 
 bool HasValue(const char* variable) {
@@ -104,13 +103,13 @@ bool ChooseVideoDrivers() {
     return true;
 }
 
-bool DriverIs(const char* name) {
+bool VideoDriverIs(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && SDL_strcmp(driver, name) == 0;
 }
 
 // Drivers that run without anything on screen: keys could never arrive.
-bool DriverShowsNothing() { return SDL_GetCurrentVideoDriver() == nullptr || DriverIs("offscreen") || DriverIs("dummy"); }
+bool VideoDriverShowsNothing() { return SDL_GetCurrentVideoDriver() == nullptr || VideoDriverIs("offscreen") || VideoDriverIs("dummy"); }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The window's X11 connection, when SDL drives X11.
@@ -169,53 +168,6 @@ SDL_Rect DefaultWindowRect(int display) {
     return r;
 }
 
-// Draws the parts of the picture that changed (all of it after the window lost its
-// picture) into the window's surface and sends them. False when the window has no
-// surface to draw on.
-bool Present() {
-    SDL_Surface* surface = SDL_GetWindowSurface(g.window);  // a new one after a resize
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
-    if (surface->w != g.layout.outW || surface->h != g.layout.outH) {
-        LayOutDisplay(surface->w, surface->h, &g.layout);
-        g.needWhole = true;
-    }
-    ScreenRect changed[kMaxChangedRects];
-    int count = 0;
-    if (g.needWhole) {
-        changed[count++] = WholeScreen();
-    } else {
-        count = ChangedRects(changed, kMaxChangedRects);
-    }
-    // 0x00RRGGBB words straight into the surface when that is its layout (X11's usual
-    // 24-bit visual); else into a picture of its own, converted rectangle by rectangle.
-    const Uint32 format = surface->format->format;
-    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    if (!direct) g.staging.resize(static_cast<size_t>(surface->w) * surface->h);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    uint32_t* pixels = direct ? static_cast<uint32_t*>(surface->pixels) : g.staging.data();
-    const int pitch = direct ? surface->pitch / 4 : surface->w;
-    SDL_Rect sent[kMaxChangedRects];
-    int sending = 0;
-    for (int i = 0; i < count; ++i) {
-        ScreenRect drawn;
-        DrawDisplay(g.layout, changed[i], pixels, pitch, &drawn);
-        if (drawn.w <= 0 || drawn.h <= 0) continue;
-        sent[sending++] = {drawn.x, drawn.y, drawn.w, drawn.h};
-        if (!direct) {
-            const uint32_t* from = g.staging.data() + static_cast<size_t>(drawn.y) * surface->w + drawn.x;
-            uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(drawn.y) * surface->pitch +
-                          static_cast<size_t>(drawn.x) * surface->format->BytesPerPixel;
-            SDL_ConvertPixels(drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4, format, to,
-                              surface->pitch);
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (sending > 0) SDL_UpdateWindowSurfaceRects(g.window, sent, sending);
-    MarkPresented();
-    g.needWhole = false;
-    return true;
-}
-
 // The application's icon on the title bar and in the task switcher, for desktops that
 // take it from the window (X11) rather than from the menu entry. SDL keeps a copy.
 void SetWindowIcon() {
@@ -227,122 +179,53 @@ void SetWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
-// In full screen the mouse cursor shows while the mouse moves and goes once it has
-// been still for kCursorStillMs; in a window it stays.
-void ShowCursor(bool shown) {
-    if (shown == g.cursorShown) return;
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-    g.cursorShown = shown;
-}
+void HandleKeyDown(const SDL_Keysym& key) { WindowKeyPress(MapKeyDown(SdlKey{key.sym, key.scancode, key.mod}), 1); }
 
-void ShowCursorFor(bool full) {
-    ShowCursor(!full);
-    g.cursorHideAt = 0;
+// The finger's place, as fractions of the window, in pixels of the window's buffer.
+void FingerAt(InputKind kind, double x, double y) {
+    int outW = 0, outH = 0;
+    WindowFrameSize(&outW, &outH);
+    WindowPointer(kind, x * outW, y * outH, kind != kInputRelease, true);
 }
-
-void MouseMoved() {
-    if (!g.fullScreen) return;
-    ShowCursor(true);
-    g.cursorHideAt = SDL_GetTicks64() + kCursorStillMs;
-}
-
-// Brings the window to what the keys asked for, once all the keys that came are read:
-// a burst of F11 presses ends in the state its last press asks, with one change.
-void ApplyFullScreen() {
-    if (g.wantFullScreen == g.fullScreen) return;
-    const bool full = g.wantFullScreen;
-    if (full) {
-        // Leaving the window: it comes back to this place.
-        SDL_GetWindowPosition(g.window, &g.windowed.x, &g.windowed.y);
-        SDL_GetWindowSize(g.window, &g.windowed.w, &g.windowed.h);
-    }
-    if (g.managed) {
-        if (SDL_SetWindowFullscreen(g.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            g.wantFullScreen = g.fullScreen;
-            return;
-        }
-        if (!full) {
-            SDL_SetWindowSize(g.window, g.windowed.w, g.windowed.h);
-            SDL_SetWindowPosition(g.window, g.windowed.x, g.windowed.y);
-        }
-    } else {
-        // Nobody manages the window: it takes the place asked of it at once.
-        const SDL_Rect& r = full ? g.desktop : g.windowed;
-        SDL_SetWindowSize(g.window, r.w, r.h);
-        SDL_SetWindowPosition(g.window, r.x, r.y);
-        if (full) SDL_RaiseWindow(g.window);
-    }
-    g.fullScreen = full;
-    g.needWhole = true;
-    ShowCursorFor(full);
-}
-
-// Ctrl-Break: the run ends at this read (input.h).
-[[noreturn]] void Break() {
-    std::fputs("^C\n", stdout);
-    std::fflush(stdout);
-    throw KeyReadStop{255};
-}
-
-void HandleKeyDown(const SDL_Keysym& key) {
-    switch (KeyDownCommand(key)) {
-        case kToggleFullScreen:
-            g.wantFullScreen = !g.wantFullScreen;
-            g.textAllowed = false;
-            return;
-        case kBreak: Break();
-        case kNoCommand: break;
-    }
-    int codes[2];
-    const int n = MapKeyDown(key, codes);
-    for (int i = 0; i < n; ++i) PushKey(codes[i]);
-    g.textAllowed = KeyDownLeavesText(key);
-}
-
 void HandleEvent(const SDL_Event& e) {
     const double scale = PixelsPerPoint();
     switch (e.type) {
-        case SDL_QUIT: PushKey(kKeyEscape); break;
+        case SDL_QUIT: WindowClosed(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: PushKey(kKeyEscape); break;
+                case SDL_WINDOWEVENT_CLOSE: WindowClosed(); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: g.needWhole = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: WindowLostPicture(); break;
                 default: break;
             }
             break;
         case SDL_KEYDOWN: HandleKeyDown(e.key.keysym); break;
-        case SDL_TEXTINPUT:
-            if (g.textAllowed) {
-                const int c = MapTextInput(e.text.text);
-                if (c >= 0) PushKey(c);
-            }
-            break;
+        case SDL_TEXTINPUT: WindowText(MapTextInput(e.text.text), 1); break;
         // The mouse and the pen; a finger comes as SDL_FINGER events, and SDL's mouse
         // events made from it are left out, so that nothing is taken twice.
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             g.mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
-            MouseMoved();
-            PushPointer(g.mouseDown ? kInputPress : kInputRelease, (e.button.x + 0.5) * scale, (e.button.y + 0.5) * scale,
-                        g.mouseDown, false);
+            WindowMouseUsed();
+            WindowPointer(g.mouseDown ? kInputPress : kInputRelease, (e.button.x + 0.5) * scale,
+                          (e.button.y + 0.5) * scale, g.mouseDown, false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             // The window's appearing under a still mouse reports where it is: that is
             // no move, and shows no cursor.
-            if (g.mouseKnown && (e.motion.x != g.mouseX || e.motion.y != g.mouseY)) MouseMoved();
+            if (g.mouseKnown && (e.motion.x != g.mouseX || e.motion.y != g.mouseY)) WindowMouseUsed();
             g.mouseKnown = true;
             g.mouseX = e.motion.x;
             g.mouseY = e.motion.y;
-            if (g.mouseDown) PushPointer(kInputMove, (e.motion.x + 0.5) * scale, (e.motion.y + 0.5) * scale, true, false);
+            if (g.mouseDown) WindowPointer(kInputMove, (e.motion.x + 0.5) * scale, (e.motion.y + 0.5) * scale, true, false);
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
             const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            g.queue.push_back(InputEvent{kInputWheel, 0, 0, 0, false, false, notches, SDL_GetTicks64()});
+            WindowWheel(notches);
             break;
         }
         case SDL_FINGERDOWN:
@@ -356,20 +239,11 @@ void HandleEvent(const SDL_Event& e) {
             }
             const InputKind kind = e.type == SDL_FINGERDOWN ? kInputPress : e.type == SDL_FINGERUP ? kInputRelease : kInputMove;
             if (kind == kInputRelease) g.fingerDown = false;
-            PushPointer(kind, e.tfinger.x * g.layout.outW, e.tfinger.y * g.layout.outH, kind != kInputRelease, true);
+            FingerAt(kind, e.tfinger.x, e.tfinger.y);
             break;
         }
         default: break;
     }
-}
-
-// Every event SDL holds, and every one the display connection has brought meanwhile.
-void TakeEvents() {
-    SDL_PumpEvents();
-    SDL_Event events[64];
-    int n;
-    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
-        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
 }
 
 // Events the program never looks at stay out of SDL's queue, which then holds keys.
@@ -380,7 +254,7 @@ void IgnoreOtherEvents() {
 
 }  // namespace
 
-bool DeviceOpen() {
+bool DriverOpen() {
     if (g.window != nullptr) return true;
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
@@ -394,13 +268,13 @@ bool DeviceOpen() {
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
     if (!ChooseVideoDrivers() || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     g.sdlStarted = true;
-    if (DriverShowsNothing()) {
-        DeviceClose();
+    if (VideoDriverShowsNothing()) {
+        DriverClose();
         return false;
     }
     // X11 gives the surface in shared memory; SDL would otherwise stream it through an
     // OpenGL texture, with the GL driver's start-up, memory and threads.
-    if (DriverIs("x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (VideoDriverIs("x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     g.windowed = DefaultWindowRect(0);
     g.desktop = g.windowed;
@@ -410,7 +284,7 @@ bool DeviceOpen() {
     g.window = SDL_CreateWindow(kTitle, g.desktop.x, g.desktop.y, g.desktop.w, g.desktop.h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (g.window == nullptr) {
-        DeviceClose();
+        DriverClose();
         return false;
     }
     FindX11();
@@ -423,20 +297,13 @@ bool DeviceOpen() {
     SDL_SetWindowMinimumSize(g.window, 320, 240);
     SetWindowIcon();
     IgnoreOtherEvents();
-    g.fullScreen = g.wantFullScreen = true;
-    g.shown = false;
-    g.needWhole = true;
-    g.queue.clear();
     g.mouseDown = g.fingerDown = false;
-    g.cursorShown = true;
-    g.cursorHideAt = 0;
     g.mouseKnown = false;
-    g.textAllowed = true;
     InstallSigint();
     return true;
 }
 
-void DeviceClose() {
+void DriverClose() {
     RestoreSigint();
     if (g.window != nullptr) {
         SDL_StopTextInput();
@@ -448,57 +315,98 @@ void DeviceClose() {
 #endif
     if (g.sdlStarted) SDL_Quit();
     g.sdlStarted = false;
-    g.shown = false;
-    g.layout = DisplayLayout{};
+    g.surface = nullptr;
     g.staging.clear();
     g.staging.shrink_to_fit();
-    g.queue.clear();
 }
 
-bool ReadInput(InputEvent* event, int timeoutMs) {
-    const uint64_t start = SDL_GetTicks64();
-    for (;;) {
-        // Without a window nothing can ever come; Esc lets the program leave.
-        if (g.window == nullptr) {
-            *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, SDL_GetTicks64()};
-            return true;
-        }
-        TakeEvents();
-        if (!g.queue.empty()) {
-            *event = g.queue.front();
-            g.queue.pop_front();
-            return true;
-        }
-        // Nothing is waiting: now the slow work, then look again.
-        ApplyFullScreen();
-        if (!g.shown) {
-            SDL_ShowWindow(g.window);
-            SDL_RaiseWindow(g.window);
-            ShowCursorFor(g.fullScreen);
-            SDL_StartTextInput();
-            g.shown = true;
-            g.needWhole = true;
-        }
-        if ((ScreenChanged() || g.needWhole) && Present()) continue;
-        const uint64_t now = SDL_GetTicks64();
-        if (g.cursorHideAt != 0 && now >= g.cursorHideAt) {
-            ShowCursor(false);
-            g.cursorHideAt = 0;
-        }
-        if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {
-            event->timeMs = now;
-            return false;
-        }
-        // Blocks in the display connection until an event, the caller's time or the
-        // cursor's: no CPU while waiting.
-        uint64_t until = timeoutMs >= 0 ? start + static_cast<uint64_t>(timeoutMs) : 0;
-        if (g.cursorHideAt != 0 && (until == 0 || g.cursorHideAt < until)) until = g.cursorHideAt;
-        SDL_Event e;
-        const int got = until == 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(until - now));
-        if (got) HandleEvent(e);
-        else if (until == 0) {
-            *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, SDL_GetTicks64()};
-            return true;
+uint64_t DriverNowMs() { return SDL_GetTicks64(); }
+
+// Every event SDL holds, and every one the display connection has brought meanwhile.
+void DriverTakeEvents() {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+}
+
+// Blocks in the display connection until an event or the time.
+bool DriverWait(int timeoutMs) {
+    SDL_Event e;
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    if (got) HandleEvent(e);
+    return got != 0 || timeoutMs >= 0;
+}
+
+void DriverShowWindow() {
+    SDL_ShowWindow(g.window);
+    SDL_RaiseWindow(g.window);
+    SDL_StartTextInput();
+}
+
+// 0x00RRGGBB words straight into the surface when that is its layout (X11's usual
+// 24-bit visual); else into a picture of its own, converted rectangle by rectangle.
+bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
+    SDL_Surface* surface = SDL_GetWindowSurface(g.window);  // a new one after a resize
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+    const Uint32 format = surface->format->format;
+    g.direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (!g.direct) g.staging.resize(static_cast<size_t>(surface->w) * surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    g.surface = surface;
+    *pixels = g.direct ? static_cast<uint32_t*>(surface->pixels) : g.staging.data();
+    *pitchPixels = g.direct ? surface->pitch / 4 : surface->w;
+    *width = surface->w;
+    *height = surface->h;
+    return true;
+}
+
+void DriverPresent(const ScreenRect* rects, int count) {
+    SDL_Surface* surface = g.surface;
+    SDL_Rect sent[kMaxChangedRects];
+    int sending = 0;
+    for (int i = 0; i < count && sending < kMaxChangedRects; ++i) {
+        const ScreenRect& r = rects[i];
+        sent[sending++] = {r.x, r.y, r.w, r.h};
+        if (!g.direct) {
+            const uint32_t* from = g.staging.data() + static_cast<size_t>(r.y) * surface->w + r.x;
+            uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
+                          static_cast<size_t>(r.x) * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4, surface->format->format, to,
+                              surface->pitch);
         }
     }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (sending > 0) SDL_UpdateWindowSurfaceRects(g.window, sent, sending);
+    g.surface = nullptr;
+}
+
+bool DriverSetFullScreen(bool full) {
+    if (full) {
+        // Leaving the window: it comes back to this place.
+        SDL_GetWindowPosition(g.window, &g.windowed.x, &g.windowed.y);
+        SDL_GetWindowSize(g.window, &g.windowed.w, &g.windowed.h);
+    }
+    if (g.managed) {
+        if (SDL_SetWindowFullscreen(g.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        if (!full) {
+            SDL_SetWindowSize(g.window, g.windowed.w, g.windowed.h);
+            SDL_SetWindowPosition(g.window, g.windowed.x, g.windowed.y);
+        }
+    } else {
+        // Nobody manages the window: it takes the place asked of it at once.
+        const SDL_Rect& r = full ? g.desktop : g.windowed;
+        SDL_SetWindowSize(g.window, r.w, r.h);
+        SDL_SetWindowPosition(g.window, r.x, r.y);
+        if (full) SDL_RaiseWindow(g.window);
+    }
+    return true;
+}
+
+void DriverShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+void DriverWriteBreak() {
+    std::fputs("^C\n", stdout);
+    std::fflush(stdout);
 }

@@ -1,22 +1,18 @@
-// The screen in a Windows window and the keyboard, with plain Win32 and GDI. The picture
-// is drawn on the CPU (display_scaler.h) into a DIB section, whose pixels are the
-// scaler's 0x00RRGGBB words as they stand, and only the parts that changed are copied
-// to the window. Full screen is a borderless window at its monitor's size; the
+// The window driver (window_driver.h) for Windows, with plain Win32 and GDI: the window
+// and its keyboard and pointer. The window core composes the picture on the CPU into a
+// DIB section, whose pixels are the core's 0x00RRGGBB words as they stand, and only the
+// parts that changed are copied to the window. Full screen is a borderless window at its monitor's size; the
 // program's manifest makes it aware of each monitor's DPI, so that every pixel of the
 // window is a pixel of the screen and Windows never stretches the picture.
 
-#include "backends/device.h"
-#include "screen/display_scaler.h"
-#include "screen/graphics.h"
-#include "keys/input.h"
-#include "keys/pc_keys.h"
+#include "backends/window_core.h"
+#include "backends/window_driver.h"
 #include "keys/win32_keymap.h"
 
 #include <windows.h>
 #include <windowsx.h>
 
 #include <cstdint>
-#include <deque>
 
 namespace {
 
@@ -27,7 +23,7 @@ static_assert(kVkCancel == VK_CANCEL && kVkBack == VK_BACK && kVkTab == VK_TAB &
                   kVkLeft == VK_LEFT && kVkUp == VK_UP && kVkRight == VK_RIGHT && kVkDown == VK_DOWN &&
                   kVkInsert == VK_INSERT && kVkDelete == VK_DELETE && kVkNumpad0 == VK_NUMPAD0 &&
                   kVkDecimal == VK_DECIMAL && kVkF1 == VK_F1 && kVkF4 == VK_F4 && kVkF11 == VK_F11 &&
-                  kVkF12 == VK_F12,
+                  kVkF12 == VK_F12 && kVkF24 == VK_F24,
               "the key map's virtual keys are Windows' own");
 
 constexpr wchar_t kClassName[] = L"Rifrazione";
@@ -37,8 +33,6 @@ constexpr int kIconResource = 1;  // the program's icon in its resources (rifraz
 constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr int kMinWidth = 320, kMinHeight = 240;  // the smallest client area in a window
-
-constexpr uint64_t kCursorStillMs = 2000;
 
 // Mouse messages that Windows makes from a pen or a finger carry this signature in
 // their extra information (MI_WP_SIGNATURE), and a finger's this bit too.
@@ -54,9 +48,6 @@ struct Device {
     HINSTANCE instance = nullptr;
     bool classRegistered = false;
     HWND window = nullptr;
-    bool shown = false;           // visible, with its first picture
-    bool fullScreen = true;       // what the window is
-    bool wantFullScreen = true;   // what the keys asked for, applied once no key is waiting
     RECT windowed = {};           // the window's place out of full screen
     bool windowedKnown = false;
     // The picture as the window shows it: a top-down 32-bit DIB section of the client
@@ -65,21 +56,14 @@ struct Device {
     HBITMAP bitmap = nullptr;
     HGDIOBJ formerBitmap = nullptr;
     uint32_t* pixels = nullptr;
-    DisplayLayout layout;
-    bool needWhole = true;        // the window lost its picture (shown, resized, full screen)
-    // Everything the messages have brought and ReadInput has not returned yet: every
-    // message waiting is taken in before anything slow.
-    std::deque<InputEvent> queue;
-    bool textAllowed = true;      // the last key press lets its WM_CHAR through
-    bool breakPressed = false;    // Ctrl-Break came: the read ends (never thrown through Windows)
+    int width = 0, height = 0;    // the DIB section's
     bool mouseDown = false;       // the left button is held
     POINT lastMouse = {-1, -1};
     bool contact = false;         // a pen or finger is down (the first; others are ignored)
     UINT32 contactId = 0;
     bool contactFinger = false;
     int wheelRest = 0;            // wheel turns short of a notch, WHEEL_DELTA to a notch
-    bool cursorShown = true;
-    uint64_t cursorHideAt = 0;    // full screen: the mouse cursor goes after a while still
+    bool cursorShown = true;      // as the core last asked (DriverShowCursor)
     GetPointerTypeCall getPointerType = nullptr;
     AdjustForDpiCall adjustForDpi = nullptr;
     GetDpiForWindowCall getDpiForWindow = nullptr;
@@ -87,21 +71,9 @@ struct Device {
 
 Device g;
 
-uint64_t Now() { return GetTickCount64(); }
-
-void PushKey(int code) { g.queue.push_back(InputEvent{kInputKey, code & 255, 0, 0, false, false, 0, Now()}); }
-
-// A point of the client area, in its pixels, as a point of the picture (input.h).
-void PushPointer(InputKind kind, double clientX, double clientY, bool down, bool finger) {
-    if (g.layout.w <= 0 || g.layout.h <= 0) return;
-    double x, y;
-    OutputToScreen(g.layout, clientX, clientY, &x, &y);
-    g.queue.push_back(InputEvent{kind, 0, x, y, down, finger, 0, Now()});
-}
-
 // The centre of a client pixel, as the pointer's place.
 void PushPointerAt(InputKind kind, POINT p, bool down, bool finger) {
-    PushPointer(kind, p.x + 0.5, p.y + 0.5, down, finger);
+    WindowPointer(kind, p.x + 0.5, p.y + 0.5, down, finger);
 }
 
 HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
@@ -161,17 +133,17 @@ void FreePicture() {
     g.bitmap = nullptr;
     g.formerBitmap = nullptr;
     g.pixels = nullptr;
-    g.layout = DisplayLayout{};
+    g.width = g.height = 0;
 }
 
-// A picture of the client area's size, with its layout; false when the client area is
-// empty (minimized) or there is no memory for it.
+// A picture of the client area's size; false when the client area is empty (minimized)
+// or there is no memory for it.
 bool FitPicture() {
     RECT client;
     if (!GetClientRect(g.window, &client)) return false;
     const int w = client.right - client.left, h = client.bottom - client.top;
     if (w <= 0 || h <= 0) return false;
-    if (g.pixels != nullptr && g.layout.outW == w && g.layout.outH == h) return true;
+    if (g.pixels != nullptr && g.width == w && g.height == h) return true;
     FreePicture();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -189,33 +161,8 @@ bool FitPicture() {
     }
     g.formerBitmap = SelectObject(g.memory, g.bitmap);
     g.pixels = static_cast<uint32_t*>(bits);
-    LayOutDisplay(w, h, &g.layout);
-    g.needWhole = true;
-    return true;
-}
-
-// Draws the parts of the picture that changed (all of it after the window lost its
-// picture) and copies them to the window. False when there is nothing to draw on.
-bool Present() {
-    if (!FitPicture()) return false;
-    ScreenRect changed[kMaxChangedRects];
-    int count = 0;
-    if (g.needWhole) {
-        changed[count++] = WholeScreen();
-    } else {
-        count = ChangedRects(changed, kMaxChangedRects);
-    }
-    GdiFlush();  // GDI is done with the bits before they are written
-    const HDC dc = GetDC(g.window);
-    for (int i = 0; i < count; ++i) {
-        ScreenRect drawn;
-        DrawDisplay(g.layout, changed[i], g.pixels, g.layout.outW, &drawn);
-        if (drawn.w > 0 && drawn.h > 0 && dc != nullptr)
-            BitBlt(dc, drawn.x, drawn.y, drawn.w, drawn.h, g.memory, drawn.x, drawn.y, SRCCOPY);
-    }
-    if (dc != nullptr) ReleaseDC(g.window, dc);
-    MarkPresented();
-    g.needWhole = false;
+    g.width = w;
+    g.height = h;
     return true;
 }
 
@@ -224,10 +171,7 @@ bool Present() {
 void Paint() {
     RECT client;
     GetClientRect(g.window, &client);
-    if (g.pixels == nullptr || g.layout.outW != client.right || g.layout.outH != client.bottom) {
-        g.needWhole = true;
-        Present();
-    }
+    if (g.pixels == nullptr || g.width != client.right || g.height != client.bottom) WindowRedraw();
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(g.window, &ps);
     if (dc != nullptr && g.pixels != nullptr)
@@ -236,56 +180,10 @@ void Paint() {
     EndPaint(g.window, &ps);
 }
 
-// In full screen the mouse cursor shows while the mouse moves and goes once it has
-// been still for kCursorStillMs; in a window it stays. A finger shows none.
-void SetCursorShown(bool shown) {
-    if (shown == g.cursorShown) return;
-    g.cursorShown = shown;
-    POINT p;
-    if (GetCursorPos(&p) && WindowFromPoint(p) == g.window) SetCursor(shown ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
-}
-
-void SetCursorShownFor(bool full) {
-    SetCursorShown(!full);
-    g.cursorHideAt = 0;
-}
-
-void MouseMoved() {
-    if (!g.fullScreen) return;
-    SetCursorShown(true);
-    g.cursorHideAt = Now() + kCursorStillMs;
-}
-
 void FitToMonitor() {
     const RECT m = MonitorArea(false);
     SetWindowPos(g.window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
                  SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-}
-
-// Brings the window to what the keys asked for, once all the keys that came are read:
-// a burst of F11 presses ends in the state its last press asks, with one change.
-void ApplyFullScreen() {
-    if (g.wantFullScreen == g.fullScreen) return;
-    const bool full = g.wantFullScreen;
-    const LONG_PTR visible = GetWindowLongPtrW(g.window, GWL_STYLE) & WS_VISIBLE;
-    if (full) {
-        // Leaving the window: it comes back to this place.
-        if (!IsIconic(g.window) && GetWindowRect(g.window, &g.windowed)) g.windowedKnown = true;
-        SetWindowLongPtrW(g.window, GWL_STYLE, static_cast<LONG_PTR>(kFullScreenStyle) | visible);
-        FitToMonitor();
-    } else {
-        SetWindowLongPtrW(g.window, GWL_STYLE, static_cast<LONG_PTR>(kWindowStyle) | visible);
-        if (!g.windowedKnown) {
-            g.windowed = DefaultWindowRect();
-            g.windowedKnown = true;
-        }
-        const RECT& r = g.windowed;
-        SetWindowPos(g.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-    }
-    g.fullScreen = full;
-    g.needWhole = true;
-    SetCursorShownFor(full);
 }
 
 int HeldModifiers() {
@@ -308,27 +206,7 @@ int Repeats(LPARAM lParam) {
 void KeyDown(WPARAM wParam, LPARAM lParam) {
     const WinKey key = {static_cast<int>(wParam), static_cast<int>((lParam >> 16) & 0xFF), ((lParam >> 24) & 1) != 0,
                         HeldModifiers()};
-    const int repeats = Repeats(lParam);
-    switch (WinKeyDownCommand(key)) {
-        case kWinToggleFullScreen:
-            if (repeats % 2 == 1) g.wantFullScreen = !g.wantFullScreen;
-            g.textAllowed = false;
-            return;
-        case kWinBreak:
-            g.breakPressed = true;
-            g.textAllowed = false;
-            return;
-        case kWinClose:
-            PushKey(kKeyEscape);
-            g.textAllowed = false;
-            return;
-        case kWinNoCommand: break;
-    }
-    int codes[2];
-    const int n = MapWinKeyDown(key, codes);
-    for (int r = 0; r < repeats; ++r)
-        for (int i = 0; i < n; ++i) PushKey(codes[i]);
-    g.textAllowed = WinKeyDownLeavesText(key);
+    WindowKeyPress(MapWinKeyDown(key), Repeats(lParam));
 }
 
 bool FromPenOrTouch() { return (GetMessageExtraInfo() & kPenOrTouchMask) == kPenOrTouchSignature; }
@@ -352,7 +230,7 @@ void MouseButton(bool down, LPARAM lParam) {
         g.mouseDown = false;
         ReleaseCapture();
     }
-    if (!finger) MouseMoved();
+    if (!finger) WindowMouseUsed();
     PushPointerAt(down ? kInputPress : kInputRelease, p, down, finger);
 }
 
@@ -362,7 +240,7 @@ void MouseMove(LPARAM lParam) {
     if (p.x == g.lastMouse.x && p.y == g.lastMouse.y) return;
     g.lastMouse = p;
     const bool finger = FromTouch();
-    if (!finger) MouseMoved();
+    if (!finger) WindowMouseUsed();
     if (g.mouseDown) PushPointerAt(kInputMove, p, true, finger);
 }
 
@@ -370,7 +248,7 @@ void Wheel(WPARAM wParam) {
     g.wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
     const int notches = g.wheelRest / WHEEL_DELTA;  // towards zero: what is left waits for more
     g.wheelRest -= notches * WHEEL_DELTA;
-    if (notches != 0) g.queue.push_back(InputEvent{kInputWheel, 0, 0, 0, false, false, notches, Now()});
+    if (notches != 0) WindowWheel(notches);
 }
 
 // WM_POINTERDOWN, WM_POINTERUPDATE, WM_POINTERUP of a pen or a finger (their point is on
@@ -383,7 +261,7 @@ bool Pointer(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool finger = type == PT_TOUCH;
     POINT p = ClientPoint(lParam);
     ScreenToClient(g.window, &p);
-    if (!finger) MouseMoved();
+    if (!finger) WindowMouseUsed();
     if (message == WM_POINTERDOWN) {
         if (g.contact) return true;
         g.contact = true;
@@ -408,11 +286,11 @@ void LoseMouse() {
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != g.window) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
-        case WM_CLOSE: PushKey(kKeyEscape); return 0;  // the close box, the taskbar: like Esc
+        case WM_CLOSE: WindowClosed(); return 0;  // the close box, the taskbar: like Esc
         case WM_ERASEBKGND: return 1;                    // the picture covers it all
         case WM_PAINT: Paint(); return 0;
         case WM_SIZE:
-            g.needWhole = true;
+            WindowLostPicture();
             InvalidateRect(window, nullptr, FALSE);  // painted at once while a resize runs
             return 0;
         case WM_GETMINMAXINFO: {
@@ -424,7 +302,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_DPICHANGED:
             // Moved to a monitor of another DPI: a window takes the size Windows suggests,
             // full screen the new monitor.
-            if (g.fullScreen) {
+            if (WindowFullScreen()) {
                 FitToMonitor();
             } else {
                 const RECT* r = reinterpret_cast<const RECT*>(lParam);
@@ -433,7 +311,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             }
             return 0;
         case WM_DISPLAYCHANGE:
-            if (g.fullScreen) FitToMonitor();
+            if (WindowFullScreen()) FitToMonitor();
             return 0;
         case WM_SYSCOMMAND:
             // No menu mode on F10 or a lone Alt (the next key would go to it), and no
@@ -447,12 +325,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: KeyDown(wParam, lParam); return 0;
-        case WM_CHAR:
-            if (g.textAllowed) {
-                const int c = MapWinChar(static_cast<int>(wParam));
-                for (int r = c >= 0 ? Repeats(lParam) : 0; r > 0; --r) PushKey(c);
-            }
-            return 0;
+        case WM_CHAR: WindowText(MapWinChar(static_cast<int>(wParam)), Repeats(lParam)); return 0;
         case WM_SYSCHAR: return 0;  // Alt+key: the key press gave its codes (no beep either)
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT) {
@@ -477,7 +350,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_POINTERCAPTURECHANGED:
             if (g.contact && GET_POINTERID_WPARAM(wParam) == g.contactId) {
                 g.contact = false;
-                PushPointer(kInputRelease, -1, -1, false, g.contactFinger);
+                WindowPointer(kInputRelease, -1, -1, false, g.contactFinger);
             }
             return 0;
         default: break;
@@ -501,8 +374,42 @@ bool RegisterWindowClass() {
     return g.classRegistered;
 }
 
-// Every message waiting, through the window procedure, into the queue.
-void TakeMessages() {
+}  // namespace
+
+bool DriverOpen() {
+    g.instance = GetModuleHandleW(nullptr);
+    FindNewerCalls();
+    if (!RegisterWindowClass()) return false;
+    // Created hidden at the primary monitor's size, and shown with its first picture.
+    const RECT m = MonitorArea(false);
+    g.window = CreateWindowExW(0, kClassName, kTitle, kFullScreenStyle, m.left, m.top, m.right - m.left,
+                               m.bottom - m.top, nullptr, nullptr, g.instance, nullptr);
+    if (g.window == nullptr) return false;
+    // No right click from a pen or finger held still: holding "U_scita" ends the lesson.
+    SetPropW(g.window, L"MicrosoftTabletPenServiceProperty", reinterpret_cast<HANDLE>(1));
+    g.windowedKnown = false;
+    g.mouseDown = g.contact = false;
+    g.lastMouse = POINT{-1, -1};
+    g.wheelRest = 0;
+    g.cursorShown = true;
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);  // no screen saver, as on the desktop
+    return true;
+}
+
+void DriverClose() {
+    if (g.window != nullptr) {
+        const HWND window = g.window;
+        DestroyWindow(window);
+        g.window = nullptr;
+        SetThreadExecutionState(ES_CONTINUOUS);
+    }
+    FreePicture();
+}
+
+uint64_t DriverNowMs() { return GetTickCount64(); }
+
+// Every message waiting, through the window procedure, to the core.
+void DriverTakeEvents() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);  // posts WM_CHAR for a key that types, taken in this same loop
@@ -510,10 +417,69 @@ void TakeMessages() {
     }
 }
 
-// Ctrl-Break: "^C" and a line break on standard output, or on the console the program
-// was started from when it has no standard output of its own (a windowed program
-// started from a prompt has none); then the run ends at this read (input.h).
-[[noreturn]] void Break() {
+// Sleeps until a message or the time; the core takes the messages at its next look.
+bool DriverWait(int timeoutMs) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    return true;
+}
+
+void DriverShowWindow() {
+    WindowRedraw();  // into the hidden window's picture, which the first paint shows
+    ShowWindow(g.window, SW_SHOW);
+    SetForegroundWindow(g.window);
+}
+
+bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
+    if (!FitPicture()) return false;
+    GdiFlush();  // GDI is done with the bits before they are written
+    *pixels = g.pixels;
+    *pitchPixels = g.width;
+    *width = g.width;
+    *height = g.height;
+    return true;
+}
+
+void DriverPresent(const ScreenRect* rects, int count) {
+    const HDC dc = GetDC(g.window);
+    if (dc == nullptr) return;
+    for (int i = 0; i < count; ++i)
+        BitBlt(dc, rects[i].x, rects[i].y, rects[i].w, rects[i].h, g.memory, rects[i].x, rects[i].y, SRCCOPY);
+    ReleaseDC(g.window, dc);
+}
+
+bool DriverSetFullScreen(bool full) {
+    const LONG_PTR visible = GetWindowLongPtrW(g.window, GWL_STYLE) & WS_VISIBLE;
+    if (full) {
+        // Leaving the window: it comes back to this place.
+        if (!IsIconic(g.window) && GetWindowRect(g.window, &g.windowed)) g.windowedKnown = true;
+        SetWindowLongPtrW(g.window, GWL_STYLE, static_cast<LONG_PTR>(kFullScreenStyle) | visible);
+        FitToMonitor();
+    } else {
+        SetWindowLongPtrW(g.window, GWL_STYLE, static_cast<LONG_PTR>(kWindowStyle) | visible);
+        if (!g.windowedKnown) {
+            g.windowed = DefaultWindowRect();
+            g.windowedKnown = true;
+        }
+        const RECT& r = g.windowed;
+        SetWindowPos(g.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    return true;
+}
+
+// The cursor over the client area is set at each WM_SETCURSOR; this sets it at once
+// when the mouse is over the window. A finger shows none.
+void DriverShowCursor(bool shown) {
+    g.cursorShown = shown;
+    POINT p;
+    if (GetCursorPos(&p) && WindowFromPoint(p) == g.window) SetCursor(shown ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
+}
+
+// "^C" and a line break on standard output, or on the console the program was started
+// from when it has no standard output of its own (a windowed program started from a
+// prompt has none).
+void DriverWriteBreak() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE opened = INVALID_HANDLE_VALUE;
     if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
@@ -525,94 +491,4 @@ void TakeMessages() {
     DWORD written = 0;
     if (out != nullptr && out != INVALID_HANDLE_VALUE) WriteFile(out, kMessage, sizeof kMessage - 1, &written, nullptr);
     if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
-    g.breakPressed = false;
-    throw KeyReadStop{255};
-}
-
-InputEvent Escape() { return InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, Now()}; }
-
-}  // namespace
-
-bool DeviceOpen() {
-    if (g.window != nullptr) return true;
-    g.instance = GetModuleHandleW(nullptr);
-    FindNewerCalls();
-    if (!RegisterWindowClass()) return false;
-    // Created hidden at the primary monitor's size, and shown with its first picture.
-    const RECT m = MonitorArea(false);
-    g.window = CreateWindowExW(0, kClassName, kTitle, kFullScreenStyle, m.left, m.top, m.right - m.left,
-                               m.bottom - m.top, nullptr, nullptr, g.instance, nullptr);
-    if (g.window == nullptr) return false;
-    // No right click from a pen or finger held still: holding "U_scita" ends the lesson.
-    SetPropW(g.window, L"MicrosoftTabletPenServiceProperty", reinterpret_cast<HANDLE>(1));
-    g.shown = false;
-    g.fullScreen = g.wantFullScreen = true;
-    g.windowedKnown = false;
-    g.needWhole = true;
-    g.queue.clear();
-    g.textAllowed = true;
-    g.breakPressed = false;
-    g.mouseDown = g.contact = false;
-    g.lastMouse = POINT{-1, -1};
-    g.wheelRest = 0;
-    g.cursorShown = true;
-    g.cursorHideAt = 0;
-    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);  // no screen saver, as on the desktop
-    return true;
-}
-
-void DeviceClose() {
-    if (g.window != nullptr) {
-        const HWND window = g.window;
-        DestroyWindow(window);
-        g.window = nullptr;
-        SetThreadExecutionState(ES_CONTINUOUS);
-    }
-    FreePicture();
-    g.shown = false;
-    g.queue.clear();
-}
-
-bool ReadInput(InputEvent* event, int timeoutMs) {
-    const uint64_t start = Now();
-    for (;;) {
-        // Without a window nothing can ever come; Esc lets the program leave.
-        if (g.window == nullptr) {
-            *event = Escape();
-            return true;
-        }
-        TakeMessages();
-        if (g.breakPressed) Break();
-        if (!g.queue.empty()) {
-            *event = g.queue.front();
-            g.queue.pop_front();
-            return true;
-        }
-        // Nothing is waiting: now the slow work, then look again.
-        ApplyFullScreen();
-        if (!g.shown) {
-            g.needWhole = true;
-            Present();  // into the hidden window's picture, which the first paint shows
-            ShowWindow(g.window, SW_SHOW);
-            SetForegroundWindow(g.window);
-            SetCursorShownFor(g.fullScreen);
-            g.shown = true;
-            continue;
-        }
-        if ((ScreenChanged() || g.needWhole) && Present()) continue;
-        const uint64_t now = Now();
-        if (g.cursorHideAt != 0 && now >= g.cursorHideAt) {
-            SetCursorShown(false);
-            g.cursorHideAt = 0;
-        }
-        if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {
-            event->timeMs = now;
-            return false;
-        }
-        // Sleeps until a message, the caller's time or the cursor's: no CPU while waiting.
-        uint64_t until = timeoutMs >= 0 ? start + static_cast<uint64_t>(timeoutMs) : 0;
-        if (g.cursorHideAt != 0 && (until == 0 || g.cursorHideAt < until)) until = g.cursorHideAt;
-        const DWORD wait = until == 0 ? INFINITE : static_cast<DWORD>(until - now);
-        MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
 }

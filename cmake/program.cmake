@@ -2,8 +2,10 @@
 # (CMakeLists.txt) and the web page's (web/CMakeLists.txt) include this file.
 # Before including it, set RIFRA_ROOT to the source tree's root and, optionally,
 # RIFRA_DEFAULT_BUILD_TYPE. It defines RIFRA_CORE_SOURCES and the library rifra_core:
-# everything but the device that shows the screen and the keyboard (device.h,
-# keyboard.h), which each program brings with its own sources.
+# everything but the device that shows the screen and reads the input (backends/device.h,
+# keys/input.h), which each program brings: the library headless (the headless screen
+# and its script), rifra_window (the window core, backends/window_core.h) with one
+# window driver, or the page's canvas.
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -25,7 +27,7 @@ include_directories(${RIFRA_ROOT})
 
 # The fonts' file access (screen/font_file.h), as each system offers it.
 if(WIN32)
-  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/screen/font_file_win32.cpp)
+  set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/backends/win32_font_file.cpp)
 else()
   set(RIFRA_FILE_ACCESS ${RIFRA_ROOT}/screen/font_file.cpp)
 endif()
@@ -54,7 +56,20 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/screen_rgb.cpp
   ${RIFRA_ROOT}/screen/display_scaler.cpp
   ${RIFRA_ROOT}/screen/panel.cpp
-  ${RIFRA_ROOT}/keys/pc_key_press.cpp)
+  ${RIFRA_ROOT}/keys/pc_key_press.cpp
+  ${RIFRA_ROOT}/keys/sdl_keymap.cpp
+  ${RIFRA_ROOT}/keys/win32_keymap.cpp)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")
+
+# The screen without a device and input from a script: the snapshot tool, the tests,
+# the benchmarks and the walks.
+add_library(headless STATIC ${RIFRA_ROOT}/backends/headless_script.cpp)
+target_link_libraries(headless PUBLIC rifra_core)
+
+# The window core, for the programs that show a window through a driver.
+if(NOT EMSCRIPTEN)
+  add_library(rifra_window STATIC ${RIFRA_ROOT}/backends/window_core.cpp)
+  target_link_libraries(rifra_window PUBLIC rifra_core)
+endif()

@@ -76,8 +76,8 @@ set_source_files_properties(${gen}/rifrazione.rc PROPERTIES OBJECT_DEPENDS "${RI
 set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/maths/win32_libm.cpp ${RIFRA_ROOT}/maths/exact_trig.cpp)
 
 add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/backends/win32_window.cpp
-  ${RIFRA_ROOT}/keys/win32_keymap.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
-target_link_libraries(rifrazione PRIVATE rifra_core)
+  ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
+target_link_libraries(rifrazione PRIVATE rifra_window)
 target_link_options(rifrazione PRIVATE -static -s)
 
 # The font beside the program, where it looks first.
@@ -87,9 +87,8 @@ add_custom_command(TARGET rifrazione POST_BUILD
 
 if(RIFRA_WINDOWS_TEST_PROGRAMS)
   # The walk of tests/web, on the headless screen: its digests must be the desktop's.
-  add_executable(rifrazione-walk ${RIFRA_ROOT}/tests/web/walk.cpp ${RIFRA_ROOT}/backends/headless_script.cpp
-    ${RIFRA_WINDOWS_MATH})
-  target_link_libraries(rifrazione-walk PRIVATE rifra_core)
+  add_executable(rifrazione-walk ${RIFRA_ROOT}/tests/web/walk.cpp ${RIFRA_WINDOWS_MATH})
+  target_link_libraries(rifrazione-walk PRIVATE headless)
   target_link_options(rifrazione-walk PRIVATE -static)
 endif()
 

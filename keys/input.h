@@ -10,8 +10,9 @@
 //
 // Every key press arrives as one character code 1..255, or as the code 0 followed by
 // the key's scan code (keys/pc_keys.h names them), one event each; the second code
-// of such a pair comes without waiting. Implemented by each device: sdl_window.cpp
-// (the desktop's window), web_canvas.cpp (the page), headless.cpp (a script).
+// of such a pair comes without waiting. Implemented by each device: window_core.cpp
+// (every window, whatever its driver), web_canvas.cpp (the page), headless_script.cpp
+// (a script).
 //
 // A run of the program ends at a read in one way only: ReadInput throws KeyReadStop,
 // and the program's entry, which catches it, decides what follows (the desktop

@@ -43,3 +43,27 @@ int PcCharacterCodes(int code, int codes[2]) {
     codes[0] = code;
     return 1;
 }
+
+KeyPress PcKeyPress(const PcKey& key) {
+    constexpr int kFullScreenFunctionKey = 10;  // F11
+    KeyPress press;
+    if (key.kind == kFunctionKey && key.value == kFullScreenFunctionKey) press.command = kToggleFullScreen;
+    else if (key.kind == kCharacterKey && key.value == kKeyEnter && key.alt) press.command = kToggleFullScreen;
+    else if (key.kind == kPauseKey && key.ctrl) press.command = kBreak;
+    else if (key.kind == kSystemCloseKey) press.command = kCloseWindow;
+    if (press.command != kNoCommand) return press;
+
+    if (key.kind == kCharacterKey) {
+        press.count = PcCharacterCodes(key.value, press.codes);
+    } else if (key.kind == kFunctionKey && key.value >= 0 && key.value < kFunctionKeyCount) {
+        press.count = PcFunctionCodes(key.value, key.shift, key.ctrl, key.alt, press.codes);
+    } else if (key.kind == kCursorKey) {
+        press.count = PcCursorCodes(static_cast<PcCursorKey>(key.value), key.ctrl, key.alt, press.codes);
+    } else if (key.ctrl && !key.alt) {
+        if (key.letter >= 0 && key.letter < 26) press.count = PcCtrlLetterCodes(key.letter, press.codes);
+    } else if (key.alt && !key.ctrl) {
+        if (key.place >= 0 && key.place < 26) press.count = PcAltLetterCodes(key.place, press.codes);
+    }
+    press.leavesText = press.count == 0 && !key.textBlocked;
+    return press;
+}

@@ -1,8 +1,14 @@
-// pc_key_press.h: the codes a PC reports for a key press, by its rules, for every back
-// end's key map (keymap.cpp for SDL, win32_keymap.cpp for Windows): each map tells
-// which key was pressed with which modifiers, and these say what the PC reports.
+// pc_key_press.h: what a key press is, by the PC's rules and the window's commands, for
+// every device's key map (sdl_keymap.cpp, win32_keymap.cpp): each map tells which key
+// was pressed with which modifiers (PcKey), and PcKeyPress says, in one pass, what the
+// press is: its codes, or a command of the window.
 //
 // Usage:
+//     PcKey key;                                       // a device's map fills it in
+//     key.kind = kCursorKey; key.value = kPcLeft; key.ctrl = true;
+//     KeyPress press = PcKeyPress(key);                // {kNoCommand, 2, {0, 115}}
+//
+// The codes of each kind of key, for the rules and their tests:
 //     int codes[2];
 //     n = PcCursorCodes(kPcLeft, ctrl, alt, codes);     // {0, 75}, {0, 115} with Ctrl, none with Alt
 //     n = PcFunctionCodes(4, shift, ctrl, alt, codes);  // F5 in its modifier layer
@@ -31,3 +37,46 @@ int PcAltLetterCodes(int place, int codes[2]);
 
 int PcCharacterCodes(int code, int codes[2]);
 // A key with a character code of its own (Esc, Enter, ...): that code.
+
+// A window's commands, which a key press may stand for instead of codes.
+enum KeyCommand {
+    kNoCommand,         // an ordinary key: its codes, if any
+    kToggleFullScreen,  // F11 or Alt+Enter: switch between full screen and a window
+    kBreak,             // Ctrl+Pause (Ctrl-Break): end the program
+    kCloseWindow,       // the system's own close key (Alt+F4 on Windows): like Esc
+};
+
+// What a key press is.
+struct KeyPress {
+    KeyCommand command = kNoCommand;
+    int count = 0;            // the press's codes: none, one character code, or 0 and a scan code
+    int codes[2] = {0, 0};
+    bool leavesText = false;  // the text the system sends for the press is delivered: no codes, no
+                              // command, and no modifier that keeps a key's text from the program
+};
+
+// The kinds of key the rules tell apart, whatever device reports them.
+enum PcKeyKind {
+    kOrdinaryKey,     // a key that types, or none of the below (its codes come from Ctrl or Alt)
+    kCharacterKey,    // Esc, Enter, Backspace, Tab: value is the character code
+    kFunctionKey,     // F1 + value (value 0 for F1); F11 is the full-screen key
+    kCursorKey,       // value is a PcCursorKey, the keypad's included where it moves the cursor
+    kPauseKey,        // Pause, or Break, by its name or its place
+    kSystemCloseKey,  // the system's own close chord (Alt+F4 on Windows)
+};
+
+// A key press as a device's map reads it.
+struct PcKey {
+    PcKeyKind kind = kOrdinaryKey;
+    int value = 0;
+    int letter = -1;  // the letter 0..25 that the layout puts on the key (Ctrl+letter), or -1
+    int place = -1;   // the letter 0..25 whose place the key has on a US keyboard (Alt+letter), or -1
+    bool shift = false, ctrl = false, alt = false;  // as the PC's rules see them (AltGr as the device says)
+    bool textBlocked = false;  // the modifiers held keep the key's typed text from the program
+};
+
+KeyPress PcKeyPress(const PcKey& key);
+// What the press is, by the rules in order: the window's commands (F11, Alt+Enter,
+// Ctrl+Pause, the system's close); then the key's own codes (character, function and
+// cursor keys); then Ctrl+letter by the layout's letter, Alt+letter by the key's place;
+// else no codes, and its text is delivered unless textBlocked.

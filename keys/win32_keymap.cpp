@@ -40,56 +40,40 @@ int LetterAtPlace(const WinKey& key) {
 
 }  // namespace
 
-WinKeyCommand WinKeyDownCommand(const WinKey& key) {
-    if (key.vk == kVkF11) return kWinToggleFullScreen;
-    if (key.vk == kVkReturn && AltHeld(key)) return kWinToggleFullScreen;
-    // Windows reports Ctrl+Pause as Cancel; a Pause that still comes with Ctrl held is
-    // taken as the same key.
-    if ((key.vk == kVkCancel || key.vk == kVkPause) && CtrlHeld(key)) return kWinBreak;
-    if (key.vk == kVkF4 && AltHeld(key) && !CtrlHeld(key)) return kWinClose;
-    return kWinNoCommand;
-}
-
-int MapWinKeyDown(const WinKey& key, int codes[2]) {
-    if (WinKeyDownCommand(key) != kWinNoCommand) return 0;
-    const bool ctrl = CtrlHeld(key);
-    const bool alt = AltHeld(key);
-    const bool shift = Held(key, kWinShift);
-
-    switch (key.vk) {
-        case kVkEscape: return PcCharacterCodes(kKeyEscape, codes);
-        case kVkReturn: return PcCharacterCodes(kKeyEnter, codes);
-        case kVkBack: return PcCharacterCodes(kKeyBackspace, codes);
-        case kVkTab: return PcCharacterCodes(kKeyTab, codes);
-        default: break;
-    }
-
-    if (key.vk >= kVkF1 && key.vk < kVkF1 + kFunctionKeyCount)
-        return PcFunctionCodes(key.vk - kVkF1, shift, ctrl, alt, codes);
-
-    PcCursorKey cursor;
-    if (CursorKey(key.vk, &cursor)) return PcCursorCodes(cursor, ctrl, alt, codes);
-
-    if (ctrl && !alt) {
-        // Ctrl+letter follows the layout's letter, which names the virtual key, so
-        // Ctrl+A is 1 on AZERTY too.
-        return key.vk >= kVkA && key.vk <= kVkZ ? PcCtrlLetterCodes(key.vk - kVkA, codes) : 0;
-    }
-    if (alt && !ctrl) {
-        // The PC reports Alt+letter by the key's place, whatever the layout.
-        const int place = LetterAtPlace(key);
-        return place >= 0 ? PcAltLetterCodes(place, codes) : 0;
-    }
-    return 0;
-}
-
-bool WinKeyDownLeavesText(const WinKey& key) {
-    if (WinKeyDownCommand(key) != kWinNoCommand) return false;
-    int codes[2];
-    if (MapWinKeyDown(key, codes) > 0) return false;
+KeyPress MapWinKeyDown(const WinKey& key) {
+    PcKey pc;
+    pc.ctrl = CtrlHeld(key);
+    pc.alt = AltHeld(key);
+    pc.shift = Held(key, kWinShift);
     // AltGr (right Alt with left Ctrl) types characters such as '@' and '[' on many layouts.
     const bool altGr = Held(key, kWinRightAlt) && Held(key, kWinLeftCtrl);
-    return !Held(key, kWinLeftAlt) && (altGr || !CtrlHeld(key));
+    pc.textBlocked = Held(key, kWinLeftAlt) || (pc.ctrl && !altGr);
+
+    PcCursorKey cursor;
+    if (key.vk == kVkEscape) {
+        pc.kind = kCharacterKey, pc.value = kKeyEscape;
+    } else if (key.vk == kVkReturn) {
+        pc.kind = kCharacterKey, pc.value = kKeyEnter;
+    } else if (key.vk == kVkBack) {
+        pc.kind = kCharacterKey, pc.value = kKeyBackspace;
+    } else if (key.vk == kVkTab) {
+        pc.kind = kCharacterKey, pc.value = kKeyTab;
+    } else if (key.vk == kVkF4 && pc.alt && !pc.ctrl) {
+        pc.kind = kSystemCloseKey;  // Windows' own "close the window"
+    } else if (key.vk >= kVkF1 && key.vk <= kVkF24) {
+        pc.kind = kFunctionKey, pc.value = key.vk - kVkF1;
+    } else if (key.vk == kVkCancel || key.vk == kVkPause) {
+        // Windows reports Ctrl+Pause as Cancel; a Pause that still comes with Ctrl held
+        // is taken as the same key.
+        pc.kind = kPauseKey;
+    } else if (CursorKey(key.vk, &cursor)) {
+        pc.kind = kCursorKey, pc.value = cursor;
+    }
+    // Ctrl+letter follows the layout's letter, which names the virtual key, so Ctrl+A is
+    // 1 on AZERTY too; the PC reports Alt+letter by the key's place, whatever the layout.
+    if (key.vk >= kVkA && key.vk <= kVkZ) pc.letter = key.vk - kVkA;
+    pc.place = LetterAtPlace(key);
+    return PcKeyPress(pc);
 }
 
 int MapWinChar(int unit) { return unit >= 32 && unit <= 126 ? unit : -1; }

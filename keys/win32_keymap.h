@@ -1,14 +1,12 @@
 // win32_keymap.h: Windows keyboard messages as PC keyboard codes, with no window involved.
 //
-// Usage, for each message in arrival order (the window procedure):
+// Usage, for each message in arrival order (the Windows back end, through the window core):
 //     WM_KEYDOWN, WM_SYSKEYDOWN:
 //         WinKey key = {int(wParam), int(lParam >> 16) & 0xFF, ((lParam >> 24) & 1) != 0, held};
-//         switch (WinKeyDownCommand(key)) { ... }
-//         n = MapWinKeyDown(key, codes);                  // 0, 1 or 2 codes
-//         textAllowed = WinKeyDownLeavesText(key);
-//     WM_CHAR:  if (textAllowed && (c = MapWinChar(int(wParam))) >= 0) ...
+//         press = MapWinKeyDown(key);                     // its codes, or a window command
+//     WM_CHAR:  c = MapWinChar(int(wParam));              // delivered if the press leaves text
 //
-// The rules are those of the SDL window's map (keymap.h), so that both desktop programs
+// The rules are those of every device (pc_key_press.h), so that both desktop programs
 // report the same codes for the same keys. Printable characters come only from WM_CHAR,
 // so they follow the user's layout and its dead keys; everything else comes from the
 // key press, and each press is delivered once: the control characters that WM_CHAR
@@ -19,6 +17,8 @@
 // The map takes the messages' plain numbers, not <windows.h>, so that it is built and
 // tested on every system.
 #pragma once
+
+#include "keys/pc_key_press.h"
 
 // The virtual-key codes the map tells apart, with their values in <windows.h>.
 enum WinVirtualKey {
@@ -52,6 +52,7 @@ enum WinVirtualKey {
     kVkF4 = 0x73,
     kVkF11 = 0x7A,
     kVkF12 = 0x7B,
+    kVkF24 = 0x87,
 };
 
 // The modifier keys held with a key, as GetKeyState tells them at its message. Windows
@@ -71,23 +72,11 @@ struct WinKey {
     int modifiers;  // WinModifier bits
 };
 
-enum WinKeyCommand {
-    kWinNoCommand,         // an ordinary key
-    kWinToggleFullScreen,  // F11 or Alt+Enter: switch between full screen and a window
-    kWinBreak,             // Ctrl+Pause (Ctrl-Break): end the program
-    kWinClose,             // Alt+F4: Windows' own "close the window"
-};
-
-WinKeyCommand WinKeyDownCommand(const WinKey& key);
-// The window command a key press stands for, or kWinNoCommand.
-
-int MapWinKeyDown(const WinKey& key, int codes[2]);
-// Writes the PC codes of a key press (one character code, or 0 and a scan code) and
-// returns how many (0..2); 0 for commands, keys that type text and keys without a code.
-
-bool WinKeyDownLeavesText(const WinKey& key);
-// True when the WM_CHAR that follows this key press is to be delivered: the press gave
-// no codes and no command, and neither Ctrl (but as part of AltGr) nor left Alt is held.
+KeyPress MapWinKeyDown(const WinKey& key);
+// What a key press is (pc_key_press.h): its PC codes or a window command (F11 or
+// Alt+Enter, Ctrl+Pause, Alt+F4: Windows' own close), and whether the WM_CHAR that
+// follows it is delivered: the press gave no codes and no command, and neither Ctrl
+// (but as part of AltGr) nor left Alt is held.
 
 int MapWinChar(int unit);
 // The character code of a WM_CHAR's UTF-16 unit when it is an ASCII character 32..126,

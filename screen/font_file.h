@@ -2,9 +2,10 @@
 //
 // The fonts' only contact with the file system, so that another system's port replaces
 // font_file.cpp alone: POSIX there (Emscripten's in-memory file system answers the same
-// calls), font_file_win32.cpp for Windows. Only a regular file is read: a FIFO, a device
-// or a directory in a font's place is refused without being opened, and the file is
-// opened so that nothing can block. Paths are UTF-8.
+// calls), backends/win32_font_file.cpp for Windows, where only a back end includes
+// <windows.h>. Only a regular file is read: a FIFO, a device or a directory in a font's
+// place is refused without being opened, and the file is opened so that nothing can
+// block. Paths are UTF-8.
 #pragma once
 
 #include <cstddef>

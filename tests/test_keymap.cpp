@@ -3,8 +3,11 @@
 #include "keys/sdl_keymap.h"
 #include "tests/test_support.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,13 +20,7 @@ constexpr Uint16 kAlt = KMOD_LALT;
 constexpr Uint16 kAltGr = KMOD_RALT;  // X11 reports AltGr (ISO_Level3_Shift) as right Alt
 constexpr Uint16 kNum = KMOD_NUM;
 
-SDL_Keysym Key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
-    SDL_Keysym key{};
-    key.sym = sym;
-    key.scancode = scancode;
-    key.mod = mod;
-    return key;
-}
+SdlKey Key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) { return SdlKey{sym, scancode, mod}; }
 
 // The key's place on a US layout, as SDL reports it there.
 SDL_Scancode UsScancode(SDL_Keycode sym) {
@@ -42,18 +39,18 @@ SDL_Scancode UsScancode(SDL_Keycode sym) {
     }
 }
 
-SDL_Keysym Key(SDL_Keycode sym, Uint16 mod) { return Key(sym, UsScancode(sym), mod); }
+SdlKey Key(SDL_Keycode sym, Uint16 mod) { return Key(sym, UsScancode(sym), mod); }
 
-std::vector<int> Mapped(const SDL_Keysym& key) {
-    int codes[2] = {-1, -1};
-    int n = MapKeyDown(key, codes);
+std::vector<int> Mapped(const SdlKey& key) {
+    const KeyPress press = MapKeyDown(key);
+    const int n = press.count;
     if (n < 0 || n > 2) return {-100 - n};  // an impossible count shows up as a bad code
-    return std::vector<int>(codes, codes + n);
+    return std::vector<int>(press.codes, press.codes + n);
 }
 
 struct KeyRow {
     std::string name;
-    SDL_Keysym key;
+    SdlKey key;
     std::vector<int> expected;
 };
 
@@ -64,35 +61,47 @@ void CheckRows(const std::vector<KeyRow>& rows) {
     }
 }
 
+// The SDL keysym of a key's place on a US layout: the character it types unshifted, or
+// the named key there.
+SDL_Keycode NamedSym(const std::string& name) {
+    static const std::map<std::string, SDL_Keycode> kNamed = {
+        {"Escape", SDLK_ESCAPE}, {"Enter", SDLK_RETURN},   {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB},
+        {"ArrowUp", SDLK_UP},    {"ArrowDown", SDLK_DOWN}, {"ArrowLeft", SDLK_LEFT},     {"ArrowRight", SDLK_RIGHT},
+        {"Home", SDLK_HOME},     {"End", SDLK_END},        {"PageUp", SDLK_PAGEUP},      {"PageDown", SDLK_PAGEDOWN},
+        {"Insert", SDLK_INSERT}, {"Delete", SDLK_DELETE},  {"Pause", SDLK_PAUSE},        {"Cancel", SDLK_CANCEL},
+        {"Shift", SDLK_LSHIFT},  {"ShiftLeft", SDLK_LSHIFT}, {"Space", SDLK_SPACE},      {"Backquote", SDLK_BACKQUOTE},
+    };
+    if (name.size() == 4 && name.compare(0, 3, "Key") == 0) return 'a' + (name[3] - 'A');
+    if (name.size() == 6 && name.compare(0, 5, "Digit") == 0) return name[5];
+    if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
+        return SDLK_F1 + std::stoi(name.substr(1)) - 1;
+    const auto it = kNamed.find(name);
+    return it != kNamed.end() ? it->second : SDLK_UNKNOWN;
+}
+
+// A row of tests/key_presses.txt as SDL reports it: the key press, with its place, and
+// the text X11 sends for it.
+TEST(MapKeyDown, EveryDevicesRowsArriveAsTheTableSays) {
+    for (const SharedKeyPress& row : SharedKeyPresses()) {
+        const SDL_Keycode sym = row.key.size() > 1 ? NamedSym(row.key) : NamedSym(row.place);
+        SDL_Scancode scancode = UsScancode(NamedSym(row.place));
+        if (row.place == "Backquote") scancode = SDL_SCANCODE_GRAVE;
+        const Uint16 mod = (row.shift ? kShift : 0) | (row.ctrl ? kCtrl : 0) | (row.alt ? kAlt : 0);
+        const KeyPress press = MapKeyDown(Key(sym, scancode, mod));
+        std::vector<int> got(press.codes, press.codes + press.count);
+        const int typed = TypedCharacter(row);
+        const char text[2] = {static_cast<char>(typed), '\0'};
+        if (typed >= 0 && press.leavesText && MapTextInput(text) >= 0) got.push_back(MapTextInput(text));
+        const std::string shown = ShowPress(press.command, got);
+        EXPECT_EQ(shown, row.expected) << row.name << ": expected " << row.expected << ", got " << shown;
+    }
+}
+
 TEST(MapKeyDown, ControlCharactersAndEditingKeys) {
     CheckRows({
-        {"Esc", Key(SDLK_ESCAPE, kNone), {27}},
-        {"Enter", Key(SDLK_RETURN, kNone), {13}},
         {"keypad Enter", Key(SDLK_KP_ENTER, kNum), {13}},
-        {"Shift+Enter", Key(SDLK_RETURN, kShift), {13}},
-        {"Backspace", Key(SDLK_BACKSPACE, kNone), {8}},
-        {"Tab", Key(SDLK_TAB, kNone), {9}},
-        {"Up", Key(SDLK_UP, kNone), {0, 72}},
-        {"Left", Key(SDLK_LEFT, kNone), {0, 75}},
-        {"Right", Key(SDLK_RIGHT, kNone), {0, 77}},
-        {"Down", Key(SDLK_DOWN, kNone), {0, 80}},
-        {"Home", Key(SDLK_HOME, kNone), {0, 71}},
-        {"End", Key(SDLK_END, kNone), {0, 79}},
-        {"PgUp", Key(SDLK_PAGEUP, kNone), {0, 73}},
-        {"PgDn", Key(SDLK_PAGEDOWN, kNone), {0, 81}},
-        {"Ins", Key(SDLK_INSERT, kNone), {0, 82}},
-        {"Del", Key(SDLK_DELETE, kNone), {0, 83}},
-        {"Shift+Left keeps the arrow", Key(SDLK_LEFT, kShift), {0, 75}},
         {"NumLock does not touch the arrows", Key(SDLK_DOWN, kNum), {0, 80}},
-        {"Ctrl+Left", Key(SDLK_LEFT, kCtrl), {0, 115}},
-        {"Ctrl+Right", Key(SDLK_RIGHT, kCtrl), {0, 116}},
-        {"Ctrl+End", Key(SDLK_END, kCtrl), {0, 117}},
-        {"Ctrl+PgDn", Key(SDLK_PAGEDOWN, kCtrl), {0, 118}},
-        {"Ctrl+Home", Key(SDLK_HOME, kCtrl), {0, 119}},
-        {"Ctrl+PgUp", Key(SDLK_PAGEUP, KMOD_RCTRL), {0, 132}},
-        {"Ctrl+Up has no code", Key(SDLK_UP, kCtrl), {}},
-        {"Ctrl+Del has no code", Key(SDLK_DELETE, kCtrl), {}},
-        {"Alt+Left has no code", Key(SDLK_LEFT, kAlt), {}},
+        {"right Ctrl+PgUp", Key(SDLK_PAGEUP, KMOD_RCTRL), {0, 132}},
     });
 }
 
@@ -152,7 +161,6 @@ TEST(MapKeyDown, CtrlLettersFollowTheLayout) {
         {"right Ctrl+Z", Key('z', KMOD_RCTRL), {26}},
         {"AZERTY Ctrl+A on the Q key", Key('a', SDL_SCANCODE_Q, kCtrl), {1}},
         {"Cyrillic Ctrl+F key falls back to its place", Key(0x0430, SDL_SCANCODE_F, kCtrl), {6}},
-        {"Ctrl+1 has no code", Key('1', kCtrl), {}},
         {"Ctrl+Alt+Q has no code", Key('q', kCtrl | kAlt), {}},
     });
 }
@@ -177,9 +185,6 @@ TEST(MapKeyDown, AltLettersUseTheKeysPlace) {
     CheckRows({
         {"AZERTY Alt+A on the Q key", Key('a', SDL_SCANCODE_Q, kAlt), {0, 16}},
         {"right Alt+M", Key('m', SDL_SCANCODE_M, kAltGr), {0, 50}},
-        {"Alt+Shift+X", Key('x', SDL_SCANCODE_X, kAlt | kShift), {0, 45}},
-        {"Alt+1 has no code", Key('1', kAlt), {}},
-        {"Alt+Esc is still Esc", Key(SDLK_ESCAPE, kAlt), {27}},
     });
 }
 
@@ -199,40 +204,31 @@ TEST(MapKeyDown, TypingKeysAndCommandsGiveNoCodes) {
     });
 }
 
-TEST(KeyDownCommand, WindowCommandsAndBreak) {
+TEST(MapKeyDown, WindowCommandsAndBreak) {
     struct Row {
         const char* name;
-        SDL_Keysym key;
+        SdlKey key;
         KeyCommand expected;
     };
     const Row rows[] = {
-        {"F11", Key(SDLK_F11, kNone), kToggleFullScreen},
-        {"Shift+F11", Key(SDLK_F11, kShift), kToggleFullScreen},
-        {"Alt+Enter", Key(SDLK_RETURN, kAlt), kToggleFullScreen},
         {"right Alt+Enter", Key(SDLK_RETURN, kAltGr), kToggleFullScreen},
         {"Alt+keypad Enter", Key(SDLK_KP_ENTER, kAlt | kNum), kToggleFullScreen},
-        {"Ctrl+Pause", Key(SDLK_PAUSE, kCtrl), kBreak},
         {"right Ctrl+Pause", Key(SDLK_PAUSE, KMOD_RCTRL), kBreak},
         {"Ctrl on the Pause key, other keysym", Key(SDLK_UNKNOWN, SDL_SCANCODE_PAUSE, kCtrl), kBreak},
         {"Ctrl+Break named Cancel", Key(SDLK_CANCEL, SDL_SCANCODE_CANCEL, kCtrl), kBreak},
-        {"Enter", Key(SDLK_RETURN, kNone), kNoCommand},
         {"Ctrl+Enter", Key(SDLK_RETURN, kCtrl), kNoCommand},
-        {"plain Pause", Key(SDLK_PAUSE, kNone), kNoCommand},
-        {"Alt+Pause", Key(SDLK_PAUSE, kAlt), kNoCommand},
-        {"F10", Key(SDLK_F10, kNone), kNoCommand},
-        {"F12", Key(SDLK_F12, kNone), kNoCommand},
         {"Ctrl+C", Key('c', kCtrl), kNoCommand},
     };
     for (const Row& row : rows) {
-        KeyCommand got = KeyDownCommand(row.key);
+        KeyCommand got = MapKeyDown(row.key).command;
         EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
     }
 }
 
-TEST(KeyDownLeavesText, OnlyTypingKeysLetTheirTextThrough) {
+TEST(MapKeyDown, OnlyTypingKeysLetTheirTextThrough) {
     struct Row {
         const char* name;
-        SDL_Keysym key;
+        SdlKey key;
         bool expected;
     };
     const Row rows[] = {
@@ -256,7 +252,7 @@ TEST(KeyDownLeavesText, OnlyTypingKeysLetTheirTextThrough) {
         {"Ctrl+Pause", Key(SDLK_PAUSE, kCtrl), false},
     };
     for (const Row& row : rows) {
-        bool got = KeyDownLeavesText(row.key);
+        bool got = MapKeyDown(row.key).leavesText;
         EXPECT_EQ(got, row.expected) << row.name << ": expected " << row.expected << ", got " << got;
     }
 }
@@ -292,7 +288,7 @@ TEST(MapTextInput, OnlySinglePrintableAsciiCharacters) {
 TEST(KeyPressDelivery, EachPressArrivesOnce) {
     struct Event {
         bool isText;
-        SDL_Keysym key;
+        SdlKey key;
         const char* text;
     };
     struct Row {
@@ -300,8 +296,8 @@ TEST(KeyPressDelivery, EachPressArrivesOnce) {
         std::vector<Event> events;
         std::vector<int> expected;
     };
-    auto down = [](SDL_Keysym key) { return Event{false, key, nullptr}; };
-    auto text = [](const char* s) { return Event{true, SDL_Keysym{}, s}; };
+    auto down = [](SdlKey key) { return Event{false, key, nullptr}; };
+    auto text = [](const char* s) { return Event{true, SdlKey{}, s}; };
     const Row rows[] = {
         {"Shift+N", {down(Key(SDLK_LSHIFT, kShift)), down(Key('n', kShift)), text("N")}, {'N'}},
         {"Alt+Q", {down(Key(SDLK_LALT, kAlt)), down(Key('q', SDL_SCANCODE_Q, kAlt)), text("q")}, {0, 16}},
@@ -326,7 +322,7 @@ TEST(KeyPressDelivery, EachPressArrivesOnce) {
             } else {
                 std::vector<int> codes = Mapped(e.key);
                 got.insert(got.end(), codes.begin(), codes.end());
-                textAllowed = KeyDownLeavesText(e.key);
+                textAllowed = MapKeyDown(e.key).leavesText;
             }
         }
         EXPECT_EQ(got, row.expected) << row.name << ": expected " << ShowCodes(row.expected) << ", got " << ShowCodes(got);

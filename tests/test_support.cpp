@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "demo/demo_state.h"
@@ -9,6 +10,7 @@
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
+#include "keys/pc_key_press.h"
 #include "tools/key_tokens.h"
 
 RunResult RunScript(const std::string& keys) {
@@ -55,4 +57,59 @@ std::string ShowCodes(const std::vector<int>& codes) {
     std::string s = "{";
     for (size_t i = 0; i < codes.size(); ++i) s += (i ? "," : "") + std::to_string(codes[i]);
     return s + "}";
+}
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::vector<SharedKeyPress> SharedKeyPresses() {
+    std::vector<SharedKeyPress> rows;
+    std::ifstream in(SourcePath("tests/key_presses.txt"));
+    EXPECT_TRUE(in.good()) << "tests/key_presses.txt cannot be read";
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (Trimmed(line).empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '|');) fields.push_back(Trimmed(cell));
+        if (fields.size() < 5 || fields.size() > 6) {
+            ADD_FAILURE() << "tests/key_presses.txt:" << number << ": expected 5 or 6 fields, got " << fields.size();
+            continue;
+        }
+        SharedKeyPress row{fields[0], fields[1] == "(space)" ? " " : fields[1], fields[2], false, false, false,
+                           fields[4]};
+        std::istringstream held(fields[3]);
+        for (std::string m; std::getline(held, m, '+');) {
+            if (m == "shift") row.shift = true;
+            else if (m == "ctrl") row.ctrl = true;
+            else if (m == "alt") row.alt = true;
+            else ADD_FAILURE() << "tests/key_presses.txt:" << number << ": unknown modifier \"" << m << "\"";
+        }
+        rows.push_back(row);
+    }
+    EXPECT_FALSE(rows.empty()) << "tests/key_presses.txt has no rows";
+    return rows;
+}
+
+std::string ShowPress(int command, const std::vector<int>& codes) {
+    switch (command) {
+        case kToggleFullScreen: return "fullscreen";
+        case kBreak: return "break";
+        case kCloseWindow: return "close";
+        default: break;
+    }
+    if (codes.empty()) return "-";
+    std::string s;
+    for (size_t i = 0; i < codes.size(); ++i) s += (i ? " " : "") + std::to_string(codes[i]);
+    return s;
+}
+
+int TypedCharacter(const SharedKeyPress& row) {
+    return row.key.size() == 1 ? static_cast<unsigned char>(row.key[0]) : -1;
 }

@@ -25,3 +25,23 @@ std::string SourcePath(const std::string& relative);
 
 std::string ShowCodes(const std::vector<int>& codes);
 // Key codes as "{0,75}", for a failing row's message.
+
+// A row of tests/key_presses.txt: a key press on a US keyboard and what the program
+// receives for it, the same on every device.
+struct SharedKeyPress {
+    std::string name;
+    std::string key;    // as a browser names it (KeyboardEvent.key): a named key, or the character it types
+    std::string place;  // the key's place (KeyboardEvent.code): "KeyA", "Digit1", "ArrowLeft", ...
+    bool shift, ctrl, alt;
+    std::string expected;  // the codes as "0 115", "-" for none, or "fullscreen", "break"
+};
+
+std::vector<SharedKeyPress> SharedKeyPresses();
+// Every row of tests/key_presses.txt; a row it cannot read fails the test that asked.
+
+std::string ShowPress(int command, const std::vector<int>& codes);
+// What arrived for a press, written as the table's expected column: the window command
+// (a KeyCommand: "fullscreen", "break", "close"), else the codes ("-" for none).
+
+int TypedCharacter(const SharedKeyPress& row);
+// The character a row's key types (its key when that is one character), or -1.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,11 +77,15 @@ WinKey Key(int vk, int modifiers) { return WinKey{vk, UsScan(vk), UsExtended(vk)
 WinKey KeyAt(int vk, int scan, bool extended, int modifiers) { return WinKey{vk, scan, extended, modifiers}; }
 
 std::vector<int> Mapped(const WinKey& key) {
-    int codes[2] = {-1, -1};
-    const int n = MapWinKeyDown(key, codes);
+    const KeyPress press = MapWinKeyDown(key);
+    const int n = press.count;
     if (n < 0 || n > 2) return {-100 - n};  // an impossible count shows up as a bad code
-    return std::vector<int>(codes, codes + n);
+    return std::vector<int>(press.codes, press.codes + n);
 }
+
+KeyCommand WinCommand(const WinKey& key) { return MapWinKeyDown(key).command; }
+
+bool WinLeavesText(const WinKey& key) { return MapWinKeyDown(key).leavesText; }
 
 struct KeyRow {
     std::string name;
@@ -110,37 +116,44 @@ void ExpectEach(const Case<In, Out> (&rows)[N], F f) {
     }
 }
 
+// The virtual key of a key's place on a US layout, or of the named key there.
+int NamedVk(const std::string& name) {
+    static const std::map<std::string, int> kNamed = {
+        {"Escape", kVkEscape}, {"Enter", kVkReturn},  {"Backspace", kVkBack},   {"Tab", kVkTab},
+        {"ArrowUp", kVkUp},    {"ArrowDown", kVkDown}, {"ArrowLeft", kVkLeft},  {"ArrowRight", kVkRight},
+        {"Home", kVkHome},     {"End", kVkEnd},        {"PageUp", kVkPrior},    {"PageDown", kVkNext},
+        {"Insert", kVkInsert}, {"Delete", kVkDelete},  {"Pause", kVkPause},     {"Cancel", kVkCancel},
+        {"Shift", kVkShift},   {"ShiftLeft", kVkShift}, {"Space", kVkSpace},    {"Backquote", kVkOem3},
+    };
+    if (name.size() == 4 && name.compare(0, 3, "Key") == 0) return name[3];
+    if (name.size() == 6 && name.compare(0, 5, "Digit") == 0) return name[5];
+    if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
+        return kVkF1 + std::stoi(name.substr(1)) - 1;
+    const auto it = kNamed.find(name);
+    return it != kNamed.end() ? it->second : 0;
+}
+
+// A row of tests/key_presses.txt as Windows reports it: the key press, then the WM_CHAR
+// it types (WM_SYSCHAR with Alt, which the window drops).
+TEST(MapWinKeyDown, EveryDevicesRowsArriveAsTheTableSays) {
+    for (const SharedKeyPress& row : SharedKeyPresses()) {
+        const int vk = row.key.size() > 1 ? NamedVk(row.key) : NamedVk(row.place);
+        const int modifiers = (row.shift ? kShift : 0) | (row.ctrl ? kCtrl : 0) | (row.alt ? kAlt : 0);
+        const KeyPress press = MapWinKeyDown(Key(vk, modifiers));
+        std::vector<int> got(press.codes, press.codes + press.count);
+        const int typed = TypedCharacter(row);
+        if (typed >= 0 && !row.alt && press.leavesText && MapWinChar(typed) >= 0) got.push_back(MapWinChar(typed));
+        const std::string shown = ShowPress(press.command, got);
+        EXPECT_EQ(shown, row.expected) << row.name << ": expected " << row.expected << ", got " << shown;
+    }
+}
+
 TEST(MapWinKeyDown, ControlCharactersAndEditingKeys) {
     CheckRows({
-        {"Esc", Key(kVkEscape, kNone), {27}},
-        {"Enter", Key(kVkReturn, kNone), {13}},
         {"keypad Enter (extended Return)", KeyAt(kVkReturn, 28, true, kNone), {13}},
-        {"Shift+Enter", Key(kVkReturn, kShift), {13}},
         {"Ctrl+Enter (WM_CHAR would say 10)", Key(kVkReturn, kCtrl), {13}},
-        {"Backspace", Key(kVkBack, kNone), {8}},
-        {"Tab", Key(kVkTab, kNone), {9}},
-        {"Up", Key(kVkUp, kNone), {0, 72}},
-        {"Left", Key(kVkLeft, kNone), {0, 75}},
-        {"Right", Key(kVkRight, kNone), {0, 77}},
-        {"Down", Key(kVkDown, kNone), {0, 80}},
-        {"Home", Key(kVkHome, kNone), {0, 71}},
-        {"End", Key(kVkEnd, kNone), {0, 79}},
-        {"PgUp", Key(kVkPrior, kNone), {0, 73}},
-        {"PgDn", Key(kVkNext, kNone), {0, 81}},
-        {"Ins", Key(kVkInsert, kNone), {0, 82}},
-        {"Del", Key(kVkDelete, kNone), {0, 83}},
-        {"Shift+Left keeps the arrow", Key(kVkLeft, kShift), {0, 75}},
-        {"Ctrl+Left", Key(kVkLeft, kCtrl), {0, 115}},
-        {"Ctrl+Right", Key(kVkRight, kCtrl), {0, 116}},
-        {"Ctrl+End", Key(kVkEnd, kCtrl), {0, 117}},
-        {"Ctrl+PgDn", Key(kVkNext, kCtrl), {0, 118}},
-        {"Ctrl+Home", Key(kVkHome, kCtrl), {0, 119}},
         {"right Ctrl+PgUp", Key(kVkPrior, kWinRightCtrl), {0, 132}},
-        {"Ctrl+Up has no code", Key(kVkUp, kCtrl), {}},
-        {"Ctrl+Del has no code", Key(kVkDelete, kCtrl), {}},
-        {"Alt+Left has no code", Key(kVkLeft, kAlt), {}},
         {"AltGr+Left has no code", Key(kVkLeft, kAltGr), {}},
-        {"Alt+Esc is still Esc", Key(kVkEscape, kAlt), {27}},
     });
 }
 
@@ -181,7 +194,7 @@ TEST(MapWinKeyDown, FunctionKeysInEachModifierLayer) {
     std::vector<KeyRow> rows;
     for (const Layer& layer : layers) {
         for (int i = 0; i < 10; ++i) {
-            // Alt+F4 alone is Windows' close (WinKeyDownCommand).
+            // Alt+F4 alone is Windows' close (a command, no codes).
             if (i == 3 && (layer.modifiers & (kWinLeftAlt | kWinRightAlt)) && !(layer.modifiers & kCtrl)) continue;
             rows.push_back({std::string(layer.name) + "F" + std::to_string(i + 1), Key(kVkF1 + i, layer.modifiers),
                             {0, layer.f1 + i}});
@@ -200,7 +213,6 @@ TEST(MapWinKeyDown, CtrlLettersFollowTheLayout) {
         {"Ctrl+Shift+A", Key(kVkA, kCtrl | kShift), {1}},
         {"right Ctrl+Z", Key(kVkZ, kWinRightCtrl), {26}},
         {"AZERTY Ctrl+A on the Q key", KeyAt(kVkA, 16, false, kCtrl), {1}},
-        {"Ctrl+1 has no code", Key('1', kCtrl), {}},
         {"Ctrl+space has no code", Key(kVkSpace, kCtrl), {}},
         {"Ctrl+Alt+Q has no code", Key('Q', kCtrl | kAlt), {}},
         {"AltGr+Q (German '@') has no code", Key('Q', kAltGr), {}},
@@ -224,8 +236,6 @@ TEST(MapWinKeyDown, AltLettersUseTheKeysPlace) {
         {"AZERTY Alt+A on the Q key", KeyAt(kVkA, 16, false, kAlt), {0, 16}},
         {"AZERTY Alt+comma on the M key's place", KeyAt(0xBC, 50, false, kAlt), {0, 50}},
         {"right Alt+M (no AltGr on the layout)", Key('M', kWinRightAlt), {0, 50}},
-        {"Alt+Shift+X", Key('X', kAlt | kShift), {0, 45}},
-        {"Alt+1 has no code", Key('1', kAlt), {}},
         {"Alt+Italian e-grave key has no code", Key(kVkOem1, kAlt), {}},
         {"Alt+media key on scan 16 (extended) is no letter", KeyAt(0xB1, 16, true, kAlt), {}},
     });
@@ -247,33 +257,23 @@ TEST(MapWinKeyDown, TypingKeysAndCommandsGiveNoCodes) {
     });
 }
 
-TEST(WinKeyDownCommand, WindowCommandsBreakAndClose) {
-    const Case<WinKey, WinKeyCommand> rows[] = {
-        {"F11", Key(kVkF11, kNone), kWinToggleFullScreen},
-        {"Shift+F11", Key(kVkF11, kShift), kWinToggleFullScreen},
-        {"Alt+Enter", Key(kVkReturn, kAlt), kWinToggleFullScreen},
-        {"right Alt+Enter", Key(kVkReturn, kWinRightAlt), kWinToggleFullScreen},
-        {"AltGr+Enter", Key(kVkReturn, kAltGr), kWinToggleFullScreen},
-        {"Alt+keypad Enter", KeyAt(kVkReturn, 28, true, kAlt), kWinToggleFullScreen},
-        {"Ctrl+Break (Cancel)", Key(kVkCancel, kCtrl), kWinBreak},
-        {"right Ctrl+Break", Key(kVkCancel, kWinRightCtrl), kWinBreak},
-        {"Pause that comes with Ctrl", Key(kVkPause, kCtrl), kWinBreak},
-        {"Alt+F4", Key(kVkF4, kAlt), kWinClose},
-        {"Shift+Alt+F4", Key(kVkF4, kAlt | kShift), kWinClose},
-        {"Ctrl+Alt+F4 is a function key", Key(kVkF4, kAlt | kCtrl), kWinNoCommand},
-        {"F4", Key(kVkF4, kNone), kWinNoCommand},
-        {"Enter", Key(kVkReturn, kNone), kWinNoCommand},
-        {"Ctrl+Enter", Key(kVkReturn, kCtrl), kWinNoCommand},
-        {"plain Pause", Key(kVkPause, kNone), kWinNoCommand},
-        {"Alt+Pause", Key(kVkPause, kAlt), kWinNoCommand},
-        {"F10", Key(kVkF1 + 9, kNone), kWinNoCommand},
-        {"F12", Key(kVkF12, kNone), kWinNoCommand},
-        {"Ctrl+C", Key('C', kCtrl), kWinNoCommand},
+TEST(MapWinKeyDown, WindowCommandsBreakAndClose) {
+    const Case<WinKey, KeyCommand> rows[] = {
+        {"right Alt+Enter", Key(kVkReturn, kWinRightAlt), kToggleFullScreen},
+        {"AltGr+Enter", Key(kVkReturn, kAltGr), kToggleFullScreen},
+        {"Alt+keypad Enter", KeyAt(kVkReturn, 28, true, kAlt), kToggleFullScreen},
+        {"right Ctrl+Break", Key(kVkCancel, kWinRightCtrl), kBreak},
+        {"Alt+F4", Key(kVkF4, kAlt), kCloseWindow},
+        {"Shift+Alt+F4", Key(kVkF4, kAlt | kShift), kCloseWindow},
+        {"Ctrl+Alt+F4 is a function key", Key(kVkF4, kAlt | kCtrl), kNoCommand},
+        {"F4", Key(kVkF4, kNone), kNoCommand},
+        {"Ctrl+Enter", Key(kVkReturn, kCtrl), kNoCommand},
+        {"Ctrl+C", Key('C', kCtrl), kNoCommand},
     };
-    ExpectEach(rows, WinKeyDownCommand);
+    ExpectEach(rows, WinCommand);
 }
 
-TEST(WinKeyDownLeavesText, OnlyTypingKeysLetTheirCharacterThrough) {
+TEST(MapWinKeyDown, OnlyTypingKeysLetTheirCharacterThrough) {
     const Case<WinKey, bool> rows[] = {
         {"a", Key(kVkA, kNone), true},
         {"Shift+N", Key('N', kShift), true},
@@ -293,7 +293,7 @@ TEST(WinKeyDownLeavesText, OnlyTypingKeysLetTheirCharacterThrough) {
         {"Alt+Enter", Key(kVkReturn, kAlt), false},
         {"Ctrl+Break", Key(kVkCancel, kCtrl), false},
     };
-    ExpectEach(rows, WinKeyDownLeavesText);
+    ExpectEach(rows, WinLeavesText);
 }
 
 TEST(MapWinChar, OnlyPrintableAsciiUnits) {
@@ -351,7 +351,7 @@ TEST(WinKeyPressDelivery, EachPressArrivesOnce) {
             if (m.kind == kDown) {
                 const std::vector<int> codes = Mapped(m.key);
                 got.insert(got.end(), codes.begin(), codes.end());
-                textAllowed = WinKeyDownLeavesText(m.key);
+                textAllowed = WinLeavesText(m.key);
             } else if (m.kind == kChar) {
                 const int c = MapWinChar(m.unit);
                 if (textAllowed && c >= 0) got.push_back(c);

@@ -35,6 +35,6 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
 // Parses one token; on failure false, with a one-line reason naming the token in *error.
 
 void AppendToken(const KeyToken& token);
-// Appends the token's presses or pointer events to the headless script (headless.h),
-// each gesture at the centres of the pixels it names, its events held once however
-// often the token repeats it (RepeatSince).
+// Appends the token's presses or pointer events to the headless script
+// (backends/headless_script.h), each gesture at the centres of the pixels it names, its
+// events held once however often the token repeats it (RepeatSince).

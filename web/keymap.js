@@ -1,6 +1,8 @@
-// keymap.js: a browser key press as the codes a PC keyboard reports, by the same rules
-// as the desktop program's SDL key map (keys/sdl_keymap.cpp). The codes themselves are
-// those of keys/pc_keys.def, in keytable.js, which the build writes and loads first.
+// keymap.js: a browser key press as the codes a PC keyboard reports, by the rules every
+// device's key map follows (keys/pc_key_press.cpp, in the same order: the window's
+// commands, the key's own codes, Ctrl+letter, Alt+letter, typed text), checked against
+// the desktop's maps by one table of rows (tests/key_presses.txt). The codes themselves
+// are those of keys/pc_keys.def, in keytable.js, which the build writes and loads first.
 //
 //   rifraKeyPress(event) -> { command, codes, own }
 //     command  "none", "fullscreen" (F11, Alt+Enter) or "break" (Ctrl+Pause, Ctrl-Break)

@@ -756,7 +756,7 @@ def normal_checks(report, shot, args, work_dir):
 def main_scenario(x, args, report, work_dir):
     """Start-up picture, idle CPU, 30 steps of the incidence, a fast burst to the limit,
     the normal, and Esc."""
-    prog = Program(args.program, x.env, work_dir, "main")
+    prog = Program(args.program, x.env, work_dir, "main", ["--no-panel"])
     window, how = prog.find_window(x.env)
     report.check("a visible window named Rifrazione appears", window is not None, "within 5 s",
                  f"after {how:.2f} s" if window else how)
@@ -1217,6 +1217,7 @@ def main():
                 quit_scenario(x, args, report, work_dir, key)
             full_screen_scenario(x, args, report, work_dir)
             pointer_scenario(x, args, report, work_dir)
+            panel_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
             flood_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)

@@ -1,5 +1,6 @@
 // web_test.mjs: the web page against the desktop program.
-//   - the page's key map (web/keymap.js) against the desktop's rules, as a table;
+//   - the page's key map (web/keymap.js) against the desktop's rules, by the table every
+//     device's key map is tested with (tests/key_presses.txt) and the page's own rows;
 //   - the page in headless Chromium, from file://: its pictures against those of
 //     rifrazione-snapshot for the same keys and gestures (mouse, finger and pen),
 //     colour for colour and palette for palette; ending, restarting, scrolling, full
@@ -248,78 +249,46 @@ const text = (...codes) => ({ command: "none", codes, own: true });        // th
 const chord = (...codes) => ({ command: "none", codes, own: false });      // the browser keeps it too
 const ignored = { command: "none", codes: [], own: false };
 
+// The rows every device shares (tests/key_presses.txt), as [name, event, expected].
+function sharedKeyRows() {
+    const rows = [];
+    const lines = fs.readFileSync(path.join(ROOT, "tests/key_presses.txt"), "utf8").split("\n");
+    lines.forEach((line, i) => {
+        if (line.trim() === "" || line.startsWith("#")) return;
+        const f = line.split("|").map((cell) => cell.trim());
+        if (f.length < 5 || f.length > 6) throw new Error(`tests/key_presses.txt:${i + 1}: expected 5 or 6 fields, got ${f.length}`);
+        const [name, key, place, modifiers, expected, page = ""] = f;
+        const event = keyEvent(key === "(space)" ? " " : key, place, modifiers);
+        let want;
+        if (expected === "fullscreen" || expected === "break") want = { command: expected, codes: [], own: true };
+        else if (expected === "-") want = ignored;
+        else if (page === "own" || page === "chord") {
+            const codes = expected.split(" ").map(Number);
+            want = page === "own" ? text(...codes) : chord(...codes);
+        } else throw new Error(`tests/key_presses.txt:${i + 1}: a row with codes needs own or chord`);
+        rows.push([name, event, want]);
+    });
+    if (rows.length === 0) throw new Error("tests/key_presses.txt has no rows");
+    return rows;
+}
+
 test("key map: browser key presses give the desktop's PC codes", () => {
     const rifraKeyPress = loadKeymap();
+    // The rows only a browser has; the rest are every device's (tests/key_presses.txt).
     const rows = [
         // name, event, expected
-        ["a", keyEvent("a", "KeyA"), text(97)],
-        ["Shift+A", keyEvent("A", "KeyA", "shift"), text(65)],
-        ["space", keyEvent(" ", "Space"), text(32)],
-        ["tilde", keyEvent("~", "Backquote", "shift"), text(126)],
         ["keypad 8 with NumLock", keyEvent("8", "Numpad8"), text(56)],
         ["non-ASCII letter", keyEvent("è", "BracketLeft"), ignored],
         ["dead key", keyEvent("Dead", "BracketRight"), ignored],
-        ["Shift alone", keyEvent("Shift", "ShiftLeft", "shift"), ignored],
-        ["Esc", keyEvent("Escape", "Escape"), text(27)],
-        ["Ctrl+Esc", keyEvent("Escape", "Escape", "ctrl"), text(27)],
-        ["Enter", keyEvent("Enter", "Enter"), text(13)],
         ["keypad Enter", keyEvent("Enter", "NumpadEnter"), text(13)],
-        ["Backspace", keyEvent("Backspace", "Backspace"), text(8)],
-        ["Tab", keyEvent("Tab", "Tab"), text(9)],
-        ["Shift+Tab", keyEvent("Tab", "Tab", "shift"), text(9)],
-        ["up", keyEvent("ArrowUp", "ArrowUp"), text(0, 72)],
-        ["down", keyEvent("ArrowDown", "ArrowDown"), text(0, 80)],
-        ["left", keyEvent("ArrowLeft", "ArrowLeft"), text(0, 75)],
-        ["right", keyEvent("ArrowRight", "ArrowRight"), text(0, 77)],
-        ["Shift+left", keyEvent("ArrowLeft", "ArrowLeft", "shift"), text(0, 75)],
         ["keypad 4 without NumLock", keyEvent("ArrowLeft", "Numpad4"), text(0, 75)],
-        ["Home", keyEvent("Home", "Home"), text(0, 71)],
-        ["End", keyEvent("End", "End"), text(0, 79)],
-        ["PgUp", keyEvent("PageUp", "PageUp"), text(0, 73)],
-        ["PgDn", keyEvent("PageDown", "PageDown"), text(0, 81)],
-        ["Ins", keyEvent("Insert", "Insert"), text(0, 82)],
-        ["Del", keyEvent("Delete", "Delete"), text(0, 83)],
-        ["Ctrl+left", keyEvent("ArrowLeft", "ArrowLeft", "ctrl"), text(0, 115)],
-        ["Ctrl+right", keyEvent("ArrowRight", "ArrowRight", "ctrl"), text(0, 116)],
-        ["Ctrl+End", keyEvent("End", "End", "ctrl"), text(0, 117)],
-        ["Ctrl+PgDn", keyEvent("PageDown", "PageDown", "ctrl"), text(0, 118)],
-        ["Ctrl+Home", keyEvent("Home", "Home", "ctrl"), text(0, 119)],
-        ["Ctrl+PgUp", keyEvent("PageUp", "PageUp", "ctrl"), text(0, 132)],
-        ["Ctrl+up (no PC code)", keyEvent("ArrowUp", "ArrowUp", "ctrl"), ignored],
-        ["Ctrl+Ins (no PC code)", keyEvent("Insert", "Insert", "ctrl"), ignored],
-        ["Alt+left", keyEvent("ArrowLeft", "ArrowLeft", "alt"), ignored],
-        ["F1", keyEvent("F1", "F1"), chord(0, 59)],
-        ["F10", keyEvent("F10", "F10"), chord(0, 68)],
-        ["Shift+F1", keyEvent("F1", "F1", "shift"), chord(0, 84)],
-        ["Shift+F10", keyEvent("F10", "F10", "shift"), chord(0, 93)],
-        ["Ctrl+F1", keyEvent("F1", "F1", "ctrl"), chord(0, 94)],
-        ["Ctrl+Shift+F10 (Ctrl first)", keyEvent("F10", "F10", "ctrl+shift"), chord(0, 103)],
-        ["Alt+F1", keyEvent("F1", "F1", "alt"), chord(0, 104)],
-        ["Ctrl+Alt+F10 (Alt first)", keyEvent("F10", "F10", "ctrl+alt"), chord(0, 113)],
-        ["F12", keyEvent("F12", "F12"), ignored],
-        ["F11", keyEvent("F11", "F11"), { command: "fullscreen", codes: [], own: true }],
-        ["Alt+Enter", keyEvent("Enter", "Enter", "alt"), { command: "fullscreen", codes: [], own: true }],
-        ["Ctrl+Pause", keyEvent("Pause", "Pause", "ctrl"), { command: "break", codes: [], own: true }],
-        ["Ctrl+Break (Cancel)", keyEvent("Cancel", "Pause", "ctrl"), { command: "break", codes: [], own: true }],
-        ["Pause alone", keyEvent("Pause", "Pause"), ignored],
-        ["Ctrl+A", keyEvent("a", "KeyA", "ctrl"), chord(1)],
-        ["Ctrl+Shift+Z", keyEvent("Z", "KeyZ", "ctrl+shift"), chord(26)],
-        ["Ctrl+P (AZERTY follows the letter)", keyEvent("p", "KeyP", "ctrl"), chord(16)],
         ["Ctrl+Cyrillic ef (by place)", keyEvent("ф", "KeyA", "ctrl"), chord(1)],
-        ["Ctrl+1", keyEvent("1", "Digit1", "ctrl"), ignored],
-        ["Alt+Q", keyEvent("q", "KeyQ", "alt"), chord(0, 16)],
-        ["Alt+P", keyEvent("p", "KeyP", "alt"), chord(0, 25)],
-        ["Alt+A", keyEvent("a", "KeyA", "alt"), chord(0, 30)],
-        ["Alt+L", keyEvent("l", "KeyL", "alt"), chord(0, 38)],
-        ["Alt+Z", keyEvent("z", "KeyZ", "alt"), chord(0, 44)],
-        ["Alt+M", keyEvent("m", "KeyM", "alt"), chord(0, 50)],
         ["Alt+A on AZERTY (by place: Q)", keyEvent("a", "KeyQ", "alt"), chord(0, 16)],
-        ["Alt+1", keyEvent("1", "Digit1", "alt"), ignored],
-        ["Ctrl+Alt+A", keyEvent("a", "KeyA", "ctrl+alt"), ignored],
         ["AltGr+Q on Linux", keyEvent("@", "KeyQ", "altgr"), text(64)],
         ["AltGr+Q on Windows (Ctrl+Alt)", keyEvent("@", "KeyQ", "altgr-windows"), text(64)],
         ["Meta+R", keyEvent("r", "KeyR", "meta"), ignored],
         ["while composing", keyEvent("a", "KeyA", "composing"), ignored],
+        ...sharedKeyRows(),
     ];
     const failures = new RowFailures();
     for (const [name, event, want] of rows) {
@@ -776,32 +745,37 @@ test("page: the board's buttons give the keys, held ones repeat, Enter on a focu
 
 // A finger that holds an arrow of the board and slides off it stops the repeat at once,
 // as the mouse does: each kind of pointer holds ◀, moves onto the picture and stays down there
-// past the repeat's start; one left arrow, not a dozen.
-test("page: a finger, a pen or the mouse sliding off a held board button stops its repeat", async () => {
+// past the repeat's start; one left arrow, not a dozen. Held on the button as long, each
+// repeats as a held key does.
+test("page: a finger, a pen or the mouse held on a board button repeats it; sliding off stops the repeat", async () => {
     const failures = new RowFailures();
     for (const kind of ["mouse", "touch", "pen"]) {
-        const pointer = POINTERS[kind];
-        await withPage(async ({ page, context }) => {
-            const cdp = await context.newCDPSession(page);
-            const box = await page.locator('#board button[aria-label^="Sinistra"]').boundingBox();
-            const on = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-            const off = await clientPoint(page, 320, 100);
-            await pointer.down(page, on, cdp);
-            // Off the button in small steps, as a finger slides.
-            for (let k = 1; k <= 8; ++k) await pointer.move(page, { x: on.x + ((off.x - on.x) * k) / 8, y: on.y + ((off.y - on.y) * k) / 8 }, cdp);
-            await page.waitForTimeout(1500);
-            await pointer.up(page, off, cdp);
-            await settled(page);
-            const difference = await showsDesktopPicture(page, ["left"]);
-            if (difference) {
+        for (const slides of [false, true]) {
+            const row = `${kind}, ${slides ? "sliding off" : "held on the button"}`;
+            const pointer = POINTERS[kind];
+            await withPage(async ({ page, context }) => {
+                const cdp = await context.newCDPSession(page);
+                const box = await page.locator('#board button[aria-label^="Sinistra"]').boundingBox();
+                const on = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+                const off = slides ? await clientPoint(page, 320, 100) : { x: on.x + 2, y: on.y + 2 };
+                await pointer.down(page, on, cdp);
+                // Off the button in small steps, as a finger slides (or a finger's tremble on it).
+                for (let k = 1; k <= 8; ++k) await pointer.move(page, { x: on.x + ((off.x - on.x) * k) / 8, y: on.y + ((off.y - on.y) * k) / 8 }, cdp);
+                await page.waitForTimeout(1500);
+                await pointer.up(page, off, cdp);
+                await settled(page);
                 const canvas = await canvasBytes(page);
                 let steps = 0;
-                for (let n = 2; n <= 30 && !steps; ++n) if (!pictureDifference(desktopPicture([`left*${n}`]), canvas)) steps = n;
-                failures.add(kind, steps ? `${steps} left arrows, not 1` : `against "left": ${difference}`);
-            }
-            const held = await page.evaluate(() => document.querySelector("#board button[data-held]") !== null);
-            if (held) failures.add(kind, "a button still shows as held");
-        }, { width: 1280, height: 800 }, "", pointer.options);
+                for (let n = 1; n <= 30 && !steps; ++n) if (!pictureDifference(desktopPicture([`left*${n}`]), canvas)) steps = n;
+                // Held 1.5 s: the press, then after half a second ten a second (the page's
+                // timers may run late on a busy machine, so at least five).
+                const expected = slides ? "1 left arrow" : "5 to 20 left arrows";
+                const good = slides ? steps === 1 : steps >= 5 && steps <= 20;
+                if (!good) failures.add(row, `expected ${expected}; got ${steps ? `${steps}` : "no picture of up to 30"}`);
+                const held = await page.evaluate(() => document.querySelector("#board button[data-held]") !== null);
+                if (held) failures.add(row, "a button still shows as held");
+            }, { width: 1280, height: 800 }, "", pointer.options);
+        }
     }
     failures.check();
 });

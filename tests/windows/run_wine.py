@@ -181,7 +181,7 @@ def font_places_scenario(x, args, report, work_dir):
     os.makedirs(without)
     stroked = e2e.snapshot(args, work_dir, [], (e2e.SCREEN_W, e2e.SCREEN_H))
     for cwd, name, found in ((with_font, "font-from-current-directory", True), (without, "built-in-font", False)):
-        prog = WineProgram(program, x.env, work_dir, name, cwd=cwd)
+        prog = WineProgram(program, x.env, work_dir, name, ["--no-panel"], cwd=cwd)
         window, how = prog.find_window(x.env)
         if not report.check(f"{name}: a visible window", window is not None, "within 5 s", how):
             prog.finish(0.5)
@@ -266,6 +266,7 @@ def main():
             e2e.full_screen_scenario(x, args, report, work_dir)
             resize_scenario(x, args, report, work_dir)
             e2e.pointer_scenario(x, args, report, work_dir)
+            e2e.panel_scenario(x, args, report, work_dir)
             e2e.palette_scenario(x, args, report, work_dir)
             alt_keys_scenario(x, args, report, work_dir)
             repeat_scenario(x, args, report, work_dir)

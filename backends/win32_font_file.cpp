@@ -1,4 +1,4 @@
-// The fonts' file access on Windows (font_file.h): the wide-character calls, so that a
+// The fonts' file access on Windows (screen/font_file.h): the wide-character calls, so that a
 // folder may have any name a teacher types, with the paths converted from UTF-8 at this
 // boundary only.
 #include "screen/font_file.h"

@@ -1,0 +1,279 @@
+// The window every windowed back end shows, whatever the system: see window_core.h.
+// The driver (window_driver.h) only talks to its system.
+
+#include "backends/window_core.h"
+
+#include "backends/device.h"
+#include "backends/window_driver.h"
+#include "keys/pc_keys.h"
+#include "screen/display_scaler.h"
+#include "screen/graphics.h"
+#include "screen/panel.h"
+
+#include <deque>
+
+namespace {
+
+struct Window {
+    bool open = false;
+    bool shown = false;          // shown, with its first picture
+    bool fullScreen = true;      // what the window is
+    bool wantFullScreen = true;  // what the keys asked for (F11, Alt+Enter), applied before drawing
+    DisplayLayout layout;        // the buffer's size and the picture's place in it
+    PanelLayout panel;           // the teacher's panel beside the picture (screen/panel.h)
+    bool onPanel = false;        // the pointer went down on the panel: it is the panel's until it comes up
+    int heldKey = -1;            // the panel's item whose board key is held down, -1 for none
+    bool relayOut = false;       // the panel was folded or brought back: lay the output out again
+    bool needWhole = true;       // the window lost its picture (shown, exposed, resized)
+    // Everything the system has reported and ReadInput has not returned yet. Events are
+    // taken from the system as soon as ReadInput runs, before anything slow: a system's
+    // own queue is bounded (SDL's drops events past 65,535).
+    std::deque<InputEvent> queue;
+    bool textAllowed = true;     // the last key press lets its text through
+    bool breakPressed = false;   // Ctrl-Break came: the read ends (never thrown through the system)
+    bool cursorShown = true;
+    uint64_t cursorHideAt = 0;   // full screen: when the mouse cursor goes; 0 when not due
+};
+
+Window W;
+
+void Push(InputEvent e) {
+    e.timeMs = DriverNowMs();
+    W.queue.push_back(e);
+}
+
+void PushKey(int code) { Push(InputEvent{kInputKey, code & 255, 0, 0, false, false, 0, 0}); }
+
+InputEvent Escape() { return InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, DriverNowMs()}; }
+
+// The one place a point of the window becomes a point of the picture (input.h).
+void WindowToScreen(double windowX, double windowY, double* x, double* y) {
+    OutputToScreen(W.layout, windowX, windowY, x, y);
+}
+
+// Composes into the window's buffer every output pixel that changed since the last
+// presentation (all of them after the window lost its picture), and writes the output
+// rectangles it drew; returns how many.
+int ComposeOutput(uint32_t* pixels, int pitch, ScreenRect drawn[kMaxChangedRects]) {
+    ScreenRect changed[kMaxChangedRects];
+    int count = 0;
+    if (W.needWhole) {
+        changed[count++] = WholeScreen();
+    } else {
+        count = ChangedRects(changed, kMaxChangedRects);
+    }
+    int sending = 0;
+    bool whole = false;
+    for (int i = 0; i < count; ++i) {
+        ScreenRect rect;
+        DrawDisplay(W.layout, changed[i], pixels, pitch, &rect);
+        whole |= rect.w == W.layout.outW && rect.h == W.layout.outH;
+        if (rect.w > 0 && rect.h > 0) drawn[sending++] = rect;
+    }
+    // The panel over the bars: all of it where they were drawn whole, else what changed.
+    if (whole) {
+        DrawPanel(&W.panel, true, pixels, pitch, nullptr, 0);
+    } else {
+        sending += DrawPanel(&W.panel, false, pixels, pitch, drawn + sending, kMaxChangedRects - sending);
+    }
+    return sending;
+}
+
+// The panel folded away or brought back: the picture's place changes.
+void FoldPanel(bool hidden) {
+    SetPanelHidden(hidden);
+    W.relayOut = true;
+    W.needWhole = true;
+}
+
+// A press, move or release at a window point that is the panel's: true when it was
+// (and nothing goes to the picture). A board key is held until the pointer comes up
+// or leaves it.
+bool PanelPointer(InputKind kind, double windowX, double windowY) {
+    PanelHit hit{};
+    const bool on = HitPanel(W.panel, windowX, windowY, &hit);
+    if (kind == kInputPress) {
+        if (!on) return false;
+        W.onPanel = true;
+        if (hit.action != kActionEvent) {
+            FoldPanel(hit.action == kActionHide);
+            return true;
+        }
+        if (hit.control == kPanelBoardKey) W.heldKey = hit.item;
+        Push(InputEvent{kInputPanel, 0, 0, 0, true, false, 0, 0, hit.control, hit.argument});
+        return true;
+    }
+    if (!W.onPanel) return false;
+    const bool off = !on || hit.item != W.heldKey;
+    if (W.heldKey >= 0 && (kind == kInputRelease || off)) {
+        const PanelItem& key = W.panel.items[static_cast<size_t>(W.heldKey)];
+        Push(InputEvent{kInputPanel, 0, 0, 0, false, false, 0, 0, kPanelBoardKey, key.argument});
+        W.heldKey = -1;
+    }
+    if (kind == kInputRelease) W.onPanel = false;
+    return true;
+}
+
+// Draws what changed into the driver's buffer and has it sent. False when the window
+// has nothing to draw on.
+bool Present() {
+    uint32_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    if (!DriverFrame(&pixels, &pitch, &w, &h)) return false;
+    if (w != W.layout.outW || h != W.layout.outH || W.relayOut) {
+        LayOutOutput(w, h, &W.panel, &W.layout);
+        W.relayOut = false;
+        W.needWhole = true;
+    }
+    ScreenRect drawn[kMaxChangedRects];
+    const int count = ComposeOutput(pixels, pitch, drawn);
+    DriverPresent(drawn, count);
+    MarkPresented();
+    W.needWhole = false;
+    return true;
+}
+
+// In full screen the mouse cursor shows while the mouse is used and goes once it has
+// been still for kCursorStillMs; in a window it stays.
+void ShowCursor(bool shown) {
+    if (shown == W.cursorShown) return;
+    DriverShowCursor(shown);
+    W.cursorShown = shown;
+}
+
+void ShowCursorFor(bool full) {
+    ShowCursor(!full);
+    W.cursorHideAt = 0;
+}
+
+// Brings the window to what the keys asked for, once all the keys that came are read:
+// a burst of F11 presses ends in the state its last press asks, with one change.
+void ApplyFullScreen() {
+    if (W.wantFullScreen == W.fullScreen) return;
+    const bool full = W.wantFullScreen;
+    if (!DriverSetFullScreen(full)) {
+        W.wantFullScreen = W.fullScreen;
+        return;
+    }
+    W.fullScreen = full;
+    W.needWhole = true;
+    ShowCursorFor(full);
+}
+
+// Ctrl-Break: the run ends at this read (input.h).
+[[noreturn]] void Break() {
+    W.breakPressed = false;
+    DriverWriteBreak();
+    throw KeyReadStop{255};
+}
+
+}  // namespace
+
+void WindowKeyPress(const KeyPress& press, int repeats) {
+    switch (press.command) {
+        case kToggleFullScreen:
+            if (repeats % 2 == 1) W.wantFullScreen = !W.wantFullScreen;
+            break;
+        case kBreak: W.breakPressed = true; break;
+        case kCloseWindow: PushKey(kKeyEscape); break;
+        case kNoCommand:
+            for (int r = 0; r < repeats; ++r)
+                for (int i = 0; i < press.count; ++i) PushKey(press.codes[i]);
+            break;
+    }
+    W.textAllowed = press.leavesText;
+}
+
+void WindowText(int code, int repeats) {
+    if (!W.textAllowed || code < 0) return;
+    for (int r = 0; r < repeats; ++r) PushKey(code);
+}
+
+void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
+    if (W.layout.w <= 0 || W.layout.h <= 0) return;
+    if (PanelPointer(kind, windowX, windowY)) return;
+    double x, y;
+    WindowToScreen(windowX, windowY, &x, &y);
+    Push(InputEvent{kind, 0, x, y, down, finger, 0, 0});
+}
+
+void WindowWheel(int notches) { Push(InputEvent{kInputWheel, 0, 0, 0, false, false, notches, 0}); }
+
+void WindowMouseUsed() {
+    if (!W.fullScreen) return;
+    ShowCursor(true);
+    W.cursorHideAt = DriverNowMs() + kCursorStillMs;
+}
+
+void WindowLostPicture() { W.needWhole = true; }
+
+void WindowRedraw() {
+    W.needWhole = true;
+    Present();
+}
+
+void WindowClosed() { PushKey(kKeyEscape); }
+
+bool WindowFullScreen() { return W.fullScreen; }
+
+void WindowFrameSize(int* width, int* height) {
+    *width = W.layout.outW;
+    *height = W.layout.outH;
+}
+
+bool DeviceOpen() {
+    if (W.open) return true;
+    W = Window{};
+    if (!DriverOpen()) return false;
+    W.open = true;
+    return true;
+}
+
+void DeviceClose() {
+    DriverClose();
+    W = Window{};
+}
+
+bool ReadInput(InputEvent* event, int timeoutMs) {
+    const uint64_t start = DriverNowMs();
+    for (;;) {
+        // Without a window nothing can ever come; Esc lets the program leave.
+        if (!W.open) {
+            *event = Escape();
+            return true;
+        }
+        DriverTakeEvents();
+        if (W.breakPressed) Break();
+        if (!W.queue.empty()) {
+            *event = W.queue.front();
+            W.queue.pop_front();
+            return true;
+        }
+        // Nothing is waiting: now the slow work, then look again.
+        ApplyFullScreen();
+        if (!W.shown) {
+            W.shown = true;
+            W.needWhole = true;
+            DriverShowWindow();
+            ShowCursorFor(W.fullScreen);
+        }
+        if ((ScreenChanged() || W.needWhole || PanelStale(W.panel)) && Present()) continue;
+        const uint64_t now = DriverNowMs();
+        if (W.cursorHideAt != 0 && now >= W.cursorHideAt) {
+            ShowCursor(false);
+            W.cursorHideAt = 0;
+        }
+        if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {
+            event->timeMs = now;
+            return false;
+        }
+        // Blocks in the system until an event, the caller's time or the cursor's: no
+        // CPU while waiting.
+        uint64_t until = timeoutMs >= 0 ? start + static_cast<uint64_t>(timeoutMs) : 0;
+        if (W.cursorHideAt != 0 && (until == 0 || W.cursorHideAt < until)) until = W.cursorHideAt;
+        if (!DriverWait(until == 0 ? -1 : static_cast<int>(until - now)) && until == 0) {
+            *event = Escape();
+            return true;
+        }
+    }
+}
