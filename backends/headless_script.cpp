@@ -18,6 +18,8 @@ struct Entry {
     double x, y;     // pointer
     int notches;     // kInputWheel
     int afterMs;     // after the entry before it
+    int control, argument;  // kInputPanel
+    bool down;              // kInputPanel
 };
 
 // A run of entries played more than once: Script[first, end) `count` times in all.
@@ -57,16 +59,20 @@ void ClearKeyScript() {
 
 void AppendKeys(int first, int second, long count) {
     if (count <= 0) return;
-    Script.push_back({kInputKey, first & 255, second < 0 ? -1 : (second & 255), count, 0, 0, 0, 0});
+    Script.push_back({kInputKey, first & 255, second < 0 ? -1 : (second & 255), count, 0, 0, 0, 0, 0, 0, false});
 }
 
-void AppendBreak() { Script.push_back({kInputKey, -1, -1, 1, 0, 0, 0, 0}); }
+void AppendBreak() { Script.push_back({kInputKey, -1, -1, 1, 0, 0, 0, 0, 0, 0, false}); }
 
 void AppendPointer(InputKind kind, double x, double y, int afterMs) {
-    Script.push_back({kind, 0, -1, 1, x, y, 0, afterMs < 0 ? 0 : afterMs});
+    Script.push_back({kind, 0, -1, 1, x, y, 0, afterMs < 0 ? 0 : afterMs, 0, 0, false});
 }
 
-void AppendWheel(int notches) { Script.push_back({kInputWheel, 0, -1, 1, 0, 0, notches, 0}); }
+void AppendPanel(int control, int argument, bool down, int afterMs) {
+    Script.push_back({kInputPanel, 0, -1, 1, 0, 0, 0, afterMs < 0 ? 0 : afterMs, control, argument, down});
+}
+
+void AppendWheel(int notches) { Script.push_back({kInputWheel, 0, -1, 1, 0, 0, notches, 0, 0, 0, false}); }
 
 size_t ScriptMark() { return Script.size(); }
 
@@ -112,7 +118,9 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         }
         Now = due;
     }
-    *event = InputEvent{e.kind, 0, e.x, e.y, e.kind == kInputPress || e.kind == kInputMove, false, e.notches, Now};
+    *event = InputEvent{e.kind, 0, e.x, e.y, e.kind == kInputPress || e.kind == kInputMove, false, e.notches, Now,
+                        e.control, e.argument};
+    if (e.kind == kInputPanel) event->down = e.down;
     if (e.kind != kInputKey) {
         Advance();
         TakenAt = Now;

@@ -38,6 +38,10 @@ void AppendPointer(InputKind kind, double x, double y, int afterMs);
 // coming up (kInputRelease) at the screen point (x, y), afterMs milliseconds after the
 // entry before it (afterMs >= 0). The pointer is a mouse's.
 
+void AppendPanel(int control, int argument, bool down, int afterMs);
+// Appends a control of the panel (input.h) going down or, for a board key, up again,
+// afterMs milliseconds after the entry before it.
+
 void AppendWheel(int notches);
 // Appends a turn of the wheel, notches up (negative: down).
 

@@ -8,6 +8,7 @@
 #include "screen/graphics.h"
 #include "keys/input.h"
 #include "screen/palette.h"
+#include "screen/panel.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
 
@@ -15,12 +16,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // An input as page.js writes it: kind (InputKind, or kBreak), code, x, y, down,
-// finger, notches, time in milliseconds.
-constexpr int kFields = 8;
+// finger, notches, time in milliseconds, the panel's control and argument.
+constexpr int kFields = 10;
 constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
 constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
 
@@ -32,6 +34,8 @@ EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
 EM_JS(void, PagePresent, (const uint32_t* rgba), { rifraPresent(rgba); });
 EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
+EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts),
+      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts); });
 EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
 
 // 0x00RRGGBB words turned into the bytes R, G, B, 255 of a little-endian word.
@@ -39,6 +43,20 @@ void Present() {
     ScreenToXrgb(Rgba, ScreenWidth);
     for (uint32_t& p : Rgba) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     PagePresent(Rgba);
+}
+
+// The page's own panel (page.js) shows what the program's panel would: the media's
+// names, one a line, the media named, the critical angle's text; sent when it changed.
+void ShowPanel() {
+    const PanelView& v = ShownPanelView();
+    static std::string sent;
+    std::string media;
+    for (int i = 0; i < v.mediaCount; ++i) media += std::string(i ? "\n" : "") + v.media[i];
+    const std::string now = media + "|" + std::to_string(v.upper) + "|" + std::to_string(v.lower) + "|" + v.critical +
+                            "|" + std::to_string(v.criticalActs);
+    if (now == sent) return;
+    sent = now;
+    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0);
 }
 
 }  // namespace
@@ -81,6 +99,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, 0};
         return true;
     }
+    ShowPanel();
     if (!PageTakeInput(f)) {
         if (ScreenChanged()) {
             Present();
@@ -98,6 +117,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         throw KeyReadStop{255};
     }
     *event = InputEvent{static_cast<InputKind>(static_cast<int>(f[0])), static_cast<int>(f[1]), f[2], f[3], f[4] != 0,
-                        f[5] != 0, static_cast<int>(f[6]), static_cast<uint64_t>(f[7])};
+                        f[5] != 0, static_cast<int>(f[6]), static_cast<uint64_t>(f[7]), static_cast<int>(f[8]),
+                        static_cast<int>(f[9])};
     return true;
 }

@@ -8,6 +8,7 @@
 #include "keys/pc_keys.h"
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
+#include "screen/panel.h"
 
 #include <deque>
 
@@ -19,6 +20,10 @@ struct Window {
     bool fullScreen = true;      // what the window is
     bool wantFullScreen = true;  // what the keys asked for (F11, Alt+Enter), applied before drawing
     DisplayLayout layout;        // the buffer's size and the picture's place in it
+    PanelLayout panel;           // the teacher's panel beside the picture (screen/panel.h)
+    bool onPanel = false;        // the pointer went down on the panel: it is the panel's until it comes up
+    int heldKey = -1;            // the panel's item whose board key is held down, -1 for none
+    bool relayOut = false;       // the panel was folded or brought back: lay the output out again
     bool needWhole = true;       // the window lost its picture (shown, exposed, resized)
     // Everything the system has reported and ReadInput has not returned yet. Events are
     // taken from the system as soon as ReadInput runs, before anything slow: a system's
@@ -58,12 +63,55 @@ int ComposeOutput(uint32_t* pixels, int pitch, ScreenRect drawn[kMaxChangedRects
         count = ChangedRects(changed, kMaxChangedRects);
     }
     int sending = 0;
+    bool whole = false;
     for (int i = 0; i < count; ++i) {
         ScreenRect rect;
         DrawDisplay(W.layout, changed[i], pixels, pitch, &rect);
+        whole |= rect.w == W.layout.outW && rect.h == W.layout.outH;
         if (rect.w > 0 && rect.h > 0) drawn[sending++] = rect;
     }
+    // The panel over the bars: all of it where they were drawn whole, else what changed.
+    if (whole) {
+        DrawPanel(&W.panel, true, pixels, pitch, nullptr, 0);
+    } else {
+        sending += DrawPanel(&W.panel, false, pixels, pitch, drawn + sending, kMaxChangedRects - sending);
+    }
     return sending;
+}
+
+// The panel folded away or brought back: the picture's place changes.
+void FoldPanel(bool hidden) {
+    SetPanelHidden(hidden);
+    W.relayOut = true;
+    W.needWhole = true;
+}
+
+// A press, move or release at a window point that is the panel's: true when it was
+// (and nothing goes to the picture). A board key is held until the pointer comes up
+// or leaves it.
+bool PanelPointer(InputKind kind, double windowX, double windowY) {
+    PanelHit hit{};
+    const bool on = HitPanel(W.panel, windowX, windowY, &hit);
+    if (kind == kInputPress) {
+        if (!on) return false;
+        W.onPanel = true;
+        if (hit.action != kActionEvent) {
+            FoldPanel(hit.action == kActionHide);
+            return true;
+        }
+        if (hit.control == kPanelBoardKey) W.heldKey = hit.item;
+        Push(InputEvent{kInputPanel, 0, 0, 0, true, false, 0, 0, hit.control, hit.argument});
+        return true;
+    }
+    if (!W.onPanel) return false;
+    const bool off = !on || hit.item != W.heldKey;
+    if (W.heldKey >= 0 && (kind == kInputRelease || off)) {
+        const PanelItem& key = W.panel.items[static_cast<size_t>(W.heldKey)];
+        Push(InputEvent{kInputPanel, 0, 0, 0, false, false, 0, 0, kPanelBoardKey, key.argument});
+        W.heldKey = -1;
+    }
+    if (kind == kInputRelease) W.onPanel = false;
+    return true;
 }
 
 // Draws what changed into the driver's buffer and has it sent. False when the window
@@ -72,8 +120,9 @@ bool Present() {
     uint32_t* pixels = nullptr;
     int pitch = 0, w = 0, h = 0;
     if (!DriverFrame(&pixels, &pitch, &w, &h)) return false;
-    if (w != W.layout.outW || h != W.layout.outH) {
-        LayOutDisplay(w, h, &W.layout);
+    if (w != W.layout.outW || h != W.layout.outH || W.relayOut) {
+        LayOutOutput(w, h, &W.panel, &W.layout);
+        W.relayOut = false;
         W.needWhole = true;
     }
     ScreenRect drawn[kMaxChangedRects];
@@ -142,6 +191,7 @@ void WindowText(int code, int repeats) {
 
 void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
     if (W.layout.w <= 0 || W.layout.h <= 0) return;
+    if (PanelPointer(kind, windowX, windowY)) return;
     double x, y;
     WindowToScreen(windowX, windowY, &x, &y);
     // A move that another follows before it is read is seen by no one: the next takes
@@ -222,7 +272,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
             DriverShowWindow();
             ShowCursorFor(W.fullScreen);
         }
-        if ((ScreenChanged() || W.needWhole) && Present()) continue;
+        if ((ScreenChanged() || W.needWhole || PanelStale(W.panel)) && Present()) continue;
         const uint64_t now = DriverNowMs();
         if (W.cursorHideAt != 0 && now >= W.cursorHideAt) {
             ShowCursor(false);

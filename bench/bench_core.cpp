@@ -17,6 +17,7 @@
 #include "demo/scene.h"
 #include "demo/update.h"
 #include "screen/display_scaler.h"
+#include "screen/panel.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/pc_keys.h"
@@ -162,6 +163,46 @@ void BM_ArrowKeyPresented(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArrowKeyPresented)->Unit(benchmark::kMicrosecond);
+
+// The teacher's panel drawn whole beside the picture (after start-up, a resize, a
+// palette), at 1920 x 1080 (argument 1080) and 3840 x 2160.
+void BM_PanelWhole(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    const int h = static_cast<int>(state.range(0)), w = h * 16 / 9;
+    PanelLayout panel;
+    LayOutPanel(w, h, &panel);
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    for (auto _ : state) {
+        DrawPanel(&panel, true, window.data(), w, nullptr, 0);
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_PanelWhole)->Arg(1080)->Arg(2160)->Unit(benchmark::kMicrosecond);
+
+// One arrow key with the panel at 1920 x 1080: what the key changed of the picture,
+// and of the panel only what it shows differently (here nothing).
+void BM_ArrowKeyWithPanel(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    DisplayLayout layout;
+    PanelLayout panel;
+    LayOutOutput(1920, 1080, &panel, &layout);
+    std::vector<uint32_t> window(1920 * 1080);
+    DrawDisplay(layout, WholeScreen(), window.data(), 1920, nullptr);
+    DrawPanel(&panel, true, window.data(), 1920, nullptr, 0);
+    MarkPresented();
+    Sweep sweep{kLeft, kRight, true};
+    ScreenRect changed[kMaxChangedRects];
+    for (auto _ : state) {
+        ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
+        PublishPanel();
+        const int n = ChangedRects(changed, kMaxChangedRects);
+        for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], window.data(), 1920, nullptr);
+        DrawPanel(&panel, false, window.data(), 1920, nullptr, 0);
+        MarkPresented();
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_ArrowKeyWithPanel)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawLine(benchmark::State& state) {
     if (!FreshStart(state)) return;

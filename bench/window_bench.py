@@ -242,6 +242,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="rifra-window-bench-") as work:
         for width, height in SCREENS:
             check = os.path.join(work, f"check-{width}x{height}.png")
+            # The window as it starts, the teacher's panel beside the picture.
             subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", f"{width}x{height}",
                             "--out", check] + tokens, check=True)
             for wm in SESSIONS:

@@ -44,6 +44,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/scene.cpp
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
+  ${RIFRA_ROOT}/demo/media.cpp
   ${RIFRA_ROOT}/demo/standard_streams.cpp
   ${RIFRA_ROOT}/screen/graphics.cpp
   ${RIFRA_ROOT}/screen/palette.cpp
@@ -55,6 +56,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/bitmap_font.cpp
   ${RIFRA_ROOT}/screen/screen_rgb.cpp
   ${RIFRA_ROOT}/screen/display_scaler.cpp
+  ${RIFRA_ROOT}/screen/panel.cpp
   ${RIFRA_ROOT}/keys/pc_key_press.cpp
   ${RIFRA_ROOT}/keys/sdl_keymap.cpp
   ${RIFRA_ROOT}/keys/win32_keymap.cpp)

@@ -29,12 +29,14 @@ CommandLine Help() {
     CommandLine c;
     c.exitCode = 0;
     c.kind = kMessageHelp;
-    c.lines = std::string("usage: rifrazione [--palette=NAME]\n"
+    c.lines = std::string("usage: rifrazione [--palette=NAME] [--no-panel]\n"
                           "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
               " (default classic),\n"
-              "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n";
+              "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n"
+              "  --no-panel      the picture alone, without the teacher's panel\n";
     c.text = "Rifrazione: la legge di Snell in classe.\n\n"
-             "Uso: rifrazione.exe [--palette=NOME]\n\n" +
+             "Uso: rifrazione.exe [--palette=NOME] [--no-panel]\n\n"
+             "--no-panel: la figura da sola, senza il pannello dell'insegnante.\n\n" +
              ItalianPaletteList() + "\n" + kItalianExample;
     return c;
 }
@@ -63,13 +65,16 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             name = arg + 10;
         } else if (std::strcmp(arg, "--palette") == 0 && i + 1 < argc) {
             name = argv[++i];
+        } else if (std::strcmp(arg, "--no-panel") == 0) {
+            c.panel = false;
+            continue;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             return Help();
         } else if (std::strcmp(arg, "--palette") == 0) {
             name = "";
         } else {
             return Bad("unknown option " + QuotedArgument(arg),
-                       "Opzione sconosciuta: " + Quoted(arg) + ". Rifrazione conosce solo --palette=NOME e --help.");
+                       "Opzione sconosciuta: " + Quoted(arg) + ". Rifrazione conosce solo --palette=NOME, --no-panel e --help.");
         }
         if (*name == '\0')
             return Bad("--palette needs a name: " + EnglishNames(), "Dopo --palette manca il nome dei colori.");

@@ -1,5 +1,6 @@
 #include "demo/demo_state.h"
 
+#include "demo/media.h"
 #include "optics/optics_math.h"
 
 DemoState Demo{};
@@ -13,6 +14,9 @@ void InitState() {
     Demo.Critical = CriticalAngle(Demo.Index);
     Demo.ShowProjections = false;
     Demo.RayLength = 196;
+    // 0.6 is no pair of the panel's media.
+    Demo.Upper = kNoMedium;
+    Demo.Lower = kNoMedium;
 }
 
 void ResetDemoState() { Demo = DemoState{}; }

@@ -25,6 +25,10 @@ struct DemoState {
     bool ShowNormal;       // key N
     bool TotalReflection;  // the outgoing ray is the reflected one
     bool ShowProjections;  // key P
+    bool EndHeld;          // "U_scita" is held down, lit until it ends the run or is let go
+    int Upper;             // the upper medium the panel names (media.h), kNoMedium once the index was stepped
+    int Lower;             // the lower medium, likewise
+    char CriticalText[40]; // the critical angle as the panel shows it, UTF-8
 };
 
 extern DemoState Demo;
@@ -32,7 +36,7 @@ extern DemoState Demo;
 
 void InitState();
 // Start values: both angles and both displayed angles 0, Index 0.6 and its Critical,
-// projections hidden, RayLength 196. The other fields keep their values.
+// projections hidden, RayLength 196, no media named. The other fields keep their values.
 
 void ResetDemoState();
 // Sets every field back to zero, false or empty, as before a first start-up.

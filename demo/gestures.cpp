@@ -8,9 +8,12 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "demo/program.h"
+#include "demo/update.h"
 #include "optics/optics_math.h"
 #include "keys/input.h"
 #include "keys/pc_keys.h"
+#include "screen/palette.h"
 #include "turtle/turtle.h"
 
 namespace {
@@ -25,6 +28,7 @@ struct Gesture {
     Held held = Held::kNothing;
     bool released = false;   // a drag's pointer came up: the ray still goes where it came up
     ButtonId button = kButtonLeft;
+    bool onPanel = false;    // the held button is a board key of the panel, let go by the panel
     uint64_t pressedAt = 0;  // when the button went down
     uint64_t nextRepeat = 0; // when a held arrow button repeats
     bool ended = false;      // a held "U_scita" gave its U
@@ -53,7 +57,40 @@ void Give(ButtonId button) {
     }
 }
 
+static_assert(int(kButtonLeft) == kBoardLeft && int(kButtonRight) == kBoardRight && int(kButtonUp) == kBoardUp &&
+                  int(kButtonDown) == kBoardDown && int(kButtonNormal) == kBoardNormal &&
+                  int(kButtonProjections) == kBoardProjections,
+              "the panel's board keys are the legend's buttons");
+
 bool Repeats(ButtonId button) { return button <= kButtonDown; }
+
+// "U_scita" lit while held, as a toggle that is on.
+void HoldEnd(bool held) {
+    if (Demo.EndHeld == held) return;
+    Demo.EndHeld = held;
+    ShowLegend();
+}
+
+// A button goes down: it gives its codes at once (but "U_scita"), and is held.
+void HoldButton(ButtonId button, bool onPanel) {
+    G.held = Held::kButton;
+    G.button = button;
+    G.onPanel = onPanel;
+    G.pressedAt = G.now;
+    G.nextRepeat = G.now + kRepeatDelayMs;
+    G.ended = false;
+    if (button == kButtonEnd) {
+        HoldEnd(true);
+    } else {
+        Give(button);
+    }
+}
+
+// Whatever button was held is let go; "U_scita" let go before its U goes dark again.
+void LetGo() {
+    if (G.held == Held::kButton && G.button == kButtonEnd && !G.ended) HoldEnd(false);
+    G.held = Held::kNothing;
+}
 
 bool Inside(const ScreenRect& r, double x, double y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
@@ -103,7 +140,7 @@ ScreenRect Grown(ScreenRect r, int side) {  // side: -1 grows left, +1 right, 0 
 }
 
 void Press(double x, double y) {
-    G.held = Held::kNothing;
+    LetGo();
     if (OnDisc(x, y)) {
         G.held = Held::kDisc;
         G.released = false;
@@ -113,12 +150,7 @@ void Press(double x, double y) {
     }
     for (int b = 0; b < kButtonCount; ++b) {
         if (!Inside(ButtonArea(static_cast<ButtonId>(b)), x, y)) continue;
-        G.held = Held::kButton;
-        G.button = static_cast<ButtonId>(b);
-        G.pressedAt = G.now;
-        G.nextRepeat = G.now + kRepeatDelayMs;
-        G.ended = false;
-        if (G.button != kButtonEnd) Give(G.button);
+        HoldButton(static_cast<ButtonId>(b), false);
         return;
     }
 }
@@ -127,8 +159,8 @@ void Move(double x, double y) {
     if (G.held == Held::kDisc && !G.released) {
         G.x = x;
         G.y = y;
-    } else if (G.held == Held::kButton && !Inside(ButtonArea(G.button), x, y)) {
-        G.held = Held::kNothing;  // slid off the button: no repeat, no U
+    } else if (G.held == Held::kButton && !G.onPanel && !Inside(ButtonArea(G.button), x, y)) {
+        LetGo();  // slid off the button: no repeat, no U
     }
 }
 
@@ -136,8 +168,41 @@ void Release(double x, double y) {
     if (G.held == Held::kDisc) {
         Move(x, y);
         G.released = true;
-    } else {
-        G.held = Held::kNothing;
+    } else if (!(G.held == Held::kButton && G.onPanel)) {
+        LetGo();
+    }
+}
+
+// A control of the panel: the board keys as the legend's buttons, the rest as the
+// commands they name. A device may report anything: what names no control does nothing.
+void PanelPress(const InputEvent& e) {
+    if (e.control == kPanelBoardKey) {
+        if (e.argument < 0 || e.argument >= kBoardKeyCount) return;
+        if (e.down) {
+            LetGo();
+            HoldButton(static_cast<ButtonId>(e.argument), true);
+        } else if (G.held == Held::kButton && G.onPanel && G.button == e.argument) {
+            LetGo();
+        }
+        return;
+    }
+    if (!e.down) return;
+    switch (e.control) {
+        case kPanelMedia:
+            if (e.argument >= 0) ChooseMedia(e.argument / kPanelMediaBase, e.argument % kPanelMediaBase);
+            break;
+        case kPanelCritical: {
+            // By single arrow commands, as the keys would bring it there.
+            const int target = CriticalIncidence();
+            for (int a = static_cast<int>(Demo.Incidence); a < target; ++a) PushArrow(kScanLeft);
+            for (int a = static_cast<int>(Demo.Incidence); a > target; --a) PushArrow(kScanRight);
+            break;
+        }
+        case kPanelRestart: Restart(); break;
+        case kPanelPalette:
+            if (e.argument >= 0 && e.argument < kPaletteCount) SelectPalette(static_cast<PaletteId>(e.argument));
+            break;
+        default: break;
     }
 }
 
@@ -164,6 +229,7 @@ void Tick() {
             G.nextRepeat = std::max(G.nextRepeat + kRepeatMs, G.now + 1);
         }
     } else if (G.button == kButtonEnd && !G.ended && G.now >= G.pressedAt + kEndHoldMs) {
+        // Stays lit: the run ends on this U.
         G.ended = true;
         Give(kButtonEnd);
     }
@@ -175,13 +241,33 @@ int PointedIncidence(double x, double y) {
     const double dx = OffsetX(x), dy = OffsetY(y);
     // A device may report anything; a point that is no point leaves the ray alone.
     if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy)) return static_cast<int>(Demo.Incidence);
+    if (dy > 0) return RefractedIncidence(RadToDeg(std::atan2(dx, dy / TurtleAspect)));
     // A heading h moves (sin h, -cos h * aspect) on the screen; the incident ray of
-    // incidence a points at heading -a. In the upper medium (and on the boundary) the
-    // ray points at the pointer, in the lower one away from it.
-    const double s = dy <= 0 ? 1 : -1;
-    const double heading = RadToDeg(std::atan2(s * dx, -s * dy / TurtleAspect));
+    // incidence a points at heading -a: in the upper medium (and on the boundary) the
+    // ray points at the pointer.
+    const double heading = RadToDeg(std::atan2(dx, -dy / TurtleAspect));
     const double a = std::round(-heading);  // halves away from zero
     return static_cast<int>(std::max<double>(-kIncidenceLimit, std::min<double>(kIncidenceLimit, a)));
+}
+
+int RefractedIncidence(double angle) {
+    if (!std::isfinite(angle)) return static_cast<int>(Demo.Incidence);
+    const int side = angle < 0 ? -1 : 1;
+    const double want = std::fabs(angle);
+    // The refracted angle grows with the incidence; the search runs over the whole
+    // degrees that refract, by the comparison the update decides with.
+    int best = 0;
+    double bestGap = HUGE_VAL, farthest = 0;
+    for (int a = 0; a <= kIncidenceLimit && a < Demo.Critical; ++a) {
+        const double out = std::fabs(RefractionAngle(a, Demo.Index));
+        const double gap = std::fabs(out - want);
+        if (gap <= bestGap) {  // a tie goes to the larger incidence, away from zero
+            best = a;
+            bestGap = gap;
+        }
+        farthest = out;
+    }
+    return side * (want > farthest ? kIncidenceLimit : best);
 }
 
 ScreenRect ButtonArea(ButtonId button) {
@@ -225,6 +311,7 @@ int ReadCommandKey() {
             }
             if (G.released) G.held = Held::kNothing;
         }
+        PublishPanel();
         InputEvent e;
         if (!ReadInput(&e, Timeout())) {
             G.now = std::max(G.now, e.timeMs);
@@ -244,6 +331,7 @@ int ReadCommandKey() {
                 for (int i = 0; i < std::abs(notches); ++i) PushArrow(notches > 0 ? kScanUp : kScanDown);
                 break;
             }
+            case kInputPanel: PanelPress(e); break;
         }
     }
 }

@@ -2,17 +2,20 @@
 //
 // Every gesture becomes the codes of keys, one by one, read by the command loop as if
 // typed, so the picture after a gesture is the picture after those keys:
-//   - a press inside the disc, then a drag: the incident ray turns to lie on the line
-//     through the centre and the pointer (pointing at it in the upper medium, away
-//     from it in the lower), to the nearest whole degree on the 4:3 picture, within
-//     +-89: the left or right arrow, one degree at a time;
+//   - a press inside the disc, then a drag: in the upper medium the incident ray turns
+//     to point at the pointer, to the nearest whole degree on the 4:3 picture, within
+//     +-89; in the lower one the outgoing ray is the refracted ray nearest the pointer:
+//     the left or right arrow, one degree at a time;
 //   - the legend is a row of buttons: "N_ormale" and "P_roiezioni" are N and P;
 //     "Sinistra", "Destra", "Su" and "Giu" are the left, right, up and down arrows, and
 //     held they repeat like a held key (after kRepeatDelayMs, every kRepeatMs);
 //     "U_scita" is U only once held kEndHoldMs, so that a stray touch ends nothing;
 //   - the wheel steps the index, a notch a step (up arrow for a notch up), at most
 //     kMaxWheelNotches from one turn, more than the index's whole range of 57 steps:
-//     however far a device says it turned, the index goes at most to its end.
+//     however far a device says it turned, the index goes at most to its end;
+//   - the panel's controls (input.h): its board keys are the legend's arrow and letter
+//     buttons, held as they are; a choice of media, the critical angle (arrow commands
+//     to CriticalIncidence, update.h), Ricomincia and a palette are run as read.
 #pragma once
 
 #include "screen/graphics.h"
@@ -35,10 +38,17 @@ ScreenRect ButtonArea(ButtonId button);
 // "Su-Giu", parted at the hyphen), grown to at least 24 x 16 pixels.
 
 int PointedIncidence(double x, double y);
-// The incidence whose incident ray lies on the line through the centre and the screen
-// point (x, y) (see input.h for the coordinates): nearest whole degree, halves away
-// from zero, within -89..89. The current incidence for the centre itself and for a
-// point that is not finite.
+// The incidence a drag to the screen point (x, y) asks for (see input.h for the
+// coordinates): in the upper medium and on the boundary, the one whose incident ray
+// points at it, nearest whole degree, halves away from zero, within -89..89; below the
+// boundary, RefractedIncidence of the point's angle from the downward normal on the
+// 4:3 picture (positive to the right). The current incidence for the centre itself
+// and for a point that is not finite.
+
+int RefractedIncidence(double angle);
+// The whole incidence that refracts (|a| < Critical) whose refracted ray lies nearest
+// the outgoing angle `angle` (degrees, signed as the incidence), a tie to the larger;
+// +-89 on that side when no incidence refracts that far. Incidence for a NaN.
 
 void ResetGestures();
 // Forgets a gesture under way and the codes it has still to give (a new run).

@@ -83,7 +83,7 @@ void ShowLegend() {
     Write(kKeysTitle, kLegendColor);
     Write(kNormalKey, Demo.ShowNormal ? kLegendOnColor : kLegendColor);
     Write(kProjectionsKey, Demo.ShowProjections ? kLegendOnColor : kLegendColor);
-    Write(kEndKey, kLegendColor);
+    Write(kEndKey, Demo.EndHeld ? kLegendOnColor : kLegendColor);
 }
 
 void ShowLabels() {

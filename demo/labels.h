@@ -50,7 +50,8 @@ void ShowIndexPanel(int c);
 // The panel's two titles and Index (kIndexValue) in colour c.
 
 void ShowLegend();
-// The key legend in red, with "N_ormale" and "P_roiezioni" in light red while shown.
+// The key legend in red, with "N_ormale" and "P_roiezioni" in light red while shown,
+// and "U_scita" while EndHeld.
 
 void ShowLabels();
 // Every text of the start picture, in the start order.

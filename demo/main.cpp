@@ -1,7 +1,7 @@
 // rifrazione: a ray of light refracted, or totally reflected, at the boundary of two
 // media, driven from the keyboard and the pointer.
 //
-//     rifrazione [--palette=NAME]
+//     rifrazione [--palette=NAME] [--no-panel]
 //
 // The command line is command_line.h's. One it cannot take: its message (on standard
 // error, or on Windows in a message box too) and exit code 2; --help: the help, 0, or
@@ -15,6 +15,7 @@
 #include "keys/input.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
+#include "screen/panel.h"
 
 int main(int argc, char** argv) {
     KeepStandardDescriptors();
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         }
         return line.exitCode;
     }
+    SetPanelEnabled(line.panel);
     SelectPalette(line.palette);
     try {
         StartUp();

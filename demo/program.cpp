@@ -13,12 +13,28 @@ unsigned char UpperCase(int code) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-void StartUp() {
-    TurtleInit();
+namespace {
+
+// The start state and picture on a clear screen.
+void StartLesson() {
+    ResetDemoState();
     InitState();
     ResetGestures();
     ComposeScene();
     UpdateScene();
+}
+
+}  // namespace
+
+void StartUp() {
+    TurtleInit();
+    StartLesson();
+}
+
+void Restart() {
+    ClearGraph();
+    TurtleReset();
+    StartLesson();
 }
 
 void CommandLoop() {

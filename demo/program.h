@@ -10,6 +10,10 @@ void StartUp();
 // Opens the screen through the turtle (exit code 1 if it cannot), gives the state its
 // start values, composes the picture and draws the rays and readouts for the start.
 
+void Restart();
+// The start state and picture again on the open screen, by the start-up's own steps;
+// the palette stays.
+
 void CommandLoop();
 // Reads keys (upper-cased into Key, and into ExtKey after a 0), typed or standing for a
 // gesture of the pointer (gestures.h), and applies the arrow and letter commands,

@@ -1,12 +1,16 @@
 #include "demo/update.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "demo/media.h"
 #include "demo/scene.h"
+#include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
+#include "screen/panel.h"
 
 namespace {
 
@@ -18,16 +22,23 @@ constexpr double kIndexMax = 3.0;
 constexpr double kIndexMin = 0.2;
 constexpr double kIndexStep = 0.05;
 
-void ChangeIndex(double step) {
+void SetIndex(double index) {
     EraseRays();
     ShowIndexPanel(Demo.BackColor);
-    Demo.Index = Demo.Index + step;
+    Demo.Index = index;
     // The update must compare with the critical angle of the new index: an index that
     // falls under a refracting incidence turns it into total reflection before
     // RefractionAngle could leave its domain.
     Demo.Critical = CriticalAngle(Demo.Index);
     UpdateScene();
     ShowIndexPanel(Demo.IndexColor);
+}
+
+// A step of the index leaves the media the panel named behind.
+void ChangeIndex(double step) {
+    Demo.Upper = kNoMedium;
+    Demo.Lower = kNoMedium;
+    SetIndex(Demo.Index + step);
 }
 
 }  // namespace
@@ -41,6 +52,7 @@ void UpdateScene() {
         Demo.TotalReflection = true;
         Demo.Outgoing = Demo.Incidence;
     }
+    FormatCriticalText(Demo.CriticalText, sizeof Demo.CriticalText);
     ShowOutgoingLabel();
     Demo.PrevIncidence = Demo.Incidence;
     Demo.PrevOutgoing = Demo.Outgoing;
@@ -79,4 +91,42 @@ void LetterCommand(unsigned char key) {
         Demo.ShowProjections = !Demo.ShowProjections;
         ShowFrame();
     }
+}
+
+void ChooseMedia(int upper, int lower) {
+    if (upper < 0 || upper >= kMediumCount || lower < 0 || lower >= kMediumCount) return;
+    Demo.Upper = upper;
+    Demo.Lower = lower;
+    SetIndex(RelativeIndex(upper, lower));
+}
+
+int CriticalIncidence() {
+    if (Demo.Index >= 1) return static_cast<int>(Demo.Incidence);
+    // The comparison UpdateScene decides with, so the next degree out is the first to reflect.
+    int a = 89;
+    while (a > 0 && !(a < Demo.Critical)) --a;
+    return Demo.Incidence < 0 ? -a : a;
+}
+
+void FormatCriticalText(char* out, unsigned cap) {
+    if (cap == 0) return;
+    if (Demo.Index >= 1) {
+        std::snprintf(out, cap, "%s", "nessuna riflessione totale");
+        return;
+    }
+    char number[32];
+    FormatNumber(Demo.Critical, 0, 1, number, sizeof number);
+    std::snprintf(out, cap, "angolo limite %s\xc2\xb0", number);
+}
+
+void PublishPanel() {
+    PanelView view{};
+    static_assert(kMediumCount <= kPanelMaxMedia, "the panel has a button for every medium");
+    for (int i = 0; i < kMediumCount; ++i) view.media[i] = Media[i].name;
+    view.mediaCount = kMediumCount;
+    view.upper = Demo.Upper;
+    view.lower = Demo.Lower;
+    std::snprintf(view.critical, sizeof view.critical, "%s", Demo.CriticalText);
+    view.criticalActs = Demo.Index < 1;
+    SetPanelView(view);
 }

@@ -8,9 +8,9 @@
 
 void UpdateScene();
 // Erases the displayed rays and readouts, decides between refraction and total
-// reflection (|Incidence| >= Critical reflects), writes the matching caption, records
-// the angles as displayed, redraws the frame (the projections of the new angles) with
-// both new rays over it, and writes both readouts.
+// reflection (|Incidence| >= Critical reflects) and sets CriticalText from Critical,
+// writes the matching caption, records the angles as displayed, redraws the frame (the
+// projections of the new angles) with both new rays over it, and writes both readouts.
 
 void ArrowCommand(unsigned char extKey);
 // The command of an upper-cased scan code: the left, right, up and down arrows' ("K",
@@ -21,3 +21,21 @@ void ArrowCommand(unsigned char extKey);
 void LetterCommand(unsigned char key);
 // The command of an upper-cased character: "N" toggles the normal, "P" the projections,
 // and the frame is redrawn under the displayed rays; any other code does nothing.
+
+void ChooseMedia(int upper, int lower);
+// Sets Index to RelativeIndex(upper, lower) (media.h) through the same update as an
+// index step, and names both media (Upper, Lower). The up and down arrows step on from
+// there and name none. Anything but two media does nothing.
+
+int CriticalIncidence();
+// The incidence the panel's critical control brings the ray to: the last whole degree
+// below 90 that still refracts (|a| < Critical), on the side of Incidence (the left,
+// positive, at 0). Incidence itself when Index >= 1, as nothing reflects there.
+
+void FormatCriticalText(char* out, unsigned cap);
+// What the panel says of the critical angle: "angolo limite 40.5°" (one decimal, halves
+// away from zero) while Index < 1, else "nessuna riflessione totale"; UTF-8.
+
+void PublishPanel();
+// Gives the panel (screen/panel.h) what it shows of the state: the media's names, the
+// media named, CriticalText, and whether the critical control acts (Index < 1).

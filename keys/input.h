@@ -5,6 +5,7 @@
 //     InputEvent e;
 //     if (!ReadInput(&e, 500)) ...          // half a second passed with nothing done
 //     else if (e.kind == kInputKey) ...     // e.code
+//     else if (e.kind == kInputPanel) ...   // a control of the panel beside the picture
 //     else ...                              // the pointer at (e.x, e.y), or the wheel
 //
 // Every key press arrives as one character code 1..255, or as the code 0 followed by
@@ -33,7 +34,23 @@ enum InputKind {
     kInputMove,     // it moves, down or not (a mouse moves while up)
     kInputRelease,  // it comes up at (x, y)
     kInputWheel,    // notches, up positive
+    kInputPanel,    // a control of the teacher's panel: control, argument, down
 };
+
+// The panel's controls, as its hit test (screen/panel.h), the page and the snapshot
+// tool's tokens report them.
+enum PanelControl {
+    kPanelBoardKey,  // argument: a BoardKey; down on the press, not down when let go
+    kPanelMedia,     // argument: upper * kPanelMediaBase + lower, in the media table's order
+    kPanelCritical,  // the incidence to the last whole degree that still refracts
+    kPanelRestart,   // the start picture and state again
+    kPanelPalette,   // argument: a PaletteId (screen/palette.h)
+};
+
+// The board keys, in the order of the legend's buttons (demo/gestures.h).
+enum BoardKey { kBoardLeft, kBoardRight, kBoardUp, kBoardDown, kBoardNormal, kBoardProjections, kBoardKeyCount };
+
+constexpr int kPanelMediaBase = 16;
 
 struct InputEvent {
     InputKind kind;
@@ -41,10 +58,12 @@ struct InputEvent {
     double x, y;           // the pointer in screen pixels of the picture, 0..640 across and
                            // 0..350 down (pixel (i, j) covers [i, i + 1) x [j, j + 1)),
                            // beyond them where it lies off the picture
-    bool down;             // kInputMove: the pointer is down
+    bool down;             // kInputMove: the pointer is down; kInputPanel: pressed
     bool finger;           // a finger on a touch screen, which shows no cursor
     int notches;           // kInputWheel
     uint64_t timeMs;       // when it happened, in milliseconds of the device's clock
+    int control = 0;       // kInputPanel: a PanelControl
+    int argument = 0;      // kInputPanel: the control's argument
 };
 
 bool ReadInput(InputEvent* event, int timeoutMs);

@@ -77,9 +77,15 @@ void DisplayRect(int outW, int outH, int* x, int* y, int* w, int* h) {
 }
 
 void LayOutDisplay(int outW, int outH, DisplayLayout* layout) {
+    LayOutDisplayIn(outW, outH, ScreenRect{0, 0, outW, outH}, layout);
+}
+
+void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* layout) {
     layout->outW = std::max(outW, 0);
     layout->outH = std::max(outH, 0);
-    DisplayRect(outW, outH, &layout->x, &layout->y, &layout->w, &layout->h);
+    DisplayRect(area.w, area.h, &layout->x, &layout->y, &layout->w, &layout->h);
+    layout->x += area.x;
+    layout->y += area.y;
     LayOutAxis(layout->w, ScreenWidth, &layout->col0, &layout->col1, &layout->colWeight);
     LayOutAxis(layout->h, ScreenHeight, &layout->row0, &layout->row1, &layout->rowWeight);
 }

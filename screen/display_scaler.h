@@ -38,6 +38,11 @@ void LayOutDisplay(int outW, int outH, DisplayLayout* layout);
 // The picture's place in an outW x outH output and the sampling tables for it; an
 // empty output (either side 0 or less) gives an empty picture.
 
+void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* layout);
+// The same with the picture the largest 4:3 rectangle centred in `area` of the output
+// (the rest of the output is bars), as beside the teacher's panel (panel.h).
+// Precondition: area lies within the output.
+
 void DisplayRect(int outW, int outH, int* x, int* y, int* w, int* h);
 // The largest 4:3 rectangle centred in an outW x outH output; zero size for empty outputs.
 

@@ -13,15 +13,8 @@ ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
     if (TheScreen.open) return 0;
-    std::memset(TheScreen.pixels, 0, sizeof TheScreen.pixels);
-    ++TheScreen.writes;
+    ClearGraph();
     TheScreen.driverDir = driverDir ? driverDir : "";
-    TheScreen.background = 0;
-    TheScreen.color = 15;
-    TheScreen.fillColor = 15;
-    TheScreen.textFont = kFontBitmap;
-    TheScreen.textSize = 1;
-    TheScreen.changed = true;
     TheScreen.presentedValid = false;
     if (!DeviceOpen()) {
         DeviceClose();
@@ -29,6 +22,17 @@ int OpenGraph(int driver, int mode, const char* driverDir) {
     }
     TheScreen.open = true;
     return 0;
+}
+
+void ClearGraph() {
+    std::memset(TheScreen.pixels, 0, sizeof TheScreen.pixels);
+    ++TheScreen.writes;
+    TheScreen.background = 0;
+    TheScreen.color = 15;
+    TheScreen.fillColor = 15;
+    TheScreen.textFont = kFontBitmap;
+    TheScreen.textSize = 1;
+    TheScreen.changed = true;
 }
 
 void CloseGraph() {

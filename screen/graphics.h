@@ -44,6 +44,10 @@ int OpenGraph(int driver, int mode, const char* driverDir);
 // pixel is 0, the background is 0, drawing colour 15, solid lines, solid fill in 15,
 // bitmap font at size 1. Fails for any driver other than 3 or mode other than 1.
 
+void ClearGraph();
+// Every pixel 0 and the drawing state as OpenGraph leaves it, the device kept: a fresh
+// start on an open screen. The device shows the change at its next present.
+
 void CloseGraph();
 // Closes the device. The screen keeps its pixels until the next OpenGraph.
 

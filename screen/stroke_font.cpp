@@ -517,6 +517,19 @@ int StrokeTextWidth(const char* s, size_t n, int size) {
     return static_cast<int>(RoundDiv(w.pen, kSizeNum[w.k], 3L * kSizeDen[w.k]) + w.shift);
 }
 
+int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max) {
+    if (!Loaded || !Printable(c)) return -1;
+    const Glyph& g = Glyphs[c - kFirstChar];
+    *left = g.left;
+    *right = g.right;
+    for (int i = 0; i < g.count && i < max; ++i) {
+        const Point& p = Points[static_cast<size_t>(g.first + i)];
+        xy[2 * i] = p.x;
+        xy[2 * i + 1] = p.x == kPenUp ? 0 : p.y;
+    }
+    return g.count;
+}
+
 int StrokeTextDepth(int size) {
     const SizeMetrics& m = kMetrics[SizeIndex(size)];
     return m.ascender + 2 * m.descender;

@@ -52,6 +52,14 @@ int StrokeTextWidth(const char* s, size_t n, int size);
 // The advance in pixels of the first n characters at the given size, as DrawStrokeText
 // sets them (0 if unloaded).
 
+constexpr int kStrokePenUp = -128;  // in StrokeGlyphPoints: the pen lifts here
+
+int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max);
+// The face's own outline of character c, in Hershey units (y down, baseline 9): its
+// left and right bounds, and its points into xy as x, y pairs, a pair kStrokePenUp, 0
+// where the pen lifts; the number of pairs (at most max written), -1 when no font is
+// loaded or c is outside 32..126. For drawing at another resolution than the screen's.
+
 int StrokeTextDepth(int size);
 // Rows from the y a text is drawn at down to the font's descender line, the lowest its
 // glyphs reach: one font height and the descender.

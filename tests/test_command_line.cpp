@@ -39,6 +39,8 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         {{"--palette=CARTA"}, -1, kPaperPalette, "", ""},
         {{"--palette=classici"}, -1, kClassicPalette, "", ""},
         {{"--palette=paper", "--palette=classic"}, -1, kClassicPalette, "", ""},
+        {{"--no-panel"}, -1, kClassicPalette, "", ""},
+        {{"--palette=carta", "--no-panel"}, -1, kPaperPalette, "", ""},
         {{"--palette=sepia"}, 2, kClassicPalette,
          std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n",
          "Colori \u201csepia\u201d sconosciuti."},
@@ -52,8 +54,8 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
          "Opzione sconosciuta: \u201c--frobnicate\u201d."},
         {{"--palette=paper", "-x"}, 2, kClassicPalette, "rifrazione: unknown option '-x'\n",
          "Opzione sconosciuta: \u201c-x\u201d."},
-        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME]\n", "Rifrazione: la legge di Snell"},
-        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME]\n",
+        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--no-panel]\n", "Rifrazione: la legge di Snell"},
+        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--no-panel]\n",
          "Rifrazione: la legge di Snell"},
     };
     for (const Case& c : cases) {
@@ -63,6 +65,9 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         if (c.exitCode < 0) {
             EXPECT_EQ(got.palette, c.palette) << row << ": expected " << PaletteNames[c.palette] << ", got "
                                               << got.palette;
+            bool panel = true;
+            for (const char* arg : c.args) panel = panel && std::string(arg) != "--no-panel";
+            EXPECT_EQ(got.panel, panel) << row << ": the panel";
             continue;
         }
         EXPECT_EQ(got.kind, c.exitCode == 0 ? kMessageHelp : kMessageError) << row;

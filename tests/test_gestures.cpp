@@ -74,9 +74,10 @@ TEST(Gestures, GiveThePictureOfTheirKeys) {
         // 100 across and 72.9166 (100 * 35/48) up: 45 degrees on the 4:3 picture.
         {"drag:320,175:220,102", "left*45"},   // (220.5, 102.5): offset (-99.5, -72.5)
         {"drag:320,175:420,102", "right*45"},
-        // In the lower medium the ray points away from the pointer.
-        {"drag:320,175:420,248", "left*45"},
-        {"drag:320,175:220,248", "right*45"},
+        // In the lower medium the refracted ray goes nearest the pointer: at 45 degrees
+        // below, index 0.6, incidence 25 refracts at 44.8 and 26 at 46.9.
+        {"drag:320,175:420,248", "left*25"},
+        {"drag:320,175:220,248", "right*25"},
         // The drag turns the ray from where it stands, wherever the press was on the disc.
         {"left*10 drag:400,200:320,20", "left*10 right*10"},
         {"right*30 drag:300,100:220,102", "right*30 left*75"},
@@ -214,8 +215,8 @@ TEST(Gestures, PointedIncidence) {
         {100, 0, -89},
         {-100, -100 * k, 45},   // 45 degrees on the 4:3 picture, not on the 640 x 350 grid
         {100, -100 * k, -45},
-        {100, 100 * k, 45},     // lower medium: the ray points away from the pointer
-        {-100, 100 * k, -45},
+        {100, 100 * k, 25},     // lower medium: the refracted ray nearest the pointer (44.8)
+        {-100, 100 * k, -25},
         {-std::tan(30.4 * M_PI / 180) * 100, -100 * k, 30},  // nearest degree
         {-std::tan(30.6 * M_PI / 180) * 100, -100 * k, 31},
         {std::tan(30.6 * M_PI / 180) * 100, -100 * k, -31},  // halves away from zero, both sides

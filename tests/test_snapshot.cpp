@@ -85,7 +85,8 @@ TEST(SnapshotTool, StartStateAndIndexedPicture) {
         "PrevIncidence=0\nPrevOutgoing=0\nIncidence=0\nOutgoing=0\nIndex=0.59999999999999998\n"
         "Critical=36.869897639299033\nRayLength=196\nMediumColor1=1\nMediumColor2=2\nIncidentColor=14\n"
         "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\n"
-        "ShowNormal=false\nTotalReflection=false\nShowProjections=false\n";
+        "ShowNormal=false\nTotalReflection=false\nShowProjections=false\nEndHeld=false\nUpper=-\nLower=-\n"
+        "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n";
     EXPECT_EQ(o.out, expected);
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
@@ -161,6 +162,17 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "wheel:0"}, "wheel:0"},
         {{"--out", png, "wheel:101"}, "wheel:101"},
         {{"--out", png, "wheel:up"}, "wheel:up"},
+        {{"--out", png, "medium:aria:acciaio"}, "medium:aria:acciaio"},
+        {{"--out", png, "medium:aria"}, "medium:aria"},
+        {{"--out", png, "medium:Aria:vetro"}, "aria, acqua, ghiaccio"},
+        {{"--out", png, "medium:aria:vetro:acqua"}, "medium:aria:vetro:acqua"},
+        {{"--out", png, "medium:alcol etilico:aria"}, "medium:alcol etilico:aria"},
+        {{"--out", png, "palette:sepia"}, "palette:sepia"},
+        {{"--out", png, "palette:"}, "palette:"},
+        {{"--out", png, "critical:1"}, "critical:1"},
+        {{"--out", png, "restarts"}, "restarts"},
+        {{"--out", png, "--controls"}, "--controls"},
+        {{"--out", "-", "--display", "--controls"}, "--controls"},
         // What was given, quoted: control bytes escaped, a long token cut, one line always.
         {{"--out", png, "left\n"}, "'left\\n'"},
         {{"--out", png, "\x1b[2Jz\x7f\xc2\x85"}, "'\\x1b[2Jz\\x7f\\xc2\\x85'"},

@@ -19,7 +19,8 @@ constexpr int kWidth = 1280, kHeight = 960;  // the 4:3 picture fills it: two wi
 std::function<void()> Reports;
 std::vector<uint32_t> Frame(static_cast<size_t>(kWidth) * kHeight);
 
-// One letter per event read: P press, M move, R release, K key, W wheel; a move with
+// One letter per event read: P press, M move, R release, K key, W wheel, C a panel
+// control; a move with
 // the x of its point.
 std::string ReadAll() {
     std::string got;
@@ -31,6 +32,7 @@ std::string ReadAll() {
             case kInputRelease: got += "R"; break;
             case kInputKey: got += "K"; break;
             case kInputWheel: got += "W"; break;
+            case kInputPanel: got += "C"; break;
         }
         got += ' ';
     }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "backends/headless_script.h"
+#include "demo/media.h"
+#include "screen/palette.h"
 #include "demo/gestures.h"
 #include "demo/standard_streams.h"
 #include "keys/pc_keys.h"
@@ -52,7 +54,7 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
             return false;
         }
     }
-    KeyToken t{TokenKind::kKey, 0, -1, 0, 0, 0, 0, 0, count};
+    KeyToken t{TokenKind::kKey, 0, -1, 0, 0, 0, 0, 0, 0, 0, count};
     long n = 0;
     if (base == "left") {
         t.second = kScanLeft;
@@ -105,6 +107,31 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         }
         t.kind = TokenKind::kWheel;
         t.notches = static_cast<int>(down ? -n : n);
+    } else if (StartsWith(base, "medium:")) {
+        const size_t colon = base.find(':', 7);
+        int upper = 0, lower = 0;
+        if (colon == std::string::npos || !FindMedium(base.substr(7, colon - 7), &upper) ||
+            !FindMedium(base.substr(colon + 1), &lower)) {
+            *error = "bad media in token " + QuotedArgument(text) + " (expected medium:UPPER:LOWER, each one of " +
+                     MediumTokenList() + ")";
+            return false;
+        }
+        t.kind = TokenKind::kPanel;
+        t.control = kPanelMedia;
+        t.argument = upper * kPanelMediaBase + lower;
+    } else if (base == "critical" || base == "restart") {
+        t.kind = TokenKind::kPanel;
+        t.control = base == "critical" ? kPanelCritical : kPanelRestart;
+    } else if (StartsWith(base, "palette:")) {
+        PaletteId id = kClassicPalette;
+        if (!FindPalette(base.substr(8).c_str(), &id)) {
+            *error = "bad palette in token " + QuotedArgument(text) + " (expected palette:NAME, NAME one of " +
+                     PaletteNameList() + ")";
+            return false;
+        }
+        t.kind = TokenKind::kPanel;
+        t.control = kPanelPalette;
+        t.argument = id;
     } else if (base.size() == 1 && base[0] >= 32 && base[0] <= 126) {
         t.first = static_cast<unsigned char>(base[0]);
     } else {
@@ -140,6 +167,7 @@ void AppendToken(const KeyToken& t) {
             break;
         }
         case TokenKind::kWheel: AppendWheel(t.notches); break;
+        case TokenKind::kPanel: AppendPanel(t.control, t.argument, true, 0); break;
         default: break;
     }
     RepeatSince(mark, t.count);

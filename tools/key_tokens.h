@@ -7,13 +7,14 @@
 // gesture token, in screen pixels of the 640 x 350 picture: tap:X,Y (pressed and let
 // go), hold:X,Y (pressed for a second), drag:X1,Y1:X2,Y2 (pressed at the first point,
 // moved there in small steps, let go at the second), wheel:N (N notches, -100..100,
-// negative down). Any token may end in *COUNT, COUNT 1..100000 times; "*" alone is the
-// character '*'.
+// negative down). A panel token presses a control of the panel beside the picture:
+// medium:UPPER:LOWER (media.h token names), critical, restart, palette:NAME. Any token
+// may end in *COUNT, COUNT 1..100000 times; "*" alone is the character '*'.
 #pragma once
 
 #include <string>
 
-enum class TokenKind { kKey, kBreak, kTap, kHold, kDrag, kWheel };
+enum class TokenKind { kKey, kBreak, kTap, kHold, kDrag, kWheel, kPanel };
 
 struct KeyToken {
     TokenKind kind;
@@ -21,6 +22,7 @@ struct KeyToken {
     int second;          // kKey: second code, -1 when the key has one code
     int x1, y1, x2, y2;  // gestures: the point (x1, y1), and the drag's end
     int notches;         // kWheel
+    int control, argument;  // kPanel: the control and its argument (input.h)
     long count;          // times
 };
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "demo/demo_state.h"
+#include "demo/media.h"
 #include "demo/program.h"
 #include "demo/standard_streams.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
 #include "screen/palette.h"
+#include "screen/panel.h"
 #include "tools/display_image.h"
 #include "tools/icon_image.h"
 #include "tools/key_tokens.h"
@@ -22,12 +24,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH]\n"
+    "                           [--no-panel | --panel-hidden] [--controls]\n"
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
     "NAME: classic (the default), projector or paper, in any case, or classici, proiettore, carta\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
+    "the panel: medium:UPPER:LOWER critical restart palette:NAME\n"
+    "MEDIUM: aria acqua ghiaccio alcol plexiglas vetro diamante\n"
     "any token may end in *COUNT (1..100000)\n";
 
 int Fail(const std::string& message) {
@@ -62,6 +67,7 @@ enum class Output { kIndexed, kDisplay, kIcon, kSvg, kIconSource };
 struct Options {
     bool state = false;  // --state
     bool trace = false;  // --trace
+    bool controls = false;  // --controls
     Output output = Output::kIndexed;
     int outputs = 0;     // how many of --display, --icon, --svg, --icon-source were given
     int iconSize = 0;    // --icon, --icon-source: the side in pixels
@@ -82,6 +88,12 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
             o->state = true;
         } else if (arg == "--trace") {
             o->trace = true;
+        } else if (arg == "--no-panel") {
+            SetPanelEnabled(false);
+        } else if (arg == "--panel-hidden") {
+            SetPanelHidden(true);
+        } else if (arg == "--controls") {
+            o->controls = true;
         } else if (arg == "--display" || arg == "--display-size") {
             if (arg == "--display-size" && (value == nullptr || !ParseDisplaySize(value, &o->displayWidth, &o->displayHeight))) {
                 *error = "--display-size needs a size WxH, each side from 1 to " + std::to_string(kMaxDisplaySide);
@@ -135,8 +147,12 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
         return false;
     }
     // With "--out -" standard output carries the file and nothing else.
-    if (o->out == "-" && (o->state || o->trace)) {
-        *error = "--out - (standard output) excludes --state and --trace";
+    if (o->out == "-" && (o->state || o->trace || o->controls)) {
+        *error = "--out - (standard output) excludes --state, --trace and --controls";
+        return false;
+    }
+    if (o->controls && o->output != Output::kDisplay) {
+        *error = "--controls needs --display or --display-size";
         return false;
     }
     return true;
@@ -186,6 +202,18 @@ void PrintReal(const char* name, double v) { std::printf("%s=%.17g\n", name, v);
 void PrintInt(const char* name, int v) { std::printf("%s=%d\n", name, v); }
 void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "true" : "false"); }
 
+// The panel's controls on the display, for tests that press them in a window:
+// "control ROLE ARGUMENT X Y W H", in output pixels.
+void PrintControls(const Options& o) {
+    static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle"};
+    PanelLayout panel;
+    LayOutPanel(o.displayWidth, o.displayHeight, &panel);
+    for (const PanelItem& it : panel.items) {
+        if (it.role == kRoleTitle || it.role == kRoleCriticalText) continue;
+        std::printf("control %s %d %d %d %d %d\n", kRoles[it.role], it.argument, it.r.x, it.r.y, it.r.w, it.r.h);
+    }
+}
+
 void PrintState() {
     const DemoState& s = Demo;
     PrintReal("PrevIncidence", s.PrevIncidence);
@@ -207,6 +235,10 @@ void PrintState() {
     PrintBool("ShowNormal", s.ShowNormal);
     PrintBool("TotalReflection", s.TotalReflection);
     PrintBool("ShowProjections", s.ShowProjections);
+    PrintBool("EndHeld", s.EndHeld);
+    std::printf("Upper=%s\n", s.Upper == kNoMedium ? "-" : Media[s.Upper].token);
+    std::printf("Lower=%s\n", s.Lower == kNoMedium ? "-" : Media[s.Lower].token);
+    std::printf("CriticalText=\"%s\"\n", s.CriticalText);
 }
 
 // The tool: its command line, the run, the picture and what it prints; the exit code.
@@ -230,6 +262,7 @@ int Run(int argc, char** argv) {
         return Fail(error);
     }
     if (options.state) PrintState();
+    if (options.controls) PrintControls(options);
     // A trace, a state or a ^C that never reached standard output is a failed write.
     if (!StandardOutputWritten(&error)) return Fail(error);
     return code;

@@ -54,6 +54,10 @@ int RoundToPixel(double v) {
 
 void TurtleInit() {
     if (OpenGraph(kDriverEga, kModeEgaHigh, DriverDirectory()) != 0) std::exit(1);
+    TurtleReset();
+}
+
+void TurtleReset() {
     SetLineStyle(0, 0, 1);
     PenIsDown = true;
     HomeX = TurtleHomeX;

@@ -22,6 +22,9 @@ void TurtleInit();
 // with exit code 1, printing nothing, when that fails. Then: pen down, at home (320, 175),
 // heading 0, solid one-pixel lines.
 
+void TurtleReset();
+// The pen as TurtleInit leaves it (at home, heading up, down), on the screen as it stands.
+
 void Forward(double d);
 // Moves d pixels along the heading (negative: backwards), vertical part scaled by the
 // aspect; draws the line covered when the pen is down, in the current drawing colour.

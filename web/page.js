@@ -12,8 +12,10 @@ var RIFRA_WIDTH = 640;
 var RIFRA_HEIGHT = 350;
 var RIFRA_BREAK = -1;      // Ctrl-Break: ends the program
 var RIFRA_RESTART = -2;    // the bar's Ricomincia: the program starts again at once
-// The kinds of input, as keys/input.h numbers them.
-var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4;
+// The kinds of input, as keys/input.h numbers them, and the panel's controls.
+var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4, RIFRA_PANEL = 5;
+var RIFRA_PANEL_MEDIA = 1, RIFRA_PANEL_CRITICAL = 2;
+var RIFRA_MEDIA_BASE = 16;
 var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
 var RIFRA_WHEEL_MAX_NOTCHES = 100;  // the most one wheel event gives (demo/gestures.h: kMaxWheelNotches)
 var RIFRA_REPEAT_DELAY_MS = 500;  // a held board button repeats after this ...
@@ -23,7 +25,7 @@ var RIFRA_CURSOR_STILL_MS = 2000; // full screen: the mouse cursor goes after th
 var rifraState = {
     open: false,
     context: null,
-    queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time]
+    queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time, control, argument]
     waiter: null,         // the pending read: { fields, resolve, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
     pointer: null,        // the pointer that is down on the canvas: its pointerId
@@ -32,6 +34,8 @@ var rifraState = {
     restartNow: false,    // the program was stopped to start again without the button
     held: null,           // the board button held down: { button, timer }
     cursorTimer: null,
+    upper: -1,            // the media the program's panel names, -1 for none
+    lower: -1,
 };
 
 function rifraNow() {
@@ -338,6 +342,69 @@ function rifraRestartNow() {
     rifraPush([RIFRA_RESTART, 0, 0, 0, 0, 0, 0, rifraNow()]);
 }
 
+// ---- The panel: the media, the critical angle, and folding it away.
+
+// A control of the panel, as the program's panel gives it (keys/input.h).
+function rifraPushPanel(control, argument) {
+    if (!rifraState.open) return;
+    rifraPush([RIFRA_PANEL, 0, 0, 0, 1, 0, 0, rifraNow(), control, argument]);
+}
+
+// What the program's panel shows (backends/web_canvas.cpp): the media's names, one a
+// line, the media named (-1: none, the index was stepped), the critical angle's text,
+// and whether "Al limite" does anything.
+function rifraShowPanel(media, upper, lower, critical, acts) {
+    rifraState.upper = upper;
+    rifraState.lower = lower;
+    var names = media.split("\n");
+    var lists = [[rifraElement("upper"), upper], [rifraElement("lower"), lower]];
+    for (var l = 0; l < lists.length; ++l) {
+        var select = lists[l][0];
+        if (!select) continue;
+        if (select.options.length !== names.length + 1) {
+            select.textContent = "";
+            var none = document.createElement("option");
+            none.value = "-1";
+            none.textContent = "\u2014";
+            select.appendChild(none);
+            for (var i = 0; i < names.length; ++i) {
+                var option = document.createElement("option");
+                option.value = String(i);
+                option.textContent = names[i];
+                select.appendChild(option);
+            }
+        }
+        select.value = String(lists[l][1]);
+    }
+    var text = rifraElement("critical");
+    if (text) text.textContent = critical;
+    var limit = rifraElement("limit");
+    if (limit) limit.disabled = !acts;
+}
+
+// A medium chosen: with the other one named, or aria (the first) when none is.
+function rifraOnMedium(e) {
+    var upperList = rifraElement("upper"), lowerList = rifraElement("lower");
+    var upper = Number(upperList.value), lower = Number(lowerList.value);
+    if (e.currentTarget === upperList && lower < 0) lower = 0;
+    if (e.currentTarget === lowerList && upper < 0) upper = 0;
+    e.currentTarget.blur();
+    if (upper < 0 || lower < 0) return;
+    rifraPushPanel(RIFRA_PANEL_MEDIA, upper * RIFRA_MEDIA_BASE + lower);
+}
+
+// ?panel=0: the page as it was before the panel, the picture and the board alone.
+function rifraPanelWanted() {
+    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return true;
+    return new URLSearchParams(location.search).get("panel") !== "0";
+}
+
+function rifraFoldPanel(folded) {
+    var panel = rifraElement("panel"), unfold = rifraElement("unfold");
+    if (panel) panel.hidden = folded;
+    if (unfold) unfold.hidden = !folded;
+}
+
 // Full screen: the mouse cursor shows while the mouse moves.
 function rifraCursorMoved(e) {
     if (e.pointerType !== "mouse") return;
@@ -411,6 +478,19 @@ if (typeof window !== "undefined") {
         }
         var rifraLeave = rifraElement("leave");
         if (rifraLeave) rifraLeave.addEventListener("click", function () { rifraLeave.blur(); rifraToggleFullScreen(); });
+    }
+    var rifraUpper = rifraElement("upper"), rifraLower = rifraElement("lower");
+    if (rifraUpper) rifraUpper.addEventListener("change", rifraOnMedium);
+    if (rifraLower) rifraLower.addEventListener("change", rifraOnMedium);
+    var rifraLimit = rifraElement("limit");
+    if (rifraLimit) rifraLimit.addEventListener("click", function () { rifraLimit.blur(); rifraPushPanel(RIFRA_PANEL_CRITICAL, 0); });
+    var rifraFold = rifraElement("fold"), rifraUnfold = rifraElement("unfold");
+    if (rifraFold) rifraFold.addEventListener("click", function () { rifraFold.blur(); rifraFoldPanel(true); });
+    if (rifraUnfold) rifraUnfold.addEventListener("click", function () { rifraUnfold.blur(); rifraFoldPanel(false); });
+    if (!rifraPanelWanted()) {
+        var rifraPanel = rifraElement("panel");
+        if (rifraPanel) rifraPanel.hidden = true;
+        document.documentElement.setAttribute("data-panel", "off");
     }
     var rifraAgain = rifraElement("again");
     if (rifraAgain) rifraAgain.addEventListener("click", function () { rifraAgain.blur(); rifraRestartNow(); });

@@ -554,9 +554,11 @@ def wait_for_picture(x, timeout=5.0, media=(BLUE, GREEN)):
         time.sleep(0.1)
 
 
-def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN), closed=()):
-    """A run with its window visible, focused and showing the picture; None if not."""
-    prog = Program(args.program, x.env, work_dir, name, options, closed)
+def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN), closed=(), panel=False):
+    """A run with its window visible, focused and showing the picture; None if not.
+    Without the teacher's panel (--no-panel) unless asked for: the picture alone, as
+    every scenario but the panel's checks it."""
+    prog = Program(args.program, x.env, work_dir, name, list(options) + ([] if panel else ["--no-panel"]), closed)
     window, how = prog.find_window(x.env)
     if window is None:
         report.check(f"{name}: a visible window named Rifrazione", False, "within 5 s", how)
@@ -580,14 +582,20 @@ def save(shot, args, name):
 _snapshots = {}
 
 
-def snapshot(args, work_dir, keys, size, palette="classic"):
+# How the window shows the teacher's panel: not at all (--no-panel, the picture alone as
+# before the panel), beside the picture, or folded away to its handle.
+PANEL_OPTIONS = {"off": ["--no-panel"], "on": [], "hidden": ["--panel-hidden"]}
+
+
+def snapshot(args, work_dir, keys, size, palette="classic", panel="off"):
     """The picture rifrazione-snapshot renders after these key tokens for an output of
-    size (width, height), as the window shows it there, the bars around it included."""
-    key = (tuple(keys), size, palette)
+    size (width, height), as the window shows it there, the bars around it included,
+    and the panel as `panel` says."""
+    key = (tuple(keys), size, palette, panel)
     if key not in _snapshots:
         path = os.path.join(work_dir, f"snapshot-{len(_snapshots)}.png")
         rc, _, err = run([args.snapshot, "--palette", palette, "--display-size", f"{size[0]}x{size[1]}",
-                          "--out", path] + keys, dict(os.environ), timeout=60)
+                          "--out", path] + PANEL_OPTIONS[panel] + keys, dict(os.environ), timeout=60)
         if rc != 0:
             raise RuntimeError(f"rifrazione-snapshot {' '.join(keys)} failed ({rc}): {err}")
         with open(path, "rb") as f:
@@ -595,7 +603,7 @@ def snapshot(args, work_dir, keys, size, palette="classic"):
     return _snapshots[key]
 
 
-def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="classic"):
+def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="classic", panel="off"):
     """The screen (or the window at rect) is, pixel for pixel, what the snapshot tool
     renders for the same keys at that size."""
     if rect is not None:
@@ -605,7 +613,7 @@ def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="
         keys_text = f"{len(keys)} key tokens"
     what = f"{what}: the picture rifrazione-snapshot --display-size {shot.width}x{shot.height} renders for {keys_text}"
     try:
-        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height), palette))
+        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height), palette, panel))
     except ValueError as problem:
         report.check(what, False, "the same picture", problem)
         return
@@ -748,7 +756,7 @@ def normal_checks(report, shot, args, work_dir):
 def main_scenario(x, args, report, work_dir):
     """Start-up picture, idle CPU, 30 steps of the incidence, a fast burst to the limit,
     the normal, and Esc."""
-    prog = Program(args.program, x.env, work_dir, "main")
+    prog = Program(args.program, x.env, work_dir, "main", ["--no-panel"])
     window, how = prog.find_window(x.env)
     report.check("a visible window named Rifrazione appears", window is not None, "within 5 s",
                  f"after {how:.2f} s" if window else how)
@@ -1110,6 +1118,76 @@ def pointer_scenario(x, args, report, work_dir):
     report.check("holding U_scita ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
+def panel_controls(args, size, hidden=False):
+    """Where the panel's controls stand on a screen of that size, as the snapshot tool
+    lays them out: {(role, argument): (x, y, width, height)}."""
+    rc, out, err = run([args.snapshot, "--display-size", f"{size[0]}x{size[1]}", "--controls", "--out", os.devnull]
+                       + PANEL_OPTIONS["hidden" if hidden else "on"], dict(os.environ), timeout=30)
+    if rc != 0:
+        raise RuntimeError(f"rifrazione-snapshot --controls failed ({rc}): {err}")
+    controls = {}
+    for line in out.decode().splitlines():
+        _, role, argument, *rect = line.split()
+        controls[(role, int(argument))] = tuple(int(v) for v in rect)
+    return controls
+
+
+def panel_scenario(x, args, report, work_dir):
+    """The teacher's panel in the full-screen window, by the mouse: each control
+    clicked gives the snapshot tool's picture (panel included) for its token, pixel for
+    pixel; Nascondi folds the panel to its handle, and the handle brings it back."""
+    prog = start_program(x, args, report, work_dir, "panel", panel=True)
+    if prog is None:
+        return
+    size = (SCREEN_W, SCREEN_H)
+    shot = x.screenshot()
+    save(shot, args, "40-panel")
+    check_picture(report, "the panel at the start", shot, args, work_dir, [], panel="on")
+    controls = panel_controls(args, size)
+
+    def click(control, hidden=False):
+        left, top, w, h = (panel_controls(args, size, True) if hidden else controls)[control]
+        x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
+
+    upper, lower = 0, 16  # kPanelMediaBase: the lower column's media
+    steps = [
+        ("Mezzo sopra: acqua", ("medium", upper + 1), ["medium:acqua:aria"]),
+        ("Mezzo sotto: vetro", ("medium", lower + 5), ["medium:acqua:vetro"]),
+        ("Mezzo sotto: aria", ("medium", lower + 0), ["medium:acqua:aria"]),
+        ("Al limite", ("critical", 0), ["critical"]),
+        ("the board's left arrow", ("key", 0), ["left"]),
+        ("the board's right arrow", ("key", 1), ["right"]),
+        ("the board's up arrow", ("key", 2), ["up"]),
+        ("the board's down arrow", ("key", 3), ["down"]),
+        ("the board's N", ("key", 4), ["N"]),
+        ("the board's P", ("key", 5), ["P"]),
+        ("Colori: proiettore", ("palette", 1), ["palette:projector"]),
+        ("Colori: classici", ("palette", 0), ["palette:classic"]),
+        ("Ricomincia", ("restart", 0), ["restart"]),
+    ]
+    tokens = []
+    for n, (what, control, gesture) in enumerate(steps):
+        click(control)
+        tokens += gesture
+        time.sleep(PROMPT_SECONDS)
+        shot = x.screenshot()
+        save(shot, args, f"{41 + n:02d}-panel")
+        check_picture(report, f"the panel's {what}", shot, args, work_dir, tokens, panel="on")
+    click(("hide", 0))
+    time.sleep(PROMPT_SECONDS)
+    shot = x.screenshot()
+    save(shot, args, "60-panel-hidden")
+    check_picture(report, "Nascondi: the panel folded to its handle", shot, args, work_dir, tokens, panel="hidden")
+    click(("handle", 0), hidden=True)
+    time.sleep(PROMPT_SECONDS)
+    shot = x.screenshot()
+    save(shot, args, "61-panel-shown")
+    check_picture(report, "the handle: the panel back", shot, args, work_dir, tokens, panel="on")
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc ends the program with its panel", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
 def cursor_shown(x, args):
     rc, out, err = run([args.cursor], x.env, timeout=5)
     if rc != 0:
@@ -1231,6 +1309,7 @@ def main():
                 quit_scenario(x, args, report, work_dir, key)
             full_screen_scenario(x, args, report, work_dir)
             pointer_scenario(x, args, report, work_dir)
+            panel_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
             flood_scenario(x, args, report, work_dir)
             alt_return_scenario(x, args, report, work_dir)

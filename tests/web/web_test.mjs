@@ -314,8 +314,9 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
         if (foreign.length > 0) throw new Error(`requests off the page: ${foreign.join(", ")}`);
     }));
 
-// The controls a teacher needs in view: the bar's and the board's.
-const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button"];
+// The controls a teacher needs in view: the bar's, the board's and the panel's; the
+// bar's and the panel's at least 48 CSS pixels tall, for a finger.
+const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#fold"];
 
 test("page: fits each classroom screen without scrolling: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
     const sizes = [[1280, 720], [1366, 768], [1024, 768], [1920, 1080], [800, 1280]];
@@ -345,7 +346,15 @@ test("page: fits each classroom screen without scrolling: the picture as large a
             if (got.rendering !== "pixelated") failures.add(row, `image-rendering ${got.rendering}`);
             const inView = (r) => r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5;
             const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-            for (const r of got.controls) if (!inView(r)) failures.add(row, `${r.c} is out of view: ${JSON.stringify(r)}`);
+            for (const r of got.controls) {
+                if (!inView(r)) failures.add(row, `${r.c} is out of view: ${JSON.stringify(r)}`);
+                if (r.height < 48) failures.add(row, `${r.c} is ${r.height} px tall`);
+                if (overlaps(r, c)) failures.add(row, `${r.c} covers the picture`);
+            }
+            await page.click("#help-button");
+            const close = await page.evaluate(() => document.querySelector("#help button").getBoundingClientRect().toJSON());
+            if (close.height < 48 || !inView(close)) failures.add(row, `the help's Chiudi is ${close.height} px tall, ${JSON.stringify(close)}`);
+            await page.keyboard.press("Escape");
             if (got.board.length !== 6) failures.add(row, `${got.board.length} board buttons`);
             for (const b of got.board) {
                 if (!inView(b)) failures.add(row, `board button "${b.name}" is out of view`);
@@ -836,6 +845,82 @@ test("page: Ricomincia in the bar starts again from the beginning, running or en
         await press(page, ["ArrowLeft"]);
         difference = await showsDesktopPicture(page, ["left"]);
         if (difference) failures.add("help", `a key after the help: ${difference}`);
+        failures.check();
+    }));
+
+test("page: the panel's media and Al limite give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
+    const failures = new RowFailures();
+    await withPage(async ({ page }) => {
+        const panel = () => page.evaluate(() => ({
+            upper: document.getElementById("upper").value, lower: document.getElementById("lower").value,
+            critical: document.getElementById("critical").textContent, limit: !document.getElementById("limit").disabled,
+        }));
+        const steps = [
+            // what is done, the snapshot tokens of the same, what the panel then shows
+            [() => page.selectOption("#upper", "1"), ["medium:acqua:aria"], { upper: "1", lower: "0", critical: "angolo limite 48.8\u00b0", limit: true }],
+            [() => page.click("#limit"), ["medium:acqua:aria", "critical"], { upper: "1", lower: "0", critical: "angolo limite 48.8\u00b0", limit: true }],
+            [() => page.keyboard.press("ArrowUp"), ["medium:acqua:aria", "critical", "up"], { upper: "-1", lower: "-1", critical: "angolo limite 53.3\u00b0", limit: true }],
+            [() => page.selectOption("#lower", "5"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro"],
+                { upper: "0", lower: "5", critical: "nessuna riflessione totale", limit: false }],
+            [() => page.selectOption("#upper", "5"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro"],
+                { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false }],
+        ];
+        for (const [act, tokens, shows] of steps) {
+            await act();
+            await page.waitForTimeout(50);
+            await settled(page);
+            const row = tokens.join(" ");
+            const difference = await showsDesktopPicture(page, tokens);
+            if (difference) failures.add(row, difference);
+            const got = await panel();
+            if (JSON.stringify(got) !== JSON.stringify(shows)) failures.add(row, `the panel shows ${JSON.stringify(got)}, expected ${JSON.stringify(shows)}`);
+        }
+        await page.click("#fold");
+        let shown = await page.evaluate(() => [document.getElementById("panel").hidden, document.getElementById("unfold").hidden]);
+        if (shown[0] !== true || shown[1] !== false) failures.add("Nascondi", `panel hidden, handle hidden: ${shown}`);
+        await page.click("#unfold");
+        shown = await page.evaluate(() => [document.getElementById("panel").hidden, document.getElementById("unfold").hidden]);
+        if (shown[0] !== false || shown[1] !== true) failures.add("the handle", `panel hidden, handle hidden: ${shown}`);
+    });
+    await withPage(async ({ page }) => {
+        const got = await page.evaluate(() => ({
+            panel: document.getElementById("panel").getBoundingClientRect().width,
+            handle: document.getElementById("unfold").getBoundingClientRect().width,
+            board: document.querySelectorAll("#board button[data-key]").length,
+        }));
+        if (got.panel !== 0 || got.handle !== 0 || got.board !== 6) failures.add("?panel=0", `panel ${got.panel} px, handle ${got.handle} px, ${got.board} board buttons`);
+        const difference = await showsDesktopPicture(page, []);
+        if (difference) failures.add("?panel=0", difference);
+    }, { width: 1280, height: 800 }, "?panel=0");
+    failures.check();
+});
+
+test("page: U_scita held shows it is held, lit as N_ormale is when shown, and goes dark when let go early", () =>
+    withPage(async ({ page }) => {
+        const failures = new RowFailures();
+        // The light red of the lit legend, in the text's box (demo/labels.cpp: "U_scita" at 540, 160).
+        const lit = async () => {
+            const bytes = await canvasBytes(page);
+            let n = 0;
+            for (let y = 160; y < 182; ++y)
+                for (let x = 540; x < 600; ++x) {
+                    const i = (y * WIDTH + x) * 4;
+                    if (bytes[i] === 0xff && bytes[i + 1] === 0x55 && bytes[i + 2] === 0x55) ++n;
+                }
+            return n;
+        };
+        const p = await clientPoint(page, 556, 166);
+        await page.mouse.move(p.x, p.y);
+        await page.mouse.down();
+        await page.waitForTimeout(300);
+        await settled(page);
+        if ((await lit()) < 20) failures.add("held", "not lit");
+        await page.mouse.up();
+        await page.waitForTimeout(50);
+        await settled(page);
+        if ((await lit()) !== 0) failures.add("let go", "still lit");
+        const difference = await showsDesktopPicture(page, []);
+        if (difference) failures.add("let go", `not the start picture: ${difference}`);
         failures.check();
     }));
 

@@ -218,7 +218,7 @@ def font_places_scenario(x, args, report, work_dir):
     os.makedirs(without)
     stroked = e2e.snapshot(args, work_dir, [], (e2e.SCREEN_W, e2e.SCREEN_H))
     for cwd, name, found in ((with_font, "font-from-current-directory", True), (without, "built-in-font", False)):
-        prog = WineProgram(program, x.env, work_dir, name, cwd=cwd)
+        prog = WineProgram(program, x.env, work_dir, name, ["--no-panel"], cwd=cwd)
         window, how = prog.find_window(x.env)
         if not report.check(f"{name}: a visible window", window is not None, "within 5 s", how):
             prog.finish(0.5)
@@ -245,7 +245,7 @@ MESSAGES = [
     (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
-    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME]\n", 0),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--no-panel]\n", 0),
 ]
 
 
@@ -351,6 +351,7 @@ def main():
         e2e.full_screen_scenario(x, args, report, work_dir)
         resize_scenario(x, args, report, work_dir)
         e2e.pointer_scenario(x, args, report, work_dir)
+        e2e.panel_scenario(x, args, report, work_dir)
         e2e.palette_scenario(x, args, report, work_dir)
         alt_keys_scenario(x, args, report, work_dir)
         repeat_scenario(x, args, report, work_dir)

@@ -1,0 +1,564 @@
+#include "screen/panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "keys/input.h"
+#include "screen/bitmap_font.h"
+#include "screen/display_scaler.h"
+#include "screen/palette.h"
+#include "screen/stroke_font.h"
+
+namespace {
+
+// The layout in design pixels (of a 1080-line output).
+constexpr int kEdge = 4;          // between a column's edge and its controls
+constexpr int kMargin = 8;        // around a text inside its control
+constexpr int kMaxControl = 260;  // a control's widest, in wide bars
+constexpr int kRow = 52;          // a control's height
+constexpr int kGap = 6;           // between controls
+constexpr int kSection = 16;      // between groups
+constexpr int kTop = 12;
+constexpr int kHandle = 52;
+constexpr int kMinRows = 240;     // the smallest output that shows the panel
+constexpr int kNarrowColumn = 160;  // a column's width where it takes room from the picture
+constexpr double kFaceUnits = 0.75;  // pixels per Hershey unit: capital line to descender line 28 units, 21 px
+constexpr double kStrokeUnits = 2.4; // the strokes' width in Hershey units
+constexpr int kLineUnits = 30;       // a line of text: 14 units above the baseline's 9, 7 below... in all 30
+constexpr int kAboveBaseline = 23;   // units from a line's top to its baseline
+
+bool Enabled = true;
+bool Hidden = false;
+PanelView View{};
+
+
+// ---- Text ----
+
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+// A character of the text as the face draws it: a base glyph and what is added to it.
+enum class Mark { kNone, kGrave, kAcute, kDegree };
+
+struct Char {
+    unsigned char base;
+    Mark mark;
+    bool dotless;  // ì: the i without its dot
+};
+
+// The next character of a UTF-8 text, advancing *p; base 0 for what the panel cannot draw.
+Char NextChar(const unsigned char** p) {
+    const unsigned char c = **p;
+    ++*p;
+    if (c < 0x80) return {c, Mark::kNone, false};
+    if ((c == 0xC2 || c == 0xC3) && (**p & 0xC0) == 0x80) {
+        const unsigned char d = *(*p)++;
+        if (c == 0xC2) return {static_cast<unsigned char>(d == 0xB0 ? 'o' : 0), d == 0xB0 ? Mark::kDegree : Mark::kNone, false};
+        switch (d) {
+            case 0xA0: return {'a', Mark::kGrave, false};
+            case 0xA8: return {'e', Mark::kGrave, false};
+            case 0xA9: return {'e', Mark::kAcute, false};
+            case 0xAC: return {'i', Mark::kGrave, true};
+            case 0xB2: return {'o', Mark::kGrave, false};
+            case 0xB9: return {'u', Mark::kGrave, false};
+            case 0x80: return {'A', Mark::kGrave, false};
+            case 0x88: return {'E', Mark::kGrave, false};
+            case 0x89: return {'E', Mark::kAcute, false};
+            case 0x8C: return {'I', Mark::kGrave, false};
+            case 0x92: return {'O', Mark::kGrave, false};
+            case 0x99: return {'U', Mark::kGrave, false};
+            default: return {0, Mark::kNone, false};
+        }
+    }
+    while ((**p & 0xC0) == 0x80) ++*p;  // a character the face does not have
+    return {0, Mark::kNone, false};
+}
+
+constexpr int kMaxPoints = 512;
+
+// The character's strokes in Hershey units relative to its origin, and its advance.
+// False without a stroked font.
+bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
+    out->clear();
+    int xy[2 * kMaxPoints];
+    int left = 0, right = 0;
+    const unsigned char base = ch.base ? ch.base : '?';
+    const int n = StrokeGlyphPoints(base, &left, &right, xy, kMaxPoints);
+    if (n < 0) return false;
+    const bool degree = ch.mark == Mark::kDegree;
+    const double scale = degree ? 0.45 : 1;
+    *advance = (right - left) * (degree ? 0.55 : 1);
+    const double middle = *advance / 2;
+    // The degree sign: the o made small, its middle over the advance, its top (y = -5)
+    // on the capital line.
+    const double dx = degree ? middle - (left + right) / 2.0 * scale : -left;
+    const double dy = degree ? -12 + 5 * scale : 0;
+    bool skipping = ch.dotless;  // the i's dot is its first run of points
+    bool down = false;
+    double px = 0, py = 0;
+    for (int i = 0; i < n && i < kMaxPoints; ++i) {
+        if (xy[2 * i] == kStrokePenUp) {
+            down = false;
+            skipping = false;
+            continue;
+        }
+        const double x = xy[2 * i] * scale + dx, y = xy[2 * i + 1] * scale + dy;
+        if (down && !skipping) out->push_back({px, py, x, y});
+        px = x;
+        py = y;
+        down = true;
+    }
+    if (ch.mark == Mark::kGrave || ch.mark == Mark::kAcute) {
+        // The face's own circumflex: its chevron's halves are the grave and the acute.
+        const int m = StrokeGlyphPoints('^', &left, &right, xy, kMaxPoints);
+        if (m >= 3) {
+            const bool grave = ch.mark == Mark::kGrave;
+            const double ax = grave ? xy[2] : xy[0], ay = grave ? xy[3] : xy[1];
+            const double bx = grave ? xy[4] : xy[2], by = grave ? xy[5] : xy[3];
+            // Enlarged half again about its middle, which goes over the letter's middle, clear of it.
+            const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+            const bool capital = ch.base >= 'A' && ch.base <= 'Z';
+            const double cx = middle, cy = capital ? -16 : -11;
+            const double k = 1.2;
+            out->push_back({cx + (ax - mx) * k, cy + (ay - my) * k, cx + (bx - mx) * k, cy + (by - my) * k});
+        }
+    }
+    return true;
+}
+
+// Coverage of a pixel centre by a round-ended stroke of half width hw: 1 inside,
+// falling linearly to 0 over the pixel at its edge.
+double Coverage(double px, double py, const Segment& s, double hw) {
+    const double vx = s.x1 - s.x0, vy = s.y1 - s.y0;
+    const double len2 = vx * vx + vy * vy;
+    double t = len2 > 0 ? ((px - s.x0) * vx + (py - s.y0) * vy) / len2 : 0;
+    t = std::max(0.0, std::min(1.0, t));
+    const double ex = px - (s.x0 + t * vx), ey = py - (s.y0 + t * vy);
+    const double d = std::sqrt(ex * ex + ey * ey);
+    return std::max(0.0, std::min(1.0, hw + 0.5 - d));
+}
+
+uint32_t Blend(uint32_t under, uint32_t over, int a) {  // a in 0..255
+    uint32_t r = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const uint32_t u = (under >> shift) & 255, o = (over >> shift) & 255;
+        r |= ((u * static_cast<uint32_t>(255 - a) + o * static_cast<uint32_t>(a) + 127) / 255) << shift;
+    }
+    return r;
+}
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x1 > x0 && y1 > y0 ? ScreenRect{x0, y0, x1 - x0, y1 - y0} : ScreenRect{0, 0, 0, 0};
+}
+
+// Without the stroked font: the bitmap font at the nearest whole scale.
+void DrawBitmapText(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
+                    double k, uint32_t color) {
+    const int scale = std::max(1, static_cast<int>(std::lround(21 * k / 8)));
+    int gx = static_cast<int>(std::lround(x));
+    const int top = baseline - 7 * scale;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const Char ch = NextChar(&p);
+        const uint8_t* rows = BitmapGlyph(ch.base ? ch.base : '?');
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                if (!(rows[r] & (0x80 >> c))) continue;
+                const ScreenRect dot = Intersect({gx + c * scale, top + r * scale, scale, scale}, clip);
+                for (int yy = dot.y; yy < dot.y + dot.h; ++yy)
+                    std::fill_n(out + static_cast<long>(yy) * pitch + dot.x, dot.w, color);
+            }
+        gx += 8 * scale;
+    }
+}
+
+// ---- Colours, by the palette's colour numbers ----
+
+struct Shades {
+    uint32_t back, face, text, border, litFace, litText, off;
+};
+
+Shades PanelShades() {
+    const uint32_t* p = ShownPalette();
+    return {p[Background() & 15], p[Background() & 15], p[kWhite], p[kDarkGray], p[kLightCyan], p[kBlack], p[kDarkGray]};
+}
+
+// ---- Layout ----
+
+int Px(double design, double unit) { return static_cast<int>(std::lround(design * unit)); }
+
+void Add(PanelLayout* l, int x, int* y, int w, int h, PanelRole role, int argument, const char* text) {
+    l->items.push_back({{x, *y, w, h}, role, argument, text});
+    *y += h;
+}
+
+}  // namespace
+
+void SetPanelView(const PanelView& view) { View = view; }
+
+const PanelView& ShownPanelView() { return View; }
+
+void SetPanelEnabled(bool on) { Enabled = on; }
+
+bool PanelEnabled() { return Enabled; }
+
+void SetPanelHidden(bool hidden) { Hidden = hidden; }
+
+bool PanelHidden() { return Hidden; }
+
+double PanelTextScale(const PanelLayout& layout) { return kFaceUnits * layout.unit; }
+
+int PanelTextWidth(const char* text, double k) {
+    double pen = 0;
+    std::vector<Segment> strokes;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const Char ch = NextChar(&p);
+        double advance = 0;
+        if (!CharStrokes(ch, &strokes, &advance)) return static_cast<int>(std::strlen(text)) * 8 *
+                                                          std::max(1, static_cast<int>(std::lround(21 * k / 8)));
+        pen += advance * k;
+    }
+    return static_cast<int>(std::ceil(pen));
+}
+
+void DrawPanelText(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
+                   double k, uint32_t color) {
+    std::vector<Segment> strokes, all;
+    double pen = x;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const Char ch = NextChar(&p);
+        double advance = 0;
+        if (!CharStrokes(ch, &strokes, &advance)) {
+            DrawBitmapText(out, pitch, clip, x, baseline, text, k, color);
+            return;
+        }
+        // Hershey's baseline is y = 9.
+        for (const Segment& s : strokes)
+            all.push_back({pen + s.x0 * k, baseline + (s.y0 - 9) * k, pen + s.x1 * k, baseline + (s.y1 - 9) * k});
+        pen += advance * k;
+    }
+    const double hw = std::max(0.6, kStrokeUnits * k / 2);
+    // Coverage is the largest over the strokes, so that joints are not darker than lines.
+    ScreenRect ink{0, 0, 0, 0};
+    bool any = false;
+    for (const Segment& s : all) {
+        const int x0 = static_cast<int>(std::floor(std::min(s.x0, s.x1) - hw - 1));
+        const int y0 = static_cast<int>(std::floor(std::min(s.y0, s.y1) - hw - 1));
+        const int x1 = static_cast<int>(std::ceil(std::max(s.x0, s.x1) + hw + 1));
+        const int y1 = static_cast<int>(std::ceil(std::max(s.y0, s.y1) + hw + 1));
+        if (!any) ink = {x0, y0, x1 - x0, y1 - y0};
+        const int ix0 = std::min(ink.x, x0), iy0 = std::min(ink.y, y0);
+        const int ix1 = std::max(ink.x + ink.w, x1), iy1 = std::max(ink.y + ink.h, y1);
+        ink = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+        any = true;
+    }
+    if (!any) return;
+    ink = Intersect(ink, clip);
+    if (ink.w <= 0) return;
+    std::vector<uint8_t> cover(static_cast<size_t>(ink.w) * ink.h, 0);
+    for (const Segment& s : all) {
+        const ScreenRect box = Intersect({static_cast<int>(std::floor(std::min(s.x0, s.x1) - hw - 1)),
+                                          static_cast<int>(std::floor(std::min(s.y0, s.y1) - hw - 1)),
+                                          static_cast<int>(std::ceil(std::fabs(s.x1 - s.x0) + 2 * hw + 3)),
+                                          static_cast<int>(std::ceil(std::fabs(s.y1 - s.y0) + 2 * hw + 3))},
+                                         ink);
+        for (int py = box.y; py < box.y + box.h; ++py)
+            for (int px = box.x; px < box.x + box.w; ++px) {
+                const int a = static_cast<int>(std::lround(255 * Coverage(px + 0.5, py + 0.5, s, hw)));
+                uint8_t& c = cover[static_cast<size_t>(py - ink.y) * ink.w + (px - ink.x)];
+                if (a > c) c = static_cast<uint8_t>(a);
+            }
+    }
+    for (int py = ink.y; py < ink.y + ink.h; ++py)
+        for (int px = ink.x; px < ink.x + ink.w; ++px) {
+            const int a = cover[static_cast<size_t>(py - ink.y) * ink.w + (px - ink.x)];
+            if (a == 0) continue;
+            uint32_t& o = out[static_cast<long>(py) * pitch + px];
+            o = Blend(o, color, a);
+        }
+}
+
+void LayOutPanel(int outW, int outH, PanelLayout* l) {
+    l->outW = std::max(outW, 0);
+    l->outH = std::max(outH, 0);
+    l->items.clear();
+    l->shown = false;
+    l->unit = l->outH / 1080.0;
+    l->picture = {0, 0, l->outW, l->outH};
+    const double u = l->unit;
+    int px, py, pw, ph;
+    DisplayRect(l->outW, l->outH, &px, &py, &pw, &ph);
+    const int leftBar = px, rightBar = l->outW - px - pw;
+    if (!Enabled || l->outH < kMinRows) {
+        l->drawn.assign(l->items.size(), "");
+        return;
+    }
+    if (Hidden) {
+        // The handle in a corner of the bars where they hold it, else in a strip the
+        // picture leaves it.
+        const int side = Px(kHandle, u), m = Px(kMargin, u);
+        if (leftBar < side + 2 * m && py < side + 2 * m) {
+            if (l->outW * 3 > l->outH * 4) {
+                l->picture = {side + 2 * m, 0, l->outW - side - 2 * m, l->outH};
+            } else {
+                l->picture = {0, side + 2 * m, l->outW, l->outH - side - 2 * m};
+            }
+        }
+        int y = m;
+        Add(l, m, &y, side, side, kRoleHandle, 0, nullptr);
+        l->drawn.assign(l->items.size(), "");
+        return;
+    }
+    int column = Px(kNarrowColumn, u);
+    int leftX = 0, rightX = l->outW - column;
+    if (std::min(leftBar, rightBar) >= Px(kPanelColumn, u)) {
+        column = std::min(leftBar, rightBar);
+        rightX = px + pw;
+    } else {
+        if (l->outW - 2 * column < l->outW / 3) {
+            l->drawn.assign(l->items.size(), "");
+            return;
+        }
+        l->picture = {column, 0, l->outW - 2 * column, l->outH};
+    }
+    l->shown = true;
+    const int m = Px(kMargin, u), e = Px(kEdge, u);
+    const int w = std::min(column - 2 * e, Px(kMaxControl, u));
+    const int row = Px(kRow, u), gap = Px(kGap, u), section = Px(kSection, u);
+    const int title = Px(kLineUnits * kFaceUnits + kGap, u);
+    const int half = (w - gap) / 2;
+    for (int c = 0; c < 2; ++c) {
+        const int x = (c == 0 ? leftX : rightX) + (column - w) / 2;
+        int y = Px(kTop, u);
+        Add(l, x, &y, w, title, kRoleTitle, 0, c == 0 ? "Mezzo sopra" : "Mezzo sotto");
+        // A name too wide for one line takes two.
+        for (int i = 0; i < View.mediaCount && i < kPanelMaxMedia; ++i) {
+            const bool wide = PanelTextWidth(View.media[i], kFaceUnits * u) > w - 2 * m;
+            Add(l, x, &y, w, wide ? row + Px(kLineUnits * kFaceUnits, u) : row, kRoleMedium,
+                i + (c == 0 ? 0 : kPanelMediaBase), nullptr);
+            y += gap;
+        }
+        y += section;
+        if (c == 0) {
+            static const char* const keys[kBoardKeyCount] = {nullptr, nullptr, nullptr, nullptr, "N", "P"};
+            for (int k = 0; k < kBoardKeyCount; k += 2) {
+                int y2 = y;
+                Add(l, x, &y2, half, row, kRoleBoardKey, k, keys[k]);
+                Add(l, x + w - half, &y, half, row, kRoleBoardKey, k + 1, keys[k + 1]);
+                y += gap;
+            }
+            y += section;
+            Add(l, x, &y, w, title, kRoleTitle, 0, "Colori");
+            for (int p = 0; p < kPaletteCount; ++p) {
+                Add(l, x, &y, w, row, kRolePalette, p, ItalianPaletteNames[p]);
+                y += gap;
+            }
+        } else {
+            Add(l, x, &y, w, Px(3 * kLineUnits * kFaceUnits + kGap, u), kRoleCriticalText, 0, nullptr);
+            y += gap;
+            Add(l, x, &y, w, row, kRoleCritical, 0, "Al limite");
+            y += gap + section;
+            Add(l, x, &y, w, row, kRoleRestart, 0, "Ricomincia");
+            y += gap + section;
+            Add(l, x, &y, w, row, kRoleHide, 0, "Nascondi");
+        }
+    }
+    l->drawn.assign(l->items.size(), "");
+}
+
+void LayOutOutput(int outW, int outH, PanelLayout* panel, DisplayLayout* display) {
+    LayOutPanel(outW, outH, panel);
+    LayOutDisplayIn(outW, outH, panel->picture, display);
+}
+
+namespace {
+
+const char* ItemText(const PanelItem& item) {
+    if (item.role == kRoleMedium) {
+        const int i = item.argument % kPanelMediaBase;
+        return i < View.mediaCount && View.media[i] ? View.media[i] : "";
+    }
+    if (item.role == kRoleCriticalText) return View.critical;
+    return item.text ? item.text : "";
+}
+
+bool ItemLit(const PanelItem& item) {
+    if (item.role == kRoleMedium) {
+        const int i = item.argument % kPanelMediaBase;
+        return (item.argument < kPanelMediaBase ? View.upper : View.lower) == i;
+    }
+    if (item.role == kRolePalette) return SelectedPalette() == item.argument;
+    return false;
+}
+
+bool ItemOff(const PanelItem& item) { return item.role == kRoleCritical && !View.criticalActs; }
+
+bool IsButton(PanelRole role) { return role != kRoleTitle && role != kRoleCriticalText; }
+
+std::string Look(const PanelItem& item) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%d%d%d%06x|", ItemLit(item), ItemOff(item), SelectedPalette(),
+                  static_cast<unsigned>(ShownPalette()[Background() & 15]));
+    return head + std::string(ItemText(item));
+}
+
+void Fill(uint32_t* out, int pitch, const ScreenRect& r, uint32_t c) {
+    for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(out + static_cast<long>(y) * pitch + r.x, r.w, c);
+}
+
+// A triangle pointing along (dx, dy), filled, 4 x 4 samples a pixel.
+void Triangle(uint32_t* out, int pitch, const ScreenRect& r, int dx, int dy, uint32_t color) {
+    const double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0, s = std::min(r.w, r.h) * 0.28;
+    // Tip along the direction, the base across it behind the centre.
+    const double tx = cx + dx * s, ty = cy + dy * s;
+    const double ax = cx - dx * s * 0.8 - dy * s, ay = cy - dy * s * 0.8 + dx * s;
+    const double bx = cx - dx * s * 0.8 + dy * s, by = cy - dy * s * 0.8 - dx * s;
+    const auto edge = [](double x0, double y0, double x1, double y1, double x, double y) {
+        return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+    };
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            int in = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const double sx = x + (i + 0.5) / 4, sy = y + (j + 0.5) / 4;
+                    const double e0 = edge(tx, ty, ax, ay, sx, sy), e1 = edge(ax, ay, bx, by, sx, sy),
+                                 e2 = edge(bx, by, tx, ty, sx, sy);
+                    in += (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+                }
+            if (in) {
+                uint32_t& o = out[static_cast<long>(y) * pitch + x];
+                o = Blend(o, color, in * 255 / 16);
+            }
+        }
+}
+
+// The text in lines that fit the width, broken at spaces.
+std::vector<std::string> Lines(const char* text, int width, double k) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    const std::string s = text;
+    size_t i = 0;
+    while (i <= s.size()) {
+        const size_t sp = s.find(' ', i);
+        word = s.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && PanelTextWidth(joined.c_str(), k) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void DrawItem(const PanelLayout& l, const PanelItem& item, uint32_t* out, int pitch) {
+    const Shades sh = PanelShades();
+    const double u = l.unit, k = kFaceUnits * u;
+    const bool lit = ItemLit(item), off = ItemOff(item);
+    const uint32_t face = lit ? sh.litFace : sh.face;
+    const uint32_t ink = lit ? sh.litText : off ? sh.off : sh.text;
+    Fill(out, pitch, item.r, IsButton(item.role) ? face : sh.back);
+    if (IsButton(item.role)) {
+        const int b = std::max(1, Px(2, u));
+        Fill(out, pitch, {item.r.x, item.r.y, item.r.w, b}, sh.border);
+        Fill(out, pitch, {item.r.x, item.r.y + item.r.h - b, item.r.w, b}, sh.border);
+        Fill(out, pitch, {item.r.x, item.r.y, b, item.r.h}, sh.border);
+        Fill(out, pitch, {item.r.x + item.r.w - b, item.r.y, b, item.r.h}, sh.border);
+    }
+    if (item.role == kRoleBoardKey && item.argument <= kBoardDown) {
+        static const int dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        Triangle(out, pitch, item.r, dirs[item.argument][0], dirs[item.argument][1], ink);
+        return;
+    }
+    if (item.role == kRoleHandle) {
+        // Three bars: the panel folded away.
+        const int bw = item.r.w / 2, bh = std::max(1, item.r.h / 12);
+        for (int i = -1; i <= 1; ++i)
+            Fill(out, pitch, {item.r.x + (item.r.w - bw) / 2, item.r.y + item.r.h / 2 + i * item.r.h / 5 - bh / 2, bw, bh}, ink);
+        return;
+    }
+    const int pad = Px(kMargin, u);
+    const std::vector<std::string> lines = Lines(ItemText(item), item.r.w - 2 * pad, k);
+    const double lineH = kLineUnits * k;
+    const double top = item.role == kRoleTitle || item.role == kRoleCriticalText
+                           ? item.r.y
+                           : item.r.y + (item.r.h - lines.size() * lineH) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int baseline = static_cast<int>(std::lround(top + i * lineH + kAboveBaseline * k));
+        const int width = PanelTextWidth(lines[i].c_str(), k);
+        const double x = IsButton(item.role) ? item.r.x + (item.r.w - width) / 2.0 : item.r.x;
+        DrawPanelText(out, pitch, item.r, std::round(x), baseline, lines[i].c_str(), k, ink);
+    }
+}
+
+}  // namespace
+
+int DrawPanel(PanelLayout* l, bool whole, uint32_t* out, int pitch, ScreenRect* drawn, int maxDrawn) {
+    int n = 0;
+    for (size_t i = 0; i < l->items.size(); ++i) {
+        std::string look = Look(l->items[i]);
+        if (!whole && look == l->drawn[i]) continue;
+        const ScreenRect r = Intersect(l->items[i].r, {0, 0, l->outW, l->outH});
+        if (r.w > 0) {
+            PanelItem clipped = l->items[i];
+            clipped.r = r;
+            DrawItem(*l, clipped, out, pitch);
+            if (drawn != nullptr && maxDrawn > 0) {
+                if (n < maxDrawn) {
+                    drawn[n++] = r;
+                } else {
+                    ScreenRect& last = drawn[maxDrawn - 1];
+                    const int x0 = std::min(last.x, r.x), y0 = std::min(last.y, r.y);
+                    const int x1 = std::max(last.x + last.w, r.x + r.w), y1 = std::max(last.y + last.h, r.y + r.h);
+                    last = {x0, y0, x1 - x0, y1 - y0};
+                }
+            }
+        }
+        l->drawn[i] = std::move(look);
+    }
+    return n;
+}
+
+bool PanelStale(const PanelLayout& l) {
+    for (size_t i = 0; i < l.items.size(); ++i)
+        if (Look(l.items[i]) != l.drawn[i]) return true;
+    return false;
+}
+
+bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        const PanelItem& it = l.items[i];
+        if (!IsButton(it.role) || x < it.r.x || x >= it.r.x + it.r.w || y < it.r.y || y >= it.r.y + it.r.h) continue;
+        PanelHit h{kActionEvent, 0, 0, static_cast<int>(i)};
+        switch (it.role) {
+            case kRoleMedium: {
+                const int m = it.argument % kPanelMediaBase;
+                const bool upper = it.argument < kPanelMediaBase;
+                const int other = upper ? View.lower : View.upper;
+                const int o = other >= 0 ? other : 0;
+                h.control = kPanelMedia;
+                h.argument = upper ? m * kPanelMediaBase + o : o * kPanelMediaBase + m;
+                break;
+            }
+            case kRoleBoardKey: h.control = kPanelBoardKey; h.argument = it.argument; break;
+            case kRoleCritical: h.control = kPanelCritical; break;
+            case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;
+            case kRoleRestart: h.control = kPanelRestart; break;
+            case kRoleHide: h.action = kActionHide; break;
+            case kRoleHandle: h.action = kActionShow; break;
+            default: continue;
+        }
+        *hit = h;
+        return true;
+    }
+    return false;
+}

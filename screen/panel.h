@@ -1,0 +1,128 @@
+// panel.h: the teacher's panel, large controls beside the 640 x 350 picture, drawn on
+// the CPU into the same output as the scaler's picture (display_scaler.h), at the
+// output's own resolution, so that every device and the snapshot tool show one panel.
+//
+// Usage (a device showing an outW x outH output):
+//     PanelLayout panel;
+//     DisplayLayout display;
+//     LayOutOutput(outW, outH, &panel, &display);        // again whenever the size changes
+//     DrawDisplay(display, WholeScreen(), pixels, pitch, nullptr);
+//     DrawPanel(&panel, true, pixels, pitch, nullptr, 0); // and after each present, with
+//                                                        // whole false: what changed only
+//     PanelHit hit;
+//     if (HitPanel(panel, x, y, &hit)) ...               // a press at output pixel (x, y)
+//
+// The layout is a function of the output's size. Where the 4:3 picture leaves bars of
+// kPanelColumn design pixels or more beside it (16:9, 16:10), it keeps its size and
+// place and the panel's two columns stand in the bars; on a narrower output the
+// picture shrinks to leave two columns of 160 design pixels room, and is never covered. Design pixels are
+// pixels of a 1080-line output and grow with its height: every control is at least 48
+// of them on its short side, and text is the Hershey face's strokes, antialiased, 21
+// of them from its capital line to its descender line. The left column chooses the
+// upper medium and holds the board keys and the palettes; the right one the lower
+// medium, the critical angle, Ricomincia and the control that hides the panel, after
+// which a small handle in a corner brings it back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/graphics.h"
+
+constexpr int kPanelMaxMedia = 8;
+constexpr int kPanelColumn = 144;  // a column's width in design pixels, where it takes room from the picture
+
+// What the panel shows, as the program sets it.
+struct PanelView {
+    const char* media[kPanelMaxMedia];  // the media's names as shown (UTF-8), in the
+                                        // order kPanelMedia's argument counts them (input.h)
+    int mediaCount;
+    int upper, lower;                   // the media named, -1 for none
+    char critical[48];                  // the critical angle's text (UTF-8)
+    bool criticalActs;                  // the critical control does something (index below 1)
+};
+
+void SetPanelView(const PanelView& view);
+// What the panel shows from now on; devices draw the change at their next present.
+
+const PanelView& ShownPanelView();
+// As last set (no media, empty texts before): for a device that draws its own panel.
+
+void SetPanelEnabled(bool on);
+// Off (--no-panel): the output is the classic picture alone, as without a panel. On by default.
+
+bool PanelEnabled();
+// As last set.
+
+void SetPanelHidden(bool hidden);
+// Hidden: the picture as without a panel, and the handle that shows it again.
+
+bool PanelHidden();
+// As last set; false at first.
+
+enum PanelRole {
+    kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
+    kRoleHide, kRoleHandle,
+};
+
+struct PanelItem {
+    ScreenRect r;     // in output pixels
+    PanelRole role;
+    int argument;     // kRoleMedium: the medium (upper column below kPanelMediaBase, lower
+                      // column that plus kPanelMediaBase); kRoleBoardKey: a BoardKey;
+                      // kRolePalette: a PaletteId
+    const char* text; // kRoleTitle: the title; the fixed label of a button, if any
+};
+
+struct PanelLayout {
+    int outW = 0, outH = 0;
+    bool shown = false;       // the panel's controls are drawn
+    double unit = 1;          // output pixels per design pixel
+    ScreenRect picture{0, 0, 0, 0};  // the area the picture is centred in
+    std::vector<PanelItem> items;
+    std::vector<std::string> drawn;  // each item's look as last drawn, "" before
+};
+
+void LayOutPanel(int outW, int outH, PanelLayout* layout);
+// The panel's items and the picture's area on an outW x outH output, with the panel
+// enabled or not, hidden or not, as they stand. An output too small for the columns
+// (under 240 rows, or no room for a picture beside them) shows the picture alone.
+
+void LayOutOutput(int outW, int outH, PanelLayout* panel, struct DisplayLayout* display);
+// LayOutPanel, then the picture laid out in its area (LayOutDisplayIn).
+
+int DrawPanel(PanelLayout* layout, bool whole, uint32_t* out, int pitchPixels, ScreenRect* drawn, int maxDrawn);
+// Draws into out (0x00RRGGBB, rows pitchPixels apart) the items whose look differs from
+// the one last drawn, or every item when whole (after DrawDisplay drew the whole output:
+// the bars under the items), in the shown palette's shades; returns how many rectangles
+// it wrote into drawn (at most maxDrawn, the last one grown to hold any more).
+
+bool PanelStale(const PanelLayout& layout);
+// Whether DrawPanel would draw anything when not drawing whole: some item's look changed.
+
+enum PanelAction { kActionEvent, kActionHide, kActionShow };
+
+struct PanelHit {
+    PanelAction action;  // kActionEvent: give the program the control below
+    int control;         // a PanelControl (input.h)
+    int argument;
+    int item;            // index into layout.items
+};
+
+bool HitPanel(const PanelLayout& layout, double x, double y, PanelHit* hit);
+// Whether output point (x, y) (pixel (i, j) covers [i, i + 1) x [j, j + 1)) is on a
+// control, and which: a medium combines with the other one named (aria when none).
+
+double PanelTextScale(const PanelLayout& layout);
+// Output pixels per Hershey unit of the panel's text on that layout.
+
+int PanelTextWidth(const char* text, double unitsToPixels);
+// The advance in output pixels (rounded up) of a UTF-8 text at that scale of the face.
+
+void DrawPanelText(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
+                   double unitsToPixels, uint32_t color);
+// The text's strokes, antialiased, from pen position x on the baseline row, blended
+// onto what out holds, within clip: à è é ì ò ù (and their capitals) with accents made of
+// the face's own strokes, ° a small o raised to the capitals. Without the stroked font,
+// the 8 x 8 bitmap font enlarged.

@@ -1,0 +1,305 @@
+// The teacher's panel on the output: its layout at the screens of classrooms, its
+// controls' sizes and hit test, its text (accents included), what it redraws, and the
+// picture it leaves untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo/demo_state.h"
+#include "keys/input.h"
+#include "screen/display_scaler.h"
+#include "screen/graphics.h"
+#include "screen/palette.h"
+#include "screen/panel.h"
+#include "tests/test_support.h"
+#include "tools/display_image.h"
+
+namespace {
+
+struct Size {
+    int w, h;
+    bool keepsPicture;  // the picture keeps the size and place it has without a panel
+};
+const Size kSizes[] = {{1920, 1080, true}, {1366, 768, true}, {1280, 1024, false}, {1920, 1200, true}, {3840, 2160, true}};
+
+std::string Name(const Size& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string Show(const ScreenRect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
+
+bool IsButton(PanelRole role) { return role != kRoleTitle && role != kRoleCriticalText; }
+
+// A panel as the program shows it at the start: run the program headless.
+void StartPanel() {
+    SetPanelEnabled(true);
+    SetPanelHidden(false);
+    RunScript("");
+}
+
+struct PanelFixture : testing::Test {
+    void SetUp() override { StartPanel(); }
+    void TearDown() override {
+        SetPanelEnabled(true);
+        SetPanelHidden(false);
+        SelectPalette(kClassicPalette);
+    }
+};
+
+using Panel = PanelFixture;
+
+TEST_F(Panel, LayoutAtClassroomScreens) {
+    for (const Size& s : kSizes) {
+        PanelLayout p;
+        DisplayLayout d;
+        LayOutOutput(s.w, s.h, &p, &d);
+        const std::string size = Name(s);
+        ASSERT_TRUE(p.shown) << size;
+        const ScreenRect picture{d.x, d.y, d.w, d.h};
+        int x, y, w, h;
+        DisplayRect(s.w, s.h, &x, &y, &w, &h);
+        if (s.keepsPicture) {
+            EXPECT_EQ(Show(picture), Show({x, y, w, h})) << size << ": the picture moved";
+        } else {
+            EXPECT_LT(d.w, w) << size << ": the picture gives the columns room";
+            EXPECT_GE(d.w * 2, w) << size;
+        }
+        int counts[kRoleHandle + 1] = {};
+        const double unit = s.h / 1080.0;
+        for (size_t i = 0; i < p.items.size(); ++i) {
+            const PanelItem& it = p.items[i];
+            ++counts[it.role];
+            const std::string what = size + " item " + std::to_string(i) + " " + Show(it.r);
+            EXPECT_TRUE(it.r.x >= 0 && it.r.y >= 0 && it.r.x + it.r.w <= s.w && it.r.y + it.r.h <= s.h)
+                << what << ": off the output";
+            EXPECT_FALSE(Overlap(it.r, picture)) << what << ": covers the picture " << Show(picture);
+            for (size_t j = i + 1; j < p.items.size(); ++j)
+                EXPECT_FALSE(Overlap(it.r, p.items[j].r)) << what << " and item " << j << " " << Show(p.items[j].r);
+            if (IsButton(it.role)) {
+                EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
+            }
+        }
+        EXPECT_EQ(counts[kRoleMedium], 14) << size;
+        EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
+        EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
+        EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
+        // Every word of a label fits within its control's borders.
+        for (const PanelItem& it : p.items) {
+            std::string label = it.role == kRoleMedium ? "alcol etilico" : it.text ? it.text : "";
+            for (size_t a = 0; a < label.size();) {
+                const size_t b = std::min(label.find(' ', a), label.size());
+                const std::string word = label.substr(a, b - a);
+                EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
+                    << size << ": \"" << word << "\" wider than " << Show(it.r);
+                a = b + 1;
+            }
+        }
+    }
+}
+
+// The ink of a text drawn at a layout's scale, as rows and columns of the output.
+struct Ink {
+    int top = 1 << 30, bottom = -(1 << 30), left = 1 << 30, right = -(1 << 30);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+};
+
+Ink Draw(const char* text, double scale) {
+    Ink ink;
+    ink.w = 60 + PanelTextWidth(text, scale) * 2;
+    ink.h = static_cast<int>(80 * scale) + 20;
+    ink.pixels.assign(static_cast<size_t>(ink.w) * ink.h, 0);
+    const int baseline = static_cast<int>(40 * scale) + 10;
+    DrawPanelText(ink.pixels.data(), ink.w, {0, 0, ink.w, ink.h}, 20, baseline, text, scale, 0xFFFFFF);
+    for (int y = 0; y < ink.h; ++y)
+        for (int x = 0; x < ink.w; ++x)
+            if (ink.pixels[static_cast<size_t>(y) * ink.w + x] >= 0x808080) {
+                ink.top = std::min(ink.top, y - baseline);
+                ink.bottom = std::max(ink.bottom, y - baseline);
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+TEST_F(Panel, TextTallAndGrowingWithTheScreen) {
+    int last = 0;
+    for (const Size& s : {Size{1366, 768, true}, Size{1920, 1080, true}, Size{1920, 1200, true}, Size{3840, 2160, true}}) {
+        PanelLayout p;
+        LayOutPanel(s.w, s.h, &p);
+        const Ink ink = Draw("Alg", PanelTextScale(p));
+        const int tall = ink.bottom - ink.top + 1;
+        EXPECT_GE(tall, 20.0 * s.h / 1080) << Name(s) << ": capital line to descender, got " << tall << " px";
+        EXPECT_GT(tall, last) << Name(s);
+        last = tall;
+    }
+}
+
+// The accents are the face's own strokes over the letters: ink above the x-height where
+// the plain letters have none, up to the capitals' line, grave and acute mirror
+// images, the i without its dot. Rows from the baseline: x-height 14 units above it,
+// capitals 21, the strokes 2.4 units wide.
+TEST_F(Panel, AccentsOverTheirLetters) {
+    const double scale = 2;  // large, so that rows are plain
+    struct Case {
+        const char *accented, *plain;
+    } cases[] = {{"\xc3\xa0", "a"}, {"\xc3\xa8", "e"}, {"\xc3\xa9", "e"}, {"\xc3\xac", "i"},
+                 {"\xc3\xb2", "o"}, {"\xc3\xb9", "u"}};
+    for (const Case& c : cases) {
+        const Ink a = Draw(c.accented, scale), b = Draw(c.plain, scale);
+        const std::string name = std::string(c.accented) + " over " + c.plain;
+        if (c.plain[0] != 'i') {
+            EXPECT_LT(a.top, b.top - 2 * scale) << name << ": no ink above the letter (" << a.top << ", " << b.top << ")";
+        }
+        EXPECT_GE(a.top, -24 * scale) << name << ": the accent stands higher than the capitals' line";
+        EXPECT_EQ(a.bottom, b.bottom) << name;
+        // Only the top rows differ: inside the x-height the letter is the plain one.
+        const int xHeight = static_cast<int>(40 * scale) + 10 - static_cast<int>(12 * scale);
+        for (int y = xHeight; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x)
+                ASSERT_EQ(a.pixels[static_cast<size_t>(y) * a.w + x], b.pixels[static_cast<size_t>(y) * b.w + x])
+                    << name << ": differs at (" << x << ", " << y << ") below the x-height";
+    }
+    const Ink grave = Draw("\xc3\xa8", scale), acute = Draw("\xc3\xa9", scale);
+    EXPECT_NE(grave.pixels, acute.pixels) << "è and é alike";
+    const Ink i = Draw("i", scale), igrave = Draw("\xc3\xac", scale);
+    EXPECT_NE(i.pixels, igrave.pixels);
+    const Ink degree = Draw("\xc2\xb0", scale);
+    EXPECT_LE(degree.bottom, -12 * scale) << "° sits high, clear of the x-height";
+    EXPECT_GE(degree.top, -22.5 * scale) << "° no higher than the capitals";
+}
+
+TEST_F(Panel, HitTestGivesEachControl) {
+    PanelLayout p;
+    LayOutPanel(1920, 1080, &p);
+    RunScript("medium:acqua:vetro");  // upper acqua (1), lower vetro (5)
+    for (const PanelItem& it : p.items) {
+        PanelHit hit{};
+        const double x = it.r.x + it.r.w / 2.0, y = it.r.y + it.r.h / 2.0;
+        const bool on = HitPanel(p, x, y, &hit);
+        const std::string what = "item at " + Show(it.r);
+        if (!IsButton(it.role)) {
+            EXPECT_FALSE(on) << what << ": a text is no control";
+            continue;
+        }
+        ASSERT_TRUE(on) << what;
+        EXPECT_EQ(p.items[static_cast<size_t>(hit.item)].r.x, it.r.x) << what;
+        switch (it.role) {
+            case kRoleMedium: {
+                const bool upper = it.argument < kPanelMediaBase;
+                const int m = it.argument % kPanelMediaBase;
+                EXPECT_EQ(hit.control, kPanelMedia) << what;
+                EXPECT_EQ(hit.argument, upper ? m * kPanelMediaBase + 5 : 1 * kPanelMediaBase + m)
+                    << what << ": the other medium is the one named";
+                break;
+            }
+            case kRoleBoardKey: EXPECT_EQ(hit.control, kPanelBoardKey) << what; EXPECT_EQ(hit.argument, it.argument); break;
+            case kRoleCritical: EXPECT_EQ(hit.control, kPanelCritical) << what; break;
+            case kRolePalette: EXPECT_EQ(hit.control, kPanelPalette) << what; EXPECT_EQ(hit.argument, it.argument); break;
+            case kRoleRestart: EXPECT_EQ(hit.control, kPanelRestart) << what; break;
+            case kRoleHide: EXPECT_EQ(hit.action, kActionHide) << what; break;
+            default: ADD_FAILURE() << what << ": unexpected role " << it.role;
+        }
+    }
+    PanelHit hit{};
+    EXPECT_FALSE(HitPanel(p, 960, 540, &hit)) << "the picture is no control";
+    // With no media named, a medium goes with aria.
+    RunScript("up");
+    for (const PanelItem& it : p.items) {
+        if (it.role != kRoleMedium || it.argument != kPanelMediaBase + 5) continue;
+        ASSERT_TRUE(HitPanel(p, it.r.x + 1, it.r.y + 1, &hit));
+        EXPECT_EQ(hit.argument, 0 * kPanelMediaBase + 5);
+    }
+}
+
+TEST_F(Panel, HiddenLeavesAHandleAndNoPanelNothing) {
+    for (const Size& s : kSizes) {
+        int x, y, w, h;
+        DisplayRect(s.w, s.h, &x, &y, &w, &h);
+        PanelLayout p;
+        DisplayLayout d;
+        SetPanelHidden(true);
+        LayOutOutput(s.w, s.h, &p, &d);
+        ASSERT_EQ(p.items.size(), 1u) << Name(s);
+        EXPECT_EQ(p.items[0].role, kRoleHandle);
+        EXPECT_FALSE(Overlap(p.items[0].r, {d.x, d.y, d.w, d.h})) << Name(s) << ": the handle covers the picture";
+        EXPECT_GE(std::min(p.items[0].r.w, p.items[0].r.h), 48.0 * s.h / 1080) << Name(s);
+        if (s.keepsPicture) {
+            EXPECT_EQ(Show({d.x, d.y, d.w, d.h}), Show({x, y, w, h})) << Name(s);
+        }
+        PanelHit hit{};
+        ASSERT_TRUE(HitPanel(p, p.items[0].r.x + 1, p.items[0].r.y + 1, &hit)) << Name(s);
+        EXPECT_EQ(hit.action, kActionShow);
+        SetPanelHidden(false);
+        SetPanelEnabled(false);
+        LayOutOutput(s.w, s.h, &p, &d);
+        EXPECT_TRUE(p.items.empty()) << Name(s);
+        EXPECT_EQ(Show({d.x, d.y, d.w, d.h}), Show({x, y, w, h})) << Name(s) << ": --no-panel moves the picture";
+        SetPanelEnabled(true);
+    }
+}
+
+// Without a panel the output is the scaler's alone; with it, the picture's pixels are
+// the same ones where it keeps its place.
+TEST_F(Panel, PictureUntouched) {
+    RunScript("left*30 N P medium:vetro:aria");
+    for (const Size& s : kSizes) {
+        if (!s.keepsPicture || s.w > 2000) continue;
+        DisplayLayout d;
+        LayOutDisplay(s.w, s.h, &d);
+        std::vector<uint32_t> plain(static_cast<size_t>(s.w) * s.h), alone, panel;
+        DrawDisplay(d, WholeScreen(), plain.data(), s.w, nullptr);
+        SetPanelEnabled(false);
+        RenderDisplayImage(s.w, s.h, &alone);
+        SetPanelEnabled(true);
+        RenderDisplayImage(s.w, s.h, &panel);
+        EXPECT_TRUE(alone == plain) << Name(s) << ": --no-panel is not the picture alone";
+        int differ = 0, outside = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const size_t i = static_cast<size_t>(y) * s.w + x;
+                if (panel[i] == plain[i]) continue;
+                ++differ;
+                outside += x < d.x || x >= d.x + d.w || y < d.y || y >= d.y + d.h;
+            }
+        EXPECT_GT(differ, 0) << Name(s) << ": no panel drawn";
+        EXPECT_EQ(outside, differ) << Name(s) << ": the panel drew on the picture";
+    }
+}
+
+TEST_F(Panel, RedrawsOnlyWhatChanged) {
+    PanelLayout p;
+    LayOutPanel(1920, 1080, &p);
+    std::vector<uint32_t> out(1920u * 1080u);
+    ScreenRect drawn[64];
+    const int all = DrawPanel(&p, true, out.data(), 1920, drawn, 64);
+    EXPECT_EQ(all, static_cast<int>(p.items.size()));
+    EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 0) << "nothing changed";
+    EXPECT_FALSE(PanelStale(p));
+    // A choice of media lights two buttons, one in each column: those two are redrawn,
+    // and the critical angle's text.
+    RunScript("medium:vetro:aria");
+    EXPECT_TRUE(PanelStale(p));
+    const int n = DrawPanel(&p, false, out.data(), 1920, drawn, 64);
+    EXPECT_EQ(n, 3);
+    const std::vector<uint32_t> incremental = out;
+    std::vector<uint32_t> whole(out.size());
+    DrawPanel(&p, true, whole.data(), 1920, nullptr, 0);
+    for (const PanelItem& it : p.items)
+        for (int y = it.r.y; y < it.r.y + it.r.h; ++y)
+            for (int x = it.r.x; x < it.r.x + it.r.w; ++x)
+                ASSERT_EQ(incremental[static_cast<size_t>(y) * 1920 + x], whole[static_cast<size_t>(y) * 1920 + x])
+                    << "(" << x << ", " << y << "): the redrawn panel is not the panel drawn whole";
+    RunScript("medium:vetro:aria palette:paper");
+    EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), static_cast<int>(p.items.size()) > 64 ? 64 : static_cast<int>(p.items.size()))
+        << "a palette is every item's shades";
+}
+
+}  // namespace
