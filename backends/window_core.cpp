@@ -120,7 +120,7 @@ bool Present() {
     uint32_t* pixels = nullptr;
     int pitch = 0, w = 0, h = 0;
     if (!DriverFrame(&pixels, &pitch, &w, &h)) return false;
-    if (w != W.layout.outW || h != W.layout.outH || W.relayOut) {
+    if (w != W.layout.outW || h != W.layout.outH || W.relayOut || !PanelLayoutCurrent(W.panel)) {
         LayOutOutput(w, h, &W.panel, &W.layout);
         W.relayOut = false;
         W.needWhole = true;

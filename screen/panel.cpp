@@ -288,6 +288,11 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     l->items.clear();
     l->shown = false;
     l->unit = l->outH / 1080.0;
+    l->media.clear();
+    for (int i = 0; i < std::min(std::max(View.mediaCount, 0), kPanelMaxMedia); ++i)
+        l->media.push_back(View.media[i] ? View.media[i] : "");
+    l->enabled = Enabled;
+    l->hidden = Hidden;
     l->picture = {0, 0, l->outW, l->outH};
     const double u = l->unit;
     int px, py, pw, ph;
@@ -329,12 +334,17 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     const int m = Px(kMargin, u), e = Px(kEdge, u);
     const int w = std::min(column - 2 * e, Px(kMaxControl, u));
     const int row = Px(kRow, u), gap = Px(kGap, u), section = Px(kSection, u);
-    const int title = Px(kLineUnits * kFaceUnits + kGap, u);
+    const int line = Px(kLineUnits * kFaceUnits, u);
+    // A title too wide for one line takes two, as a medium's name does.
+    const auto title = [&](const char* text) {
+        return line + Px(kGap, u) + (PanelTextWidth(text, kFaceUnits * u) > w - 2 * m ? line : 0);
+    };
     const int half = (w - gap) / 2;
     for (int c = 0; c < 2; ++c) {
         const int x = (c == 0 ? leftX : rightX) + (column - w) / 2;
         int y = Px(kTop, u);
-        Add(l, x, &y, w, title, kRoleTitle, 0, c == 0 ? "Mezzo sopra" : "Mezzo sotto");
+        const char* heading = c == 0 ? "Mezzo sopra" : "Mezzo sotto";
+        Add(l, x, &y, w, title(heading), kRoleTitle, 0, heading);
         // A name too wide for one line takes two.
         for (int i = 0; i < View.mediaCount && i < kPanelMaxMedia; ++i) {
             const bool wide = PanelTextWidth(View.media[i], kFaceUnits * u) > w - 2 * m;
@@ -352,7 +362,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
                 y += gap;
             }
             y += section;
-            Add(l, x, &y, w, title, kRoleTitle, 0, "Colori");
+            Add(l, x, &y, w, title("Colori"), kRoleTitle, 0, "Colori");
             for (int p = 0; p < kPaletteCount; ++p) {
                 Add(l, x, &y, w, row, kRolePalette, p, ItalianPaletteNames[p]);
                 y += gap;
@@ -368,6 +378,15 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
         }
     }
     l->drawn.assign(l->items.size(), "");
+}
+
+bool PanelLayoutCurrent(const PanelLayout& l) {
+    if (l.enabled != Enabled || l.hidden != Hidden) return false;
+    const int count = std::min(std::max(View.mediaCount, 0), kPanelMaxMedia);
+    if (static_cast<int>(l.media.size()) != count) return false;
+    for (int i = 0; i < count; ++i)
+        if (l.media[i] != (View.media[i] ? View.media[i] : "")) return false;
+    return true;
 }
 
 void LayOutOutput(int outW, int outH, PanelLayout* panel, DisplayLayout* display) {

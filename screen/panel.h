@@ -82,6 +82,8 @@ struct PanelLayout {
     ScreenRect picture{0, 0, 0, 0};  // the area the picture is centred in
     std::vector<PanelItem> items;
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before
+    std::vector<std::string> media;  // the media's names it has buttons for
+    bool enabled = true, hidden = false;  // the panel as it was laid out
 };
 
 void LayOutPanel(int outW, int outH, PanelLayout* layout);
@@ -91,6 +93,11 @@ void LayOutPanel(int outW, int outH, PanelLayout* layout);
 
 void LayOutOutput(int outW, int outH, PanelLayout* panel, struct DisplayLayout* display);
 // LayOutPanel, then the picture laid out in its area (LayOutDisplayIn).
+
+bool PanelLayoutCurrent(const PanelLayout& layout);
+// Whether the layout still holds for what the panel shows: the same media (a window may
+// be laid out before the program first sets them), enabled and hidden as it was laid
+// out. False: lay it out again.
 
 int DrawPanel(PanelLayout* layout, bool whole, uint32_t* out, int pitchPixels, ScreenRect* drawn, int maxDrawn);
 // Draws into out (0x00RRGGBB, rows pitchPixels apart) the items whose look differs from

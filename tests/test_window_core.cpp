@@ -4,6 +4,7 @@
 #include "backends/device.h"
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
+#include "screen/panel.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ TEST(WindowCore, MovesNoOneReadMergeIntoTheLastBeforeAPressReleaseKeyOrWheel) {
          [] { Move(110); WindowPointer(kInputMove, 241, 100.5, true, true); }, "M110 M120 "},
         {"a flood of moves", [] { Press(); for (int i = 0; i < 200000; ++i) Move(i % 600); Release(); }, "P M199 R "},
     };
+    SetPanelEnabled(false);  // the whole window is the picture: every point is the picture's
     ASSERT_TRUE(DeviceOpen());
     ReadAll();  // the window is shown and laid out: the pointer has a picture to point at
     for (const Row& row : rows) {
@@ -97,9 +99,11 @@ TEST(WindowCore, MovesNoOneReadMergeIntoTheLastBeforeAPressReleaseKeyOrWheel) {
         EXPECT_EQ(ReadAll(), row.expected) << row.name;
     }
     DeviceClose();
+    SetPanelEnabled(true);
 }
 
 TEST(WindowCore, AMoveAlreadyReadIsNotTakenBack) {
+    SetPanelEnabled(false);
     ASSERT_TRUE(DeviceOpen());
     ReadAll();
     Reports = [] { Press(); Move(110); };
@@ -110,4 +114,5 @@ TEST(WindowCore, AMoveAlreadyReadIsNotTakenBack) {
     Reports = [] { Move(120); Release(); };
     EXPECT_EQ(ReadAll(), "M120 R ");
     DeviceClose();
+    SetPanelEnabled(true);
 }

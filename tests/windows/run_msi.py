@@ -123,7 +123,7 @@ def start_menu_scenario(x, args, report, work_dir, link):
                  f"{e2e.SCREEN_W}x{e2e.SCREEN_H}+0+0", e2e.show_rect(rect))
     e2e.wait_for_picture(x)
     shot, _ = e2e.keys_then_shot(x, args, ["Left"] * 30 + ["p"], 20, "50-start-menu")
-    e2e.check_picture(report, "from the Start menu, 30 x Left and P", shot, args, work_dir, ["left*30", "P"])
+    e2e.check_picture(report, "from the Start menu, 30 x Left and P", shot, args, work_dir, ["left*30", "P"], panel="on")
     x.keys(["Escape"], 20)
     deadline = time.monotonic() + 10
     while pid is not None and os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
