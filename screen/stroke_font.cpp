@@ -331,11 +331,11 @@ void MarkPoints(AccentMark mark, std::vector<Point>* out) {
 // pixels centred over the letter, its points placed proportionally in it; above the
 // letter the box's bottom row keeps kDotClearRows clear rows over the x-height (a
 // lowercase letter) or the capital line, as the dots do, so that the mark is a piece
-// of its own. The diaeresis is two of the face's square dots; the other marks are at
-// least two pixels each way, so that the acute is not the grave.
+// of its own. The diaeresis is two square dots; every mark is at least two pixels each
+// way, so that the acute is not the grave and the diaeresis shows at size 4.
 void AppendMark(AccentMark mark, bool lowercase, int inkLeft, int inkRight, const SizeMetrics& m,
                 std::vector<Stroke>* out) {
-    const int dot = mark == kDiaeresis ? m.dot : std::max(m.dot, 2);
+    const int dot = std::max(m.dot, 2);
     const int width = mark == kCircumflex || mark == kTilde ? 2 * dot + 1 : mark == kDiaeresis ? 3 * dot : dot + 1;
     const int height = mark == kCedilla ? m.descender : lowercase && mark != kDiaeresis ? dot + 1 : dot;
     const int left = (inkLeft + inkRight + 1 - width) / 2;

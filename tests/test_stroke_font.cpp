@@ -545,3 +545,49 @@ TEST(StrokeFontLetters, LowercaseLettersStandTall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every accented letter at the captions' sizes: its base and its mark apart, two clear
+// rows between them (the cedilla joined below), and every mark on a letter telling it
+// apart from its base and from the other marks on that base.
+TEST(StrokeFontLetters, AccentedLettersAreTheirBaseAndAMarkHeldClear) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    for (int size : {4, 5}) {
+        std::vector<std::pair<unsigned char, Pixels>> letters;
+        for (int code = 0xC0; code <= 0xFF; ++code) {
+            const AccentedLetter a = Accented(static_cast<unsigned char>(code));
+            if (!a.base) continue;
+            const std::string s(1, static_cast<char>(code));
+            const std::string name = Shown(s) + " at size " + std::to_string(size);
+            const Pixels ink = GlyphInk(static_cast<char>(code), size);
+            ASSERT_EQ(Pieces(ink), ExpectedPieces(s)) << name;
+            // The mark is the ink the base letter lacks (for i, whose dot it replaces, the
+            // rows are not compared).
+            const Pixels base = GlyphInk(a.base, size);
+            const std::set<std::pair<int, int>> baseSet(base.begin(), base.end());
+            int letterTop = 1 << 30, markBottom = -(1 << 30), markTop = 1 << 30;
+            for (auto p : ink) {
+                if (baseSet.count(p)) {
+                    letterTop = std::min(letterTop, p.second);
+                } else {
+                    markTop = std::min(markTop, p.second);
+                    markBottom = std::max(markBottom, p.second);
+                }
+            }
+            ASSERT_LE(markTop, markBottom) << name << ": no mark";
+            if (a.mark != kCedilla && a.base != 'i') {
+                EXPECT_GE(letterTop - markBottom - 1, 2) << name << ": the mark is not two rows clear of the letter";
+            }
+            EXPECT_GE(LeastDifference(ink, base), 3) << name << " and its base";
+            for (const auto& other : letters) {
+                if (Accented(other.first).base != a.base) continue;
+                EXPECT_GE(LeastDifference(ink, other.second), 3)
+                    << name << " and " << Shown(std::string(1, static_cast<char>(other.first)));
+            }
+            letters.push_back({static_cast<unsigned char>(code), ink});
+        }
+    }
+}
+
+}  // namespace
