@@ -1,5 +1,6 @@
 #include "demo/language.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,7 @@ constexpr Row kRows[] = {
 
 struct Language {
     const char* code = nullptr;
+    const char* name = nullptr;
     const char* captions[kCaptionCount] = {};
     int raise[kCaptionCount] = {};
     const char* messages[kMessageCount] = {};
@@ -45,6 +47,7 @@ std::vector<Language>& Languages() {
             if (r.kind == kRowLanguage) {
                 list.emplace_back();
                 list.back().code = r.a;
+                list.back().name = r.b;
             } else if (!list.empty() && r.id >= 0) {
                 if (r.kind == kRowCaption && r.id < kCaptionCount) {
                     list.back().captions[r.id] = r.a;
@@ -55,7 +58,7 @@ std::vector<Language>& Languages() {
         }
         // The default first, the others as the build found them.
         for (size_t i = 0; i < list.size(); ++i)
-            if (std::strcmp(list[i].code, kDefaultLanguage) == 0) std::swap(list[0], list[i]);
+            if (std::strcmp(list[i].code, kDefaultLanguage) == 0) std::rotate(list.begin(), list.begin() + i, list.begin() + i + 1);
         for (Language& l : list)
             for (int id = 0; id < kCaptionCount; ++id) {
                 const char* text = l.captions[id] ? l.captions[id] : list[0].captions[id];
@@ -88,6 +91,8 @@ std::string Fill(const char* text, const std::string& a1, const std::string& a2)
 int LanguageCount() { return static_cast<int>(Languages().size()); }
 
 const char* LanguageCode(int language) { return Languages()[static_cast<size_t>(language)].code; }
+
+const char* LanguageName(int language) { return Languages()[static_cast<size_t>(language)].name; }
 
 const char* LanguageCodeList() {
     static std::string list;

@@ -35,6 +35,9 @@ const char* LanguageCode(int language);
 const char* LanguageCodeList();
 // Every code, the default first, as "it, de, en, es, fr".
 
+const char* LanguageName(int language);
+// The language's own name ("Italiano", "English", ...), UTF-8.
+
 int FindLanguage(const char* code);
 // The language with that code (exactly); -1 when none has it.
 

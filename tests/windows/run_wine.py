@@ -267,6 +267,7 @@ def main():
             resize_scenario(x, args, report, work_dir)
             e2e.pointer_scenario(x, args, report, work_dir)
             e2e.palette_scenario(x, args, report, work_dir)
+            e2e.language_scenario(x, args, report, work_dir)
             alt_keys_scenario(x, args, report, work_dir)
             repeat_scenario(x, args, report, work_dir)
             font_places_scenario(x, args, report, work_dir)
