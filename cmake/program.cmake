@@ -68,9 +68,10 @@ foreach(table ${RIFRA_LANGUAGE_FILES})
   string(APPEND RIFRA_LANGUAGE_INCLUDES "#include \"${table}\"\n")
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/languages.inc CONTENT "${RIFRA_LANGUAGE_INCLUDES}" @ONLY)
+# For every target built from RIFRA_CORE_SOURCES (the fuzzers' instrumented copy too).
+include_directories(${CMAKE_CURRENT_BINARY_DIR}/generated)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
-target_include_directories(rifra_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")
 
 # The screen without a device and input from a script: the snapshot tool, the tests,

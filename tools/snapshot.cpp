@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
     "NAME: classic (the default), projector or paper\n"
-    "CODE: the captions' language, it (the default), de, en, es or fr\n"
+    "CODE: the captions' language: %s (the first is the default)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
     "any token may end in *COUNT (1..100000)\n";
@@ -229,7 +229,7 @@ int Run(int argc, char** argv) {
     bool help = false;
     if (!ReadOptions(argc, argv, &options, &error, &help)) {
         if (!help) return Fail(error);
-        std::fputs(kUsage, stdout);
+        std::printf(kUsage, LanguageCodeList());
         return StandardOutputWritten(&error) ? 0 : Fail(error);
     }
     bool ended = false;
