@@ -41,6 +41,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/command_line.cpp
   ${RIFRA_ROOT}/maths/number_text.cpp
   ${RIFRA_ROOT}/demo/labels.cpp
+  ${RIFRA_ROOT}/demo/language.cpp
   ${RIFRA_ROOT}/demo/scene.cpp
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
@@ -52,6 +53,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/fill.cpp
   ${RIFRA_ROOT}/screen/text.cpp
   ${RIFRA_ROOT}/screen/stroke_font.cpp
+  ${RIFRA_ROOT}/screen/accented.cpp
   ${RIFRA_FILE_ACCESS}
   ${RIFRA_ROOT}/screen/bitmap_font.cpp
   ${RIFRA_ROOT}/screen/screen_rgb.cpp
@@ -60,6 +62,17 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/keys/pc_key_press.cpp
   ${RIFRA_ROOT}/keys/sdl_keymap.cpp
   ${RIFRA_ROOT}/keys/win32_keymap.cpp)
+
+# Every language's table (demo/language.h), gathered for demo/language.cpp: a new
+# language is a new file in demo/languages/.
+file(GLOB RIFRA_LANGUAGE_FILES CONFIGURE_DEPENDS ${RIFRA_ROOT}/demo/languages/*.def)
+set(RIFRA_LANGUAGE_INCLUDES "")
+foreach(table ${RIFRA_LANGUAGE_FILES})
+  string(APPEND RIFRA_LANGUAGE_INCLUDES "#include \"${table}\"\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/languages.inc CONTENT "${RIFRA_LANGUAGE_INCLUDES}" @ONLY)
+# For every target built from RIFRA_CORE_SOURCES (the fuzzers' instrumented copy too).
+include_directories(${CMAKE_CURRENT_BINARY_DIR}/generated)
 
 add_library(rifra_core STATIC ${RIFRA_CORE_SOURCES})
 target_compile_definitions(rifra_core PRIVATE RIFRAZIONE_DRIVER_DIR="${RIFRAZIONE_DRIVER_DIR}")

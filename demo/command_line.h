@@ -1,10 +1,13 @@
 // command_line.h: the program's command line, and what it tells the user about it.
 //
-//     rifrazione [--palette=NAME] [--no-panel]   (or --palette NAME; --help or -h for the help)
+//     rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]   (or --palette NAME, --lang CODE;
+//                                                               --help or -h for the help)
 //
 // NAME is any name FindPalette takes (screen/palette.h): classic, projector, paper, or
 // in Italian classici, proiettore, carta, in any letter case. The last --palette counts.
 // --no-panel shows the classic picture alone, without the teacher's panel beside it.
+// CODE is one of the languages (language.h), read before the rest so that the help and
+// the lines about the command line speak it; without one they are English.
 //
 // Usage (the program's entry):
 //     const CommandLine line = ReadCommandLine(argc, argv);
@@ -25,6 +28,7 @@ constexpr int kBadCommandLine = 2;  // the exit code of a command line that is n
 struct CommandLine {
     PaletteId palette = kClassicPalette;  // the palette asked for
     bool panel = true;                    // the teacher's panel beside the picture
+    const char* lang = nullptr;           // the language asked for (argv's), nullptr for none
     int exitCode = -1;                    // -1: run; 0: the help asked for; kBadCommandLine
     MessageKind kind = kMessageHelp;      // what the message is, when exitCode >= 0
     std::string lines;                    // for a terminal: the help, or one "rifrazione: ..." line

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "demo/demo_state.h"
+#include "demo/language.h"
 #include "maths/number_text.h"
 #include "turtle/draw_helpers.h"
 #include "optics/optics_math.h"
@@ -27,20 +28,23 @@ void WriteNumber(ReadoutId id, double v, int c) {
 
 }  // namespace
 
-const Caption Captions[kCaptionCount] = {
-    {100, 10, 5, "ANGOLO DI INCIDENZA"},
-    {300, 12, 4, "gradi           radianti"},  // 5 letters, 11 spaces, 8 letters: round the readouts
-    {100, 330, 5, "ANGOLO DI RIFRAZIONE"},
-    {100, 330, 5, "ANGOLO DI RIFLESSIONE"},
-    {300, 332, 4, "gradi           radianti"},
-    {16, 150, 5, "INDICE DI "},
-    {10, 165, 5, "RIFRAZIONE "},
-    {520, 12, 5, "Sinistra-Destra"},  // beside the readouts the left and right arrows change
-    {20, 200, 5, "Su-Giu"},           // under the index panel that the up and down arrows change
-    {540, 90, 5, "TASTI:"},
-    {540, 120, 5, "N_ormale"},        // the underscore follows the letter that is the key
-    {540, 140, 5, "P_roiezioni"},
-    {540, 160, 5, "U_scita"},
+// The places; the texts are the default language's (demo/languages/it.def) until
+// SelectLanguage chooses another. The units line is 5 letters, 11 spaces, 8 letters in
+// Italian: its words stand round the readouts, and each language spaces its own so.
+Caption Captions[kCaptionCount] = {
+    {100, 10, 5, CaptionText(0, kIncidenceTitle)},
+    {300, 12, 4, CaptionText(0, kIncidenceUnits)},
+    {100, 330, 5, CaptionText(0, kRefractionTitle)},
+    {100, 330, 5, CaptionText(0, kReflectionTitle)},
+    {300, 332, 4, CaptionText(0, kOutgoingUnits)},
+    {16, 150, 5, CaptionText(0, kIndexTitle)},
+    {10, 165, 5, CaptionText(0, kIndexSubtitle)},
+    {520, 12, 5, CaptionText(0, kLeftRightKeys)},  // beside the readouts the left and right arrows change
+    {20, 200, 5, CaptionText(0, kUpDownKeys)},     // under the index panel that the up and down arrows change
+    {540, 90, 5, CaptionText(0, kKeysTitle)},
+    {540, 120, 5, CaptionText(0, kNormalKey)},     // the underscore follows the letter that is the key
+    {540, 140, 5, CaptionText(0, kProjectionsKey)},
+    {540, 160, 5, CaptionText(0, kEndKey)},
 };
 
 const Readout Readouts[kReadoutCount] = {

@@ -6,7 +6,8 @@
 #pragma once
 
 // The fixed texts of the picture, each drawn at (x, y) in the small stroked font at its
-// size (Captions[kLeftRightKeys] is "Sinistra-Destra" at (520, 12), size 5).
+// size (Captions[kLeftRightKeys] is "Sinistra-Destra" at (520, 12), size 5), in the
+// language chosen (language.h), Latin-1.
 enum CaptionId {
     kIncidenceTitle, kIncidenceUnits,                       // top line, IncidentColor
     kRefractionTitle, kReflectionTitle, kOutgoingUnits,     // bottom line, OutgoingColor
@@ -20,7 +21,7 @@ struct Caption {
     const char* text;
 };
 
-extern const Caption Captions[kCaptionCount];
+extern Caption Captions[kCaptionCount];
 
 // The numbers of the picture: at (x, y), size 5, width and decimals as FormatNumber
 // (maths/number_text.h) takes them.

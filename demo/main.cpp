@@ -1,7 +1,7 @@
 // rifrazione: a ray of light refracted, or totally reflected, at the boundary of two
 // media, driven from the keyboard and the pointer.
 //
-//     rifrazione [--palette=NAME] [--no-panel]
+//     rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]
 //
 // The command line is command_line.h's. One it cannot take: its message (on standard
 // error, or on Windows in a message box too) and exit code 2; --help: the help, 0, or
@@ -10,6 +10,7 @@
 
 #include "backends/user_message.h"
 #include "demo/command_line.h"
+#include "demo/language.h"
 #include "demo/program.h"
 #include "demo/standard_streams.h"
 #include "keys/input.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     }
     SetPanelEnabled(line.panel);
     SelectPalette(line.palette);
+    SelectLanguage(line.lang ? line.lang : kDefaultLanguage);
     try {
         StartUp();
         CommandLoop();

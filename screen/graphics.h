@@ -86,8 +86,8 @@ void SetTextStyle(int font, int direction, int size);
 // number draws as the bitmap font at size 1.
 
 void DrawText(int x, int y, const char* s);
-// Draws s (at most 255 characters used) in the drawing colour, aligned left and top at
-// (x, y). The stroked font puts its baseline one font height below y; if it cannot be
+// Draws s (Latin-1, accented.h; at most 255 characters used) in the drawing colour,
+// aligned left and top at (x, y). The stroked font puts its baseline one font height below y; if it cannot be
 // loaded, the text is drawn in the bitmap font at size 1 and the next call retries. A
 // font file that appears, changes or goes is noticed by the next call (within 0.1 s
 // while a font is loaded: StrokeFontReady).
@@ -125,5 +125,5 @@ void MarkWholeScreenChanged();
 // the next ChangedRects is the whole screen, until MarkPresented.
 
 void SetGraphTrace(bool on);
-// When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` and every FloodFill
+// When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` (S in UTF-8) and every FloodFill
 // prints `fill X Y BORDER COLOUR` on standard output, in drawing order.

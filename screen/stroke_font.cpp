@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "screen/accented.h"
 #include "screen/font_file.h"
 #include "screen/graphics.h"
 
@@ -97,7 +98,7 @@ struct FittedGlyph {
 
 struct SizeGlyphs {
     std::vector<Stroke> strokes;
-    FittedGlyph glyphs[kGlyphCount];
+    FittedGlyph glyphs[256];  // by the character's Latin-1 code
 };
 
 SizeGlyphs Sizes[10];
@@ -181,13 +182,21 @@ bool ParseGlyph(Reader& r, Glyph* g, std::vector<Point>& pts) {
     return AtEnd(r) || r.data[r.pos] == '\n' || r.data[r.pos] == '\r';
 }
 
-int Advance(int c) {
-    if (c == ' ') return kSpaceWidth;
-    const Glyph& g = Glyphs[c - kFirstChar];
-    return g.right - g.left;
+bool Printable(unsigned char c) { return c >= kFirstChar && c < kFirstChar + kGlyphCount; }
+
+// The face's glyph that draws c: itself, or the base of an accented letter; -1 for none.
+int GlyphOf(unsigned char c) {
+    if (Printable(c)) return c - kFirstChar;
+    const AccentedLetter a = Accented(c);
+    return a.base ? a.base - kFirstChar : -1;
 }
 
-bool Printable(unsigned char c) { return c >= kFirstChar && c < kFirstChar + kGlyphCount; }
+// An accented letter advances as its base letter.
+int Advance(unsigned char c) {
+    if (c == ' ') return kSpaceWidth;
+    const Glyph& g = Glyphs[GlyphOf(c)];
+    return g.right - g.left;
+}
 
 // The lists keep their room for the next font: tests and the fuzzer load thousands.
 void ForgetStrokes() {
@@ -208,6 +217,7 @@ struct PixelPoint {
 struct StrokeScratch {
     std::vector<PixelPoint> chain;  // one pen-down run of fitted points, repeats merged
     std::vector<char> covered;      // per chain point: drawn by a stroke kept so far
+    std::vector<Point> mark;        // an accent's points in font units
 };
 
 StrokeScratch Scratch;
@@ -293,30 +303,118 @@ void AppendDot(int first, int end, const Glyph& g, bool lowercase, long xNum, lo
     }
 }
 
-// The strokes of glyph c at size k, in pixels from its origin, and its ink's columns.
-void FitGlyph(int k, int c) {
+// The points of the face's glyph for `mark` (its first pen-down run): the circumflex
+// is the head of '^', the acute and the grave its rising and falling arms, the tilde
+// the upper wave of '~', the cedilla the tail of ',' below the baseline. An empty
+// run for a mark the loaded face cannot give.
+void MarkPoints(AccentMark mark, std::vector<Point>* out) {
+    out->clear();
+    const int source = mark == kTilde ? '~' : mark == kCedilla ? ',' : '^';
+    const Glyph& g = Glyphs[source - kFirstChar];
+    int end = g.first;
+    while (end < g.first + g.count && Points[end].x != kPenUp) ++end;
+    const int n = end - g.first;
+    if (n < 2) return;
+    switch (mark) {
+        case kAcute: out->assign(Points.begin() + g.first, Points.begin() + g.first + 2); break;
+        case kGrave: out->assign(Points.begin() + end - 2, Points.begin() + end); break;
+        case kCedilla:
+            for (int p = g.first; p < end; ++p)
+                if (Points[p].y > kBaseLine) out->push_back(Points[p]);
+            break;
+        default: out->assign(Points.begin() + g.first, Points.begin() + end); break;
+    }
+}
+
+// Appends the strokes of an accented letter's mark over (or, the cedilla, under) the
+// base letter whose ink spans columns inkLeft..inkRight. Each mark fills a box of whole
+// pixels centred over the letter, its points placed proportionally in it; above the
+// letter the box's bottom row keeps kDotClearRows clear rows over the x-height (a
+// lowercase letter) or the capital line, as the dots do, so that the mark is a piece
+// of its own. The diaeresis is two square dots; every mark is at least two pixels each
+// way, so that the acute is not the grave and the diaeresis shows at size 4.
+void AppendMark(AccentMark mark, bool lowercase, int inkLeft, int inkRight, const SizeMetrics& m,
+                std::vector<Stroke>* out) {
+    const int dot = std::max(m.dot, 2);
+    const int width = mark == kCircumflex || mark == kTilde ? 2 * dot + 1 : mark == kDiaeresis ? 3 * dot : dot + 1;
+    const int height = mark == kCedilla ? m.descender : lowercase && mark != kDiaeresis ? dot + 1 : dot;
+    const int left = (inkLeft + inkRight + 1 - width) / 2;
+    const int bottom = mark == kCedilla ? m.descender : -(lowercase ? m.xHeight : m.cap) - 1 - kDotClearRows;
+    const int top = bottom - height + 1;
+    if (mark == kDiaeresis) {
+        for (int row = top; row <= bottom; ++row) {
+            const int16_t y = static_cast<int16_t>(row);
+            out->push_back({static_cast<int16_t>(left), y, static_cast<int16_t>(left + dot - 1), y});
+            out->push_back({static_cast<int16_t>(left + 2 * dot), y, static_cast<int16_t>(left + 3 * dot - 1), y});
+        }
+        return;
+    }
+    std::vector<Point>& points = Scratch.mark;
+    MarkPoints(mark, &points);
+    if (points.empty()) return;
+    int minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (const Point& p : points) {
+        minX = std::min<int>(minX, p.x);
+        maxX = std::max<int>(maxX, p.x);
+        minY = std::min<int>(minY, p.y);
+        maxY = std::max<int>(maxY, p.y);
+    }
+    Scratch.chain.clear();
+    for (const Point& p : points) {
+        const PixelPoint q = {
+            static_cast<int16_t>(maxX > minX ? left + RoundDiv(p.x - minX, width - 1, maxX - minX) : left + (width - 1) / 2),
+            static_cast<int16_t>(maxY > minY ? top + RoundDiv(p.y - minY, height - 1, maxY - minY) : bottom)};
+        if (Scratch.chain.empty() || q.x != Scratch.chain.back().x || q.y != Scratch.chain.back().y)
+            Scratch.chain.push_back(q);
+    }
+    AppendRunStrokes(Scratch, static_cast<int>(points.size()), out);
+}
+
+// The columns of the ink of a fitted glyph's strokes into f.
+void MeasureInk(const SizeGlyphs& size, FittedGlyph& f) {
+    f.inkLeft = 0;
+    f.inkRight = -1;
+    for (int i = f.first; i < f.first + f.count; ++i) {
+        const Stroke& st = size.strokes[static_cast<size_t>(i)];
+        const int lo = std::min(st.x0, st.x1), hi = std::max(st.x0, st.x1);
+        if (f.inkRight < f.inkLeft) {
+            f.inkLeft = lo;
+            f.inkRight = hi;
+        } else {
+            f.inkLeft = std::min(f.inkLeft, lo);
+            f.inkRight = std::max(f.inkRight, hi);
+        }
+    }
+}
+
+// The strokes of character `code` at size k, in pixels from its origin, and its ink's
+// columns. An accented letter is its base glyph (i without its dot) and its mark.
+void FitGlyph(int k, unsigned char code) {
     SizeGlyphs& size = Sizes[k];
     if (size.strokes.capacity() == 0) {
-        // Room for every glyph's strokes (fewer than its points, a dot's at most m.dot) at
-        // once, so that drawing a text allocates nothing after its first glyphs.
+        // Room for every glyph's strokes (fewer than its points, a dot's at most m.dot)
+        // and as many again for the accented letters, so that drawing a text seldom
+        // allocates after its first glyphs.
         size_t largest = 0;
         for (const Glyph& g : Glyphs) largest = std::max(largest, static_cast<size_t>(g.count));
-        size.strokes.reserve(Points.size() + kGlyphCount * static_cast<size_t>(kMetrics[k].dot));
+        size.strokes.reserve(2 * (Points.size() + kGlyphCount * static_cast<size_t>(kMetrics[k].dot)));
         Scratch.chain.reserve(largest);
         Scratch.covered.reserve(largest);
     }
     const SizeMetrics& m = kMetrics[k];
     const long xNum = kSizeNum[k], xDen = 3L * kSizeDen[k];
+    const int c = GlyphOf(code);
     const Glyph& g = Glyphs[c];
+    const AccentMark mark = Accented(code).mark;
     const bool lowercase = IsLowercase(c + kFirstChar);
-    FittedGlyph& fitted = size.glyphs[c];
+    FittedGlyph& fitted = size.glyphs[code];
     fitted.first = static_cast<int>(size.strokes.size());
     const int end = g.first + g.count;
     for (int run = g.first; run < end;) {
         int runEnd = run;
         while (runEnd < end && Points[runEnd].x != kPenUp) ++runEnd;
         if (IsDot(run, runEnd)) {
-            AppendDot(run, runEnd, g, lowercase, xNum, xDen, m, &size.strokes);
+            if (mark == kNoMark) AppendDot(run, runEnd, g, lowercase, xNum, xDen, m, &size.strokes);
         } else {
             Scratch.chain.clear();
             for (int p = run; p < runEnd; ++p) {
@@ -330,23 +428,16 @@ void FitGlyph(int k, int c) {
         run = runEnd + 1;
     }
     fitted.count = static_cast<int>(size.strokes.size()) - fitted.first;
-    fitted.inkLeft = 0;
-    fitted.inkRight = -1;
-    for (int i = fitted.first; i < fitted.first + fitted.count; ++i) {
-        const Stroke& st = size.strokes[static_cast<size_t>(i)];
-        const int lo = std::min(st.x0, st.x1), hi = std::max(st.x0, st.x1);
-        if (fitted.inkRight < fitted.inkLeft) {
-            fitted.inkLeft = lo;
-            fitted.inkRight = hi;
-        } else {
-            fitted.inkLeft = std::min(fitted.inkLeft, lo);
-            fitted.inkRight = std::max(fitted.inkRight, hi);
-        }
+    MeasureInk(size, fitted);
+    if (mark != kNoMark && fitted.inkRight >= fitted.inkLeft) {
+        AppendMark(mark, lowercase, fitted.inkLeft, fitted.inkRight, m, &size.strokes);
+        fitted.count = static_cast<int>(size.strokes.size()) - fitted.first;
+        MeasureInk(size, fitted);
     }
     fitted.fitted = true;
 }
 
-const FittedGlyph& Fitted(int k, int c) {
+const FittedGlyph& Fitted(int k, unsigned char c) {
     if (!Sizes[k].glyphs[c].fitted) FitGlyph(k, c);
     return Sizes[k].glyphs[c];
 }
@@ -363,8 +454,8 @@ struct TextWalk {
     long long lastInk = 0; // the rightmost column of that ink
 };
 
-// The origin of glyph c (already fitted) in the walk, and the walk moved past it.
-long long PlaceGlyph(TextWalk& w, int c, const FittedGlyph& f) {
+// The origin of character c (already fitted) in the walk, and the walk moved past it.
+long long PlaceGlyph(TextWalk& w, unsigned char c, const FittedGlyph& f) {
     const long xNum = kSizeNum[w.k], xDen = 3L * kSizeDen[w.k];
     long long origin = w.x + RoundDiv(w.pen, xNum, xDen) + w.shift;
     if (f.inkRight >= f.inkLeft) {
@@ -375,7 +466,7 @@ long long PlaceGlyph(TextWalk& w, int c, const FittedGlyph& f) {
         w.inked = true;
         w.lastInk = origin + f.inkRight;
     }
-    w.pen += Advance(c + kFirstChar);
+    w.pen += Advance(c);
     return origin;
 }
 
@@ -512,7 +603,7 @@ int StrokeTextWidth(const char* s, size_t n, int size) {
     TextWalk w{SizeIndex(size), 0};
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (Printable(c)) PlaceGlyph(w, c - kFirstChar, Fitted(w.k, c - kFirstChar));
+        if (GlyphOf(c) >= 0) PlaceGlyph(w, c, Fitted(w.k, c));
     }
     return static_cast<int>(RoundDiv(w.pen, kSizeNum[w.k], 3L * kSizeDen[w.k]) + w.shift);
 }
@@ -542,9 +633,9 @@ void DrawStrokeText(int x, int y, const char* s, size_t n, int size) {
     const long long baseline = static_cast<long long>(y) + m.ascender + m.descender;
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (!Printable(c)) continue;
-        const FittedGlyph& f = Fitted(w.k, c - kFirstChar);
-        const long long origin = PlaceGlyph(w, c - kFirstChar, f);
+        if (GlyphOf(c) < 0) continue;
+        const FittedGlyph& f = Fitted(w.k, c);
+        const long long origin = PlaceGlyph(w, c, f);
         const Stroke* st = Sizes[w.k].strokes.data() + f.first;
         for (const Stroke* end = st + f.count; st != end; ++st)
             DrawLine(static_cast<int>(Clamp(origin + st->x0)), static_cast<int>(Clamp(baseline + st->y0)),

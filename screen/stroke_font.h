@@ -45,8 +45,9 @@ void UnloadStrokeFont();
 
 void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
 // Draws the first n characters of s in the drawing colour, left and top aligned at
-// (x, y). Precondition: the font is loaded. Characters outside 32..126 draw nothing
-// and advance nothing.
+// (x, y). Precondition: the font is loaded. s is Latin-1: an accented letter
+// (accented.h) is its base glyph with the mark drawn over it from the face's own
+// strokes; other characters outside 32..126 draw nothing and advance nothing.
 
 int StrokeTextWidth(const char* s, size_t n, int size);
 // The advance in pixels of the first n characters at the given size, as DrawStrokeText

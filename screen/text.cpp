@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screen/accented.h"
 #include "screen/bitmap_font.h"
 #include "screen/graphics.h"
 #include "screen/screen_state.h"
@@ -12,17 +13,22 @@ namespace {
 
 constexpr int kMaxTextLength = 255;
 
+// The text in UTF-8, as a terminal shows it.
 void TraceText(int x, int y, const char* s, size_t n) {
     std::printf("text %d %d %d %d %d \"", x, y, TheScreen.textFont, TheScreen.textSize, TheScreen.color);
-    std::fwrite(s, 1, n, stdout);
+    char utf8[2 * kMaxTextLength + 1];
+    std::fwrite(utf8, 1, static_cast<size_t>(Latin1ToUtf8(s, static_cast<int>(n), utf8, sizeof utf8)), stdout);
     std::printf("\"\n");
 }
 
-// Bitmap glyphs at an integer scale: each set bit becomes a scale x scale block.
+// Bitmap glyphs at an integer scale: each set bit becomes a scale x scale block. An
+// accented letter is drawn as its base letter.
 void DrawBitmapText(int x, int y, const char* s, size_t n, int scale) {
     ++TheScreen.writes;
     for (size_t k = 0; k < n; ++k) {
-        const uint8_t* rows = BitmapGlyph(static_cast<unsigned char>(s[k]));
+        const unsigned char c = static_cast<unsigned char>(s[k]);
+        const char base = Accented(c).base;
+        const uint8_t* rows = BitmapGlyph(base ? static_cast<unsigned char>(base) : c);
         const long long gx = x + static_cast<long long>(k) * 8 * scale;
         if (gx >= ScreenWidth) break;
         for (int r = 0; r < 8; ++r) {

@@ -54,8 +54,8 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
          "Opzione sconosciuta: \u201c--frobnicate\u201d."},
         {{"--palette=paper", "-x"}, 2, kClassicPalette, "rifrazione: unknown option '-x'\n",
          "Opzione sconosciuta: \u201c-x\u201d."},
-        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--no-panel]\n", "Rifrazione: la legge di Snell"},
-        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--no-panel]\n",
+        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n", "Rifrazione: la legge di Snell"},
+        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n",
          "Rifrazione: la legge di Snell"},
     };
     for (const Case& c : cases) {

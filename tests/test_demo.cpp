@@ -1,9 +1,11 @@
 // The demonstration driven by key scripts: state, captions, rays, overdraws, goldens.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "demo/language.h"
 #include "demo/scene.h"
 #include "turtle/draw_helpers.h"
 #include "screen/graphics.h"
@@ -413,6 +416,8 @@ TEST(Demo, RandomPathsToOneStateGiveOnePicture) {
 
 // ---- Golden pictures. RIFRA_UPDATE_GOLDEN=1 rewrites them on purpose.
 
+// The default language's pictures are tests/golden/NAME.png, every other language's
+// tests/golden/CODE/NAME.png: the start, and the states that show each caption.
 TEST(Demo, GoldenPictures) {
     struct Case { const char* file; const char* keys; } cases[] = {
         {"01-start.png", ""},
@@ -421,39 +426,50 @@ TEST(Demo, GoldenPictures) {
         {"04-index3.05-incidence-89.png", "up*49 right*89"},
     };
     const bool update = std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr;
-    for (const Case& c : cases) {
-        RunScript(c.keys);
-        const std::string path = SourcePath(std::string("tests/golden/") + c.file);
-        std::string error;
-        if (update) {
-            ASSERT_TRUE(WriteIndexedPng(path, ScreenPixels(), ScreenWidth, ScreenHeight, Palettes[kClassicPalette], ColorCount, &error))
-                << error;
-            continue;
-        }
-        std::vector<uint8_t> golden;
-        int w = 0, h = 0;
-        ASSERT_TRUE(ReadIndexedPng(path, &golden, &w, &h, &error)) << error;
-        ASSERT_EQ(w, ScreenWidth) << c.file;
-        ASSERT_EQ(h, ScreenHeight) << c.file;
-        const std::vector<uint8_t> now = ScreenCopy();
-        int diff = 0, firstX = -1, firstY = -1;
-        for (size_t i = 0; i < now.size(); ++i)
-            if (now[i] != golden[i]) {
-                if (diff++ == 0) {
-                    firstX = static_cast<int>(i % ScreenWidth);
-                    firstY = static_cast<int>(i / ScreenWidth);
-                }
+    for (int language = 0; language < LanguageCount(); ++language) {
+        const std::string code = LanguageCode(language);
+        ASSERT_TRUE(SelectLanguage(code.c_str()));
+        const std::string folder = language == 0 ? "tests/golden/" : "tests/golden/" + code + "/";
+        for (const Case& c : cases) {
+            RunScript(c.keys);
+            const std::string path = SourcePath(folder + c.file);
+            const std::string name = folder.substr(6) + c.file;
+            std::string error;
+            if (update) {
+                ASSERT_TRUE(std::filesystem::create_directories(SourcePath(folder)) || std::filesystem::is_directory(SourcePath(folder)));
+                ASSERT_TRUE(WriteIndexedPng(path, ScreenPixels(), ScreenWidth, ScreenHeight, Palettes[kClassicPalette], ColorCount, &error))
+                    << error;
+                continue;
             }
-        EXPECT_EQ(diff, 0) << c.file << " (keys \"" << c.keys << "\"): " << diff << " pixels differ, first at "
-                           << firstX << "," << firstY << " (golden " << (diff ? golden[firstY * ScreenWidth + firstX] : 0)
-                           << ", got " << (diff ? now[firstY * ScreenWidth + firstX] : 0) << ")";
+            std::vector<uint8_t> golden;
+            int w = 0, h = 0;
+            ASSERT_TRUE(ReadIndexedPng(path, &golden, &w, &h, &error)) << name << ": " << error;
+            ASSERT_EQ(w, ScreenWidth) << name;
+            ASSERT_EQ(h, ScreenHeight) << name;
+            const std::vector<uint8_t> now = ScreenCopy();
+            int diff = 0, firstX = -1, firstY = -1;
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i] != golden[i]) {
+                    if (diff++ == 0) {
+                        firstX = static_cast<int>(i % ScreenWidth);
+                        firstY = static_cast<int>(i / ScreenWidth);
+                    }
+                }
+            EXPECT_EQ(diff, 0) << name << " (keys \"" << c.keys << "\"): " << diff << " pixels differ, first at "
+                               << firstX << "," << firstY << " (golden " << (diff ? golden[firstY * ScreenWidth + firstX] : 0)
+                               << ", got " << (diff ? now[firstY * ScreenWidth + firstX] : 0) << ")";
+        }
     }
+    SelectLanguage(kDefaultLanguage);
 }
 
 // The captions enlarged, for reading their pixels: every caption at its size and in
 // its colour, a strip each, 4 x 4 pixels per screen pixel (docs/caption-specimen.png,
-// rewritten with the goldens).
-TEST(Demo, CaptionSpecimen) {
+// and docs/caption-specimen-CODE.png for each language but the default; rewritten
+// with the goldens).
+void CheckSpecimen(int language) {
+    const std::string code = LanguageCode(language);
+    ASSERT_TRUE(SelectLanguage(code.c_str()));
     struct Line { int size, color; std::string s; } lines[] = {
         {Captions[kIncidenceTitle].size, kYellow, Captions[kIncidenceTitle].text},
         {5, kYellow, "  89"}, {5, kYellow, " 1.553"},
@@ -471,6 +487,7 @@ TEST(Demo, CaptionSpecimen) {
         {Captions[kProjectionsKey].size, kLightRed, Captions[kProjectionsKey].text},
         {Captions[kEndKey].size, kRed, Captions[kEndKey].text},
     };
+    SelectLanguage(kDefaultLanguage);
     constexpr int kStripWidth = 200, kStripHeight = 22, kScale = 4;
     const int count = static_cast<int>(sizeof lines / sizeof lines[0]);
     const int width = kStripWidth * kScale, height = count * kStripHeight * kScale;
@@ -484,7 +501,8 @@ TEST(Demo, CaptionSpecimen) {
                 specimen[static_cast<size_t>(i * kStripHeight * kScale + y) * width + x] =
                     static_cast<uint8_t>(GetPixel(x / kScale, y / kScale));
     }
-    const std::string path = SourcePath("docs/caption-specimen.png");
+    const std::string name = language == 0 ? "docs/caption-specimen.png" : "docs/caption-specimen-" + code + ".png";
+    const std::string path = SourcePath(name);
     std::string error;
     if (std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr) {
         ASSERT_TRUE(WriteIndexedPng(path, specimen.data(), width, height, Palettes[kClassicPalette], ColorCount, &error)) << error;
@@ -492,11 +510,15 @@ TEST(Demo, CaptionSpecimen) {
     }
     std::vector<uint8_t> stored;
     int w = 0, h = 0;
-    ASSERT_TRUE(ReadIndexedPng(path, &stored, &w, &h, &error)) << error;
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
+    ASSERT_TRUE(ReadIndexedPng(path, &stored, &w, &h, &error)) << name << ": " << error;
+    ASSERT_EQ(w, width) << name;
+    ASSERT_EQ(h, height) << name;
     const Comparison c = Compare(specimen, stored, width);
-    EXPECT_EQ(c.differ, 0) << "docs/caption-specimen.png: first difference at " << c.x << "," << c.y;
+    EXPECT_EQ(c.differ, 0) << name << ": first difference at " << c.x << "," << c.y;
+}
+
+TEST(Demo, CaptionSpecimen) {
+    for (int language = 0; language < LanguageCount(); ++language) CheckSpecimen(language);
 }
 
 }  // namespace

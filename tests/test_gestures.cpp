@@ -9,6 +9,7 @@
 #include "demo/demo_state.h"
 #include "demo/gestures.h"
 #include "demo/labels.h"
+#include "demo/language.h"
 #include "demo/program.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
@@ -151,7 +152,7 @@ TEST(Gestures, SlidingOffAButtonLetsGoOfIt) {
     EXPECT_EQ(Demo.Incidence, 1) << "one left arrow, at the press";
 }
 
-TEST(Gestures, ButtonsCoverTheirTextAndNothingElse) {
+void ButtonsCoverTheirText(const std::string& lang) {
     RunScript("N P");  // every caption drawn, the toggles lit
     struct Entry {
         CaptionId caption;
@@ -176,28 +177,39 @@ TEST(Gestures, ButtonsCoverTheirTextAndNothingElse) {
                     const ScreenRect r = ButtonArea(b);
                     covered |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
                 }
-                EXPECT_TRUE(covered) << c.text << ": pixel (" << x << ", " << y << ") in no button";
+                EXPECT_TRUE(covered) << lang << " " << c.text << ": pixel (" << x << ", " << y << ") in no button";
             }
         }
-        EXPECT_GT(lit, 20) << c.text;
+        EXPECT_GT(lit, 20) << lang << " " << c.text;
     }
     for (int a = 0; a < kButtonCount; ++a) {
         const ScreenRect r = ButtonArea(static_cast<ButtonId>(a));
-        EXPECT_GE(r.w, 24) << "button " << a;
-        EXPECT_GE(r.h, 16) << "button " << a;
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= ScreenWidth && r.y + r.h <= ScreenHeight) << "button " << a;
+        EXPECT_GE(r.w, 24) << lang << " button " << a;
+        EXPECT_GE(r.h, 16) << lang << " button " << a;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= ScreenWidth && r.y + r.h <= ScreenHeight) << lang << " button " << a;
         for (int b = a + 1; b < kButtonCount; ++b) {
             const ScreenRect s = ButtonArea(static_cast<ButtonId>(b));
             const bool apart = r.x + r.w <= s.x || s.x + s.w <= r.x || r.y + r.h <= s.y || s.y + s.h <= r.y;
-            EXPECT_TRUE(apart) << "buttons " << a << " and " << b << " overlap";
+            EXPECT_TRUE(apart) << lang << " buttons " << a << " and " << b << " overlap";
         }
     }
     // The halves part in the hyphen: the left half holds "Sinistra", the right "Destra".
     const ScreenRect left = ButtonArea(kButtonLeft), right = ButtonArea(kButtonRight);
-    EXPECT_EQ(left.x + left.w, right.x);
+    EXPECT_EQ(left.x + left.w, right.x) << lang;
+    const std::string entry = Captions[kLeftRightKeys].text, before = entry.substr(0, entry.find('-'));
+    ASSERT_NE(entry.find('-'), std::string::npos) << lang << " " << entry;
     SetTextStyle(kFontSmall, kHorizDir, Captions[kLeftRightKeys].size);
-    EXPECT_GE(left.x + left.w, Captions[kLeftRightKeys].x + TextBox(0, 0, "Sinistra").w);
-    EXPECT_LE(left.x + left.w, Captions[kLeftRightKeys].x + TextBox(0, 0, "Sinistra-").w);
+    EXPECT_GE(left.x + left.w, Captions[kLeftRightKeys].x + TextBox(0, 0, before.c_str()).w) << lang;
+    EXPECT_LE(left.x + left.w, Captions[kLeftRightKeys].x + TextBox(0, 0, (before + "-").c_str()).w) << lang;
+}
+
+// In every language: the legend's words change, the buttons follow them.
+TEST(Gestures, ButtonsCoverTheirTextAndNothingElse) {
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        ButtonsCoverTheirText(LanguageCode(language));
+    }
+    SelectLanguage(kDefaultLanguage);
 }
 
 TEST(Gestures, PointedIncidence) {

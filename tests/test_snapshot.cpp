@@ -153,6 +153,10 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "--palette", "sepia"}, "classic, projector, paper"},
         {{"--out", png, "--palette", "Papers"}, "--palette"},
         {{"--out", png, "--palette"}, "--palette"},
+        {{"--out", png, "--lang", "xx"}, "it, de, en, es, fr"},
+        {{"--out", png, "--lang=IT"}, "'IT'"},
+        {{"--out", png, "--lang="}, "unknown language ''"},
+        {{"--out", png, "--lang"}, "unknown language"},
         {{"--out", png, "tap:640,10"}, "tap:640,10"},
         {{"--out", png, "hold:10,350"}, "hold:10,350"},
         {{"--out", png, "tap:-1,10"}, "tap:-1,10"},
@@ -197,6 +201,25 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         EXPECT_FALSE(Exists(png)) << row;
     }
     EXPECT_EQ(EntriesIn(dir), 0);
+}
+
+TEST(SnapshotTool, TheLanguageChosenIsTheCaptionsAndTheTraceShowsItInUtf8) {
+    const std::string dir = TempDir();
+    struct Case { std::vector<std::string> lang; const char* line; } cases[] = {
+        {{}, "text 100 10 2 5 14 \"ANGOLO DI INCIDENZA\"\n"},
+        {{"--lang", "it"}, "text 100 10 2 5 14 \"ANGOLO DI INCIDENZA\"\n"},
+        {{"--lang", "es"}, "text 100 10 2 5 14 \"\xC3\x81NGULO DE INCIDENCIA\"\n"},
+        {{"--lang=es"}, "text 100 10 2 5 14 \"\xC3\x81NGULO DE INCIDENCIA\"\n"},
+        {{"--lang=de"}, "text 100 10 2 5 14 \"EINFALLSWINKEL\"\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--trace", "--out", dir + "/l.png"};
+        args.insert(args.end(), c.lang.begin(), c.lang.end());
+        const Outcome o = Snapshot(args);
+        const std::string row = c.lang.empty() ? "(no --lang)" : c.lang.back();
+        ASSERT_EQ(o.code, 0) << row << ": " << o.err;
+        EXPECT_NE(o.out.find(c.line), std::string::npos) << row << ": expected " << c.line << " in\n" << o.out;
+    }
 }
 
 TEST(SnapshotTool, RepeatsAndTokensReachTheProgram) {

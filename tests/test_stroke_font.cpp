@@ -19,9 +19,11 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "demo/language.h"
 #include "maths/number_text.h"
 #include "turtle/draw_helpers.h"
 #include "optics/optics_math.h"
+#include "screen/accented.h"
 #include "screen/graphics.h"
 #include "screen/stroke_font.h"
 #include "tests/test_support.h"
@@ -333,7 +335,26 @@ struct Placed {
 
 void Add(Placed* p, const Pixels& ink) { p->ink.insert(p->ink.end(), ink.begin(), ink.end()); }
 
-TEST(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
+// The checks of the captions' layout and legibility run in every language: each
+// language's texts must fit where the Italian stands.
+class EveryLanguage : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_TRUE(SelectLanguage(LanguageCode(GetParam()))); }
+    void TearDown() override { SelectLanguage(kDefaultLanguage); }
+};
+
+std::string LanguageName(const ::testing::TestParamInfo<int>& info) { return LanguageCode(info.param); }
+
+// A Latin-1 text as the terminal shows it.
+std::string Shown(const std::string& latin1) {
+    char buf[1024];
+    Latin1ToUtf8(latin1.data(), static_cast<int>(latin1.size()), buf, sizeof buf);
+    return buf;
+}
+
+using StrokeFontLayout = EveryLanguage;
+
+TEST_P(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     // A place's ink is the union of everything it can show: the two outgoing titles
     // share theirs, a readout has all its values.
@@ -344,7 +365,7 @@ TEST(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
             Add(&texts.back(), TextInk(c.x, c.y, c.size, c.text));
             continue;
         }
-        texts.push_back({c.text, TextInk(c.x, c.y, c.size, c.text)});
+        texts.push_back({Shown(c.text), TextInk(c.x, c.y, c.size, c.text)});
     }
     for (int id = 0; id < kReadoutCount; ++id) {
         const Readout& r = Readouts[id];
@@ -413,10 +434,19 @@ int Pieces(const Pixels& ink) {
     return pieces;
 }
 
-// A letter, digit or mark is one piece; i, j and the colon have a dot besides.
+// A letter, digit or mark is one piece; i, j and the colon have a dot besides. An
+// accented letter is its base letter (i without its dot) and its mark, the diaeresis
+// two dots, the cedilla joined to its letter.
 int ExpectedPieces(const std::string& s) {
     int n = 0;
-    for (char c : s) n += c == ' ' ? 0 : (c == 'i' || c == 'j' || c == ':') ? 2 : 1;
+    for (char ch : s) {
+        const AccentedLetter a = Accented(static_cast<unsigned char>(ch));
+        if (a.base) {
+            n += 1 + (a.mark == kDiaeresis ? 2 : a.mark == kCedilla ? 0 : 1);
+            continue;
+        }
+        n += ch == ' ' ? 0 : (ch == 'i' || ch == 'j' || ch == ':') ? 2 : 1;
+    }
     return n;
 }
 
@@ -437,11 +467,13 @@ std::vector<Text> EveryText() {
     return all;
 }
 
-TEST(StrokeFontLegibility, EveryGlyphAndDotIsAPieceOfItsOwn) {
+using StrokeFontLegibility = EveryLanguage;
+
+TEST_P(StrokeFontLegibility, EveryGlyphAndDotIsAPieceOfItsOwn) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     for (const Text& t : EveryText()) {
         const Pixels ink = TextInk(t.x, t.y, t.size, t.s);
-        ASSERT_EQ(Pieces(ink), ExpectedPieces(t.s)) << "\"" << t.s << "\" at size " << t.size;
+        ASSERT_EQ(Pieces(ink), ExpectedPieces(t.s)) << "\"" << Shown(t.s) << "\" at size " << t.size;
     }
 }
 
@@ -468,7 +500,7 @@ int LeastDifference(const Pixels& a, const Pixels& b) {
     return least;
 }
 
-TEST(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
+TEST_P(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
     // Two characters read apart when at least this many pixels tell them apart, at
     // every placement: C and G differ by the bar of G, c and o by the right side of o,
     // I and l by the three rows the ascender of l rises above the capitals.
@@ -486,13 +518,16 @@ TEST(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
         for (size_t i = 0; i < glyphs.size(); ++i)
             for (size_t j = i + 1; j < glyphs.size(); ++j) {
                 const int d = LeastDifference(glyphs[i].second, glyphs[j].second);
-                EXPECT_GE(d, kLeastDifference) << "'" << glyphs[i].first << "' and '" << glyphs[j].first
-                                               << "' at size " << size;
+                EXPECT_GE(d, kLeastDifference) << "'" << Shown(std::string(1, glyphs[i].first)) << "' and '"
+                                               << Shown(std::string(1, glyphs[j].first)) << "' at size " << size;
             }
     }
 }
 
-TEST(StrokeFontLegibility, LowercaseLettersStandTall) {
+INSTANTIATE_TEST_SUITE_P(, StrokeFontLayout, ::testing::Range(0, LanguageCount()), LanguageName);
+INSTANTIATE_TEST_SUITE_P(, StrokeFontLegibility, ::testing::Range(0, LanguageCount()), LanguageName);
+
+TEST(StrokeFontLetters, LowercaseLettersStandTall) {
     // The face's own proportions gave the letters without ascenders 3 to 5 rows.
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     struct Row { int size, rows; const char* letters; } rows[] = {{4, 8, "arn"}, {5, 9, "acemnorsuz"}};
@@ -507,6 +542,52 @@ TEST(StrokeFontLegibility, LowercaseLettersStandTall) {
             }
             EXPECT_GE(bottom - top + 1, r.rows) << "'" << *c << "' at size " << r.size;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Every accented letter at the captions' sizes: its base and its mark apart, two clear
+// rows between them (the cedilla joined below), and every mark on a letter telling it
+// apart from its base and from the other marks on that base.
+TEST(StrokeFontLetters, AccentedLettersAreTheirBaseAndAMarkHeldClear) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    for (int size : {4, 5}) {
+        std::vector<std::pair<unsigned char, Pixels>> letters;
+        for (int code = 0xC0; code <= 0xFF; ++code) {
+            const AccentedLetter a = Accented(static_cast<unsigned char>(code));
+            if (!a.base) continue;
+            const std::string s(1, static_cast<char>(code));
+            const std::string name = Shown(s) + " at size " + std::to_string(size);
+            const Pixels ink = GlyphInk(static_cast<char>(code), size);
+            ASSERT_EQ(Pieces(ink), ExpectedPieces(s)) << name;
+            // The mark is the ink the base letter lacks (for i, whose dot it replaces, the
+            // rows are not compared).
+            const Pixels base = GlyphInk(a.base, size);
+            const std::set<std::pair<int, int>> baseSet(base.begin(), base.end());
+            int letterTop = 1 << 30, markBottom = -(1 << 30), markTop = 1 << 30;
+            for (auto p : ink) {
+                if (baseSet.count(p)) {
+                    letterTop = std::min(letterTop, p.second);
+                } else {
+                    markTop = std::min(markTop, p.second);
+                    markBottom = std::max(markBottom, p.second);
+                }
+            }
+            ASSERT_LE(markTop, markBottom) << name << ": no mark";
+            if (a.mark != kCedilla && a.base != 'i') {
+                EXPECT_GE(letterTop - markBottom - 1, 2) << name << ": the mark is not two rows clear of the letter";
+            }
+            EXPECT_GE(LeastDifference(ink, base), 3) << name << " and its base";
+            for (const auto& other : letters) {
+                if (Accented(other.first).base != a.base) continue;
+                EXPECT_GE(LeastDifference(ink, other.second), 3)
+                    << name << " and " << Shown(std::string(1, static_cast<char>(other.first)));
+            }
+            letters.push_back({static_cast<unsigned char>(code), ink});
+        }
+    }
 }
 
 }  // namespace

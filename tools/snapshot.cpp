@@ -8,6 +8,7 @@
 
 #include "demo/demo_state.h"
 #include "demo/media.h"
+#include "demo/language.h"
 #include "demo/program.h"
 #include "demo/standard_streams.h"
 #include "screen/graphics.h"
@@ -23,12 +24,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--display | --display-size WxH]\n"
+    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--lang CODE] [--display | --display-size WxH]\n"
     "                           [--no-panel | --panel-hidden] [--controls]\n"
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
     "NAME: classic (the default), projector or paper, in any case, or classici, proiettore, carta\n"
+    "CODE: the captions' language: %s (the first is the default)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
     "the panel: medium:UPPER:LOWER critical restart palette:NAME\n"
@@ -73,6 +75,7 @@ struct Options {
     int iconSize = 0;    // --icon, --icon-source: the side in pixels
     int displayWidth = DisplayWidth, displayHeight = DisplayHeight;
     PaletteId palette = kClassicPalette;
+    const char* lang = kDefaultLanguage;  // --lang
     std::string out;     // --out; "-" for standard output
     std::vector<KeyToken> keys;
 };
@@ -119,6 +122,15 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
                 return false;
             }
             ++i;
+        } else if (arg == "--lang" || arg.compare(0, 7, "--lang=") == 0) {
+            const char* code = arg == "--lang" ? value : argv[i] + 7;
+            if (code == nullptr || FindLanguage(code) < 0) {
+                *error = "unknown language " + QuotedArgument(code ? code : "") + "; the languages are " +
+                         LanguageCodeList();
+                return false;
+            }
+            o->lang = code;
+            if (arg == "--lang") ++i;
         } else if (arg == "--out") {
             if (value == nullptr || value[0] == '\0') {
                 *error = "--out needs a file name";
@@ -166,6 +178,7 @@ int RunKeys(const Options& o, bool* ended) {
         AppendToken(t);
     }
     SelectPalette(o.palette);
+    SelectLanguage(o.lang);
     SetGraphTrace(o.trace);
     *ended = false;
     try {
@@ -248,7 +261,7 @@ int Run(int argc, char** argv) {
     bool help = false;
     if (!ReadOptions(argc, argv, &options, &error, &help)) {
         if (!help) return Fail(error);
-        std::fputs(kUsage, stdout);
+        std::printf(kUsage, LanguageCodeList());
         return StandardOutputWritten(&error) ? 0 : Fail(error);
     }
     bool ended = false;

@@ -1,6 +1,7 @@
 // rifrazione in a web page: the demonstration, and once it ends (U, Esc or Ctrl-Break)
 // a black screen with a button that starts it again from the beginning.
 #include "demo/demo_state.h"
+#include "demo/language.h"
 #include "demo/program.h"
 #include "keys/input.h"
 
@@ -12,6 +13,16 @@ namespace {
 EM_ASYNC_JS(void, AwaitRestart, (), { await rifraAwaitRestart(); });
 
 }  // namespace
+
+// The page's language (page.js, ?lang=CODE): the captions of the next start in the
+// language with that code; 1 when there is one, 0 (nothing changed) when not.
+extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_language(const char* code) { return SelectLanguage(code) ? 1 : 0; }
+
+// The own name of the language with that code, UTF-8; "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_language_name(const char* code) {
+    const int language = FindLanguage(code);
+    return language < 0 ? "" : LanguageName(language);
+}
 
 int main() {
     for (;;) {

@@ -322,6 +322,41 @@ function rifraStartPalette() {
     rifraSay("Colori \u201c" + name + "\u201d sconosciuti: uso i classici.");
 }
 
+// ?lang=CODE: the captions in that language from the start; an unknown code leaves
+// the Italian ones and says so. Without it, when the browser's language is one of the
+// program's other than Italian, the bar offers it once (a link to ?lang=CODE).
+function rifraStartLanguage() {
+    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
+    var code = new URLSearchParams(location.search).get("lang");
+    if (code !== null) {
+        if (Module.ccall("rifra_select_language", "number", ["string"], [String(code)]) !== 1)
+            rifraSay("Lingua \u201c" + code + "\u201d sconosciuta: uso l\u2019italiano.");
+        return;
+    }
+    var wanted = typeof navigator !== "undefined" && navigator.language ? navigator.language.split("-")[0].toLowerCase() : "";
+    var name = wanted && wanted !== "it" ? Module.ccall("rifra_language_name", "string", ["string"], [wanted]) : "";
+    if (!name) return;
+    var offered = "rifra-language-offered";
+    try {
+        if (localStorage.getItem(offered)) return;
+        localStorage.setItem(offered, wanted);
+    } catch (e) {
+        // no storage (a file opened with storage off): offered on every visit
+    }
+    var message = rifraElement("message");
+    if (!message) return;
+    var query = new URLSearchParams(location.search);
+    query.set("lang", wanted);
+    var link = document.createElement("a");
+    link.id = "language-offer";
+    link.href = "?" + query.toString();
+    link.lang = wanted;
+    link.textContent = name;
+    // After what the bar says already (a palette it does not know).
+    if (message.textContent) message.appendChild(document.createTextNode(" "));
+    message.appendChild(link);
+}
+
 function rifraOnPaletteChange(e) {
     var select = e.currentTarget;
     if (rifraSelectPalette(select.value)) rifraSay("");
@@ -514,11 +549,13 @@ if (typeof window !== "undefined") {
     }
 }
 
-// The palette asked for in the address, before the program's first picture.
+// The palette and the language asked for in the address, before the program's first
+// picture.
 if (typeof Module !== "undefined") {
     var rifraRuntimeReady = Module.onRuntimeInitialized;
     Module.onRuntimeInitialized = function () {
         if (rifraRuntimeReady) rifraRuntimeReady();
         rifraStartPalette();
+        rifraStartLanguage();
     };
 }

@@ -587,14 +587,14 @@ _snapshots = {}
 PANEL_OPTIONS = {"off": ["--no-panel"], "on": [], "hidden": ["--panel-hidden"]}
 
 
-def snapshot(args, work_dir, keys, size, palette="classic", panel="off"):
+def snapshot(args, work_dir, keys, size, palette="classic", panel="off", lang="it"):
     """The picture rifrazione-snapshot renders after these key tokens for an output of
     size (width, height), as the window shows it there, the bars around it included,
-    and the panel as `panel` says."""
-    key = (tuple(keys), size, palette, panel)
+    the panel as `panel` says, the captions in `lang`."""
+    key = (tuple(keys), size, palette, panel, lang)
     if key not in _snapshots:
         path = os.path.join(work_dir, f"snapshot-{len(_snapshots)}.png")
-        rc, _, err = run([args.snapshot, "--palette", palette, "--display-size", f"{size[0]}x{size[1]}",
+        rc, _, err = run([args.snapshot, "--palette", palette, "--lang", lang, "--display-size", f"{size[0]}x{size[1]}",
                           "--out", path] + PANEL_OPTIONS[panel] + keys, dict(os.environ), timeout=60)
         if rc != 0:
             raise RuntimeError(f"rifrazione-snapshot {' '.join(keys)} failed ({rc}): {err}")
@@ -603,7 +603,7 @@ def snapshot(args, work_dir, keys, size, palette="classic", panel="off"):
     return _snapshots[key]
 
 
-def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="classic", panel="off"):
+def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="classic", panel="off", lang="it"):
     """The screen (or the window at rect) is, pixel for pixel, what the snapshot tool
     renders for the same keys at that size."""
     if rect is not None:
@@ -613,7 +613,7 @@ def check_picture(report, what, shot, args, work_dir, keys, rect=None, palette="
         keys_text = f"{len(keys)} key tokens"
     what = f"{what}: the picture rifrazione-snapshot --display-size {shot.width}x{shot.height} renders for {keys_text}"
     try:
-        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height), palette, panel))
+        differ, first = compare_picture(shot, snapshot(args, work_dir, keys, (shot.width, shot.height), palette, panel, lang))
     except ValueError as problem:
         report.check(what, False, "the same picture", problem)
         return
@@ -1224,8 +1224,27 @@ def palette_scenario(x, args, report, work_dir):
     report.check("Esc ends the program in the paper palette", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
+def language_scenario(x, args, report, work_dir):
+    """--lang=de: the snapshot tool's German picture; its lines about a bad command line
+    in German."""
+    prog = start_program(x, args, report, work_dir, "language", ["--lang=de"])
+    if prog is None:
+        return
+    shot, _ = keys_then_shot(x, args, ["Left"] * 40 + ["n"], 20, "40-german")
+    check_picture(report, "--lang=de", shot, args, work_dir, ["left*40", "N"], lang="de")
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc ends the program in German", code == 0, "exit code 0 within 5 s", exit_text(code))
+    prog = Program(args.program, dict(os.environ), work_dir, "bad-options", ["--lang=de", "--palette=sepia"])
+    code, out, err = prog.finish(10)
+    report.check("rifrazione --lang=de --palette=sepia: one line in German, exit code 2",
+                 code == 2 and err.startswith(b"rifrazione: unbekannte Palette 'sepia'") and err.count(b"\n") == 1,
+                 "exit code 2, rifrazione: unbekannte Palette 'sepia'...", f"{exit_text(code)}, stderr {err[:200]!r}")
+
+
 def bad_command_line_scenario(args, report, work_dir):
-    for options in (["--palette=sepia"], ["--palette"], ["--frobnicate"], ["--palette=a\nb\x1b[2J"]):
+    for options in (["--palette=sepia"], ["--palette"], ["--frobnicate"], ["--palette=a\nb\x1b[2J"], ["--lang=xx"],
+                    ["--lang"], ["--palette=classic", "--lang=q\x1b[2J"]):
         prog = Program(args.program, dict(os.environ), work_dir, "bad-options", options)
         code, out, err = prog.finish(10)
         report.check(f"rifrazione {' '.join(options)!r}: one line on stderr, exit code 2",
@@ -1311,6 +1330,7 @@ def main():
             pointer_scenario(x, args, report, work_dir)
             panel_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
+            language_scenario(x, args, report, work_dir)
             flood_scenario(x, args, report, work_dir)
             alt_return_scenario(x, args, report, work_dir)
             pointer_flood_scenario(x, args, report, work_dir)

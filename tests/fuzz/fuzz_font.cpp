@@ -25,6 +25,7 @@ constexpr int kPixels = ScreenWidth * ScreenHeight;
 
 std::string GoodFont;
 std::string AllPrintable;  // 32..126, then codes the font has no glyph for
+std::string AllAccented;  // the accented letters, drawn from the face's glyphs and marks
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "fuzz_font: %s\n", what);
@@ -104,6 +105,11 @@ void CheckAccepted() {
         DrawText(-700, 400, AllPrintable.c_str());
         DrawText(320, 175, "Il raggio rifratto: 41.8 gradi");
         DrawStrokeText(-2000000000, 2000000000, AllPrintable.data(), AllPrintable.size(), size);
+        // Marks sized for legibility may widen a tiny face's letters more at one size
+        // than at the next: the accented letters are only drawn, anywhere.
+        DrawText(0, 300, AllAccented.c_str());
+        DrawText(-50, -5, AllAccented.c_str());
+        DrawStrokeText(2000000000, -2000000000, AllAccented.data(), AllAccented.size(), size);
         if (CountPixels(ScreenPixels(), 14).stray != 0)
             Fail("stroked text wrote a colour other than the drawing colour");
     }
@@ -119,7 +125,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     GoodFont = MakeGoodFont();
     for (int c = 32; c <= 126; ++c) AllPrintable += static_cast<char>(c);
-    AllPrintable += "\t\x7f\x80\xff";
+    AllPrintable += "\t\x7f\x80\xdf";  // ß has no glyph
+    for (int c = 0xC0; c <= 0xFF; ++c) AllAccented += static_cast<char>(c);
     if (!LoadStrokeFontData(GoodFont.data(), GoodFont.size())) Fail("the built-in good font is rejected");
     return 0;
 }

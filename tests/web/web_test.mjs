@@ -66,13 +66,14 @@ class RowFailures {
 const snapshotCache = new Map();
 let scratchDir = null;
 
-// The picture rifrazione-snapshot leaves after the tokens, in a palette, as R, G, B bytes.
-function desktopPicture(tokens, palette = "classic") {
-    const key = `${palette}: ${tokens.join(" ")}`;
+// The picture rifrazione-snapshot leaves after the tokens, in a palette and a
+// language, as R, G, B bytes.
+function desktopPicture(tokens, palette = "classic", lang = "it") {
+    const key = `${palette} ${lang}: ${tokens.join(" ")}`;
     if (snapshotCache.has(key)) return snapshotCache.get(key);
     if (!scratchDir) scratchDir = fs.mkdtempSync(path.join(os.tmpdir(), "rifra-web-"));
     const out = path.join(scratchDir, `snapshot-${snapshotCache.size}.png`);
-    const run = spawnSync(setting("RIFRA_SNAPSHOT"), ["--palette", palette, "--out", out, ...tokens], { encoding: "utf8" });
+    const run = spawnSync(setting("RIFRA_SNAPSHOT"), ["--palette", palette, "--lang", lang, "--out", out, ...tokens], { encoding: "utf8" });
     if (run.error) throw run.error;
     if (run.status !== 0) throw new Error(`rifrazione-snapshot --out x.png ${key}: exit ${run.status}: ${run.stderr}`);
     const png = readIndexedPng(fs.readFileSync(out));
@@ -198,8 +199,8 @@ async function canvasBytes(page) {
     return new Uint8Array(Buffer.from(base64, "base64"));
 }
 
-async function showsDesktopPicture(page, tokens, palette = "classic") {
-    return pictureDifference(desktopPicture(tokens, palette), await canvasBytes(page));
+async function showsDesktopPicture(page, tokens, palette = "classic", lang = "it") {
+    return pictureDifference(desktopPicture(tokens, palette, lang), await canvasBytes(page));
 }
 
 // Waits until the program has read all input and waits for more.
@@ -809,12 +810,63 @@ test("page: the palettes, from the control and from ?palette=NAME (English or It
     await withPage(async ({ page }) => {
         const got = await page.evaluate(() => ({ value: document.getElementById("palette").value,
                                                  page: document.documentElement.getAttribute("data-palette"),
-                                                 message: document.getElementById("message").textContent }));
+                                                 // what the bar says, beside the browser's language it may offer
+                                                 message: (() => {
+                                                     const said = document.getElementById("message").cloneNode(true);
+                                                     const offer = said.querySelector("#language-offer");
+                                                     if (offer) offer.remove();
+                                                     return said.textContent.trim();
+                                                 })() }));
         if (got.value !== "paper" || got.page !== "paper" || got.message !== "")
             failures.add("?palette=Carta", `expected the control and the page on "paper", no message; got control "${got.value}", page "${got.page}", message "${got.message}"`);
         const difference = await showsDesktopPicture(page, [], "paper");
         if (difference) failures.add("?palette=Carta", `not the paper picture: ${difference}`);
     }, { width: 1280, height: 800 }, "?palette=Carta");
+    failures.check();
+});
+
+test("page: ?lang=CODE shows the desktop's picture in that language, after keys and after Ricomincia; a bad code keeps Italian and says so; the browser's language is offered once", async () => {
+    const failures = new RowFailures();
+    for (const lang of ["en", "es", "fr", "de"]) {
+        await withPage(async ({ page }) => {
+            let difference = await showsDesktopPicture(page, [], "classic", lang);
+            if (difference) failures.add(`?lang=${lang} start`, difference);
+            await press(page, [...repeat("ArrowLeft", 40), "n", "p"]);
+            difference = await showsDesktopPicture(page, ["left*40", "n", "p"], "classic", lang);
+            if (difference) failures.add(`?lang=${lang} total reflection`, difference);
+            await page.click("#again");
+            await waitForStage(page, "waiting");
+            difference = await showsDesktopPicture(page, [], "classic", lang);
+            if (difference) failures.add(`?lang=${lang} after Ricomincia`, difference);
+        }, { width: 1280, height: 800 }, `?lang=${lang}`);
+    }
+    await withPage(async ({ page }) => {
+        const message = await page.evaluate(() => document.getElementById("message").textContent);
+        if (!message.includes("xx")) failures.add("?lang=xx", `message "${message}"`);
+        const difference = await showsDesktopPicture(page, []);
+        if (difference) failures.add("?lang=xx", `not the Italian picture: ${difference}`);
+    }, { width: 1280, height: 800 }, "?lang=xx");
+    // A German browser: the Italian picture, and once a link to the German one.
+    const context = await (await theBrowser()).newContext({ viewport: { width: 1280, height: 800 }, locale: "de-DE" });
+    try {
+        const offers = [];
+        for (let visit = 0; visit < 2; ++visit) {
+            const page = await context.newPage();
+            await page.goto(pathToFileURL(setting("RIFRA_PAGE")).href);
+            await waitForStage(page, "waiting");
+            const difference = await showsDesktopPicture(page, []);
+            if (difference) failures.add(`de-DE browser, visit ${visit + 1}`, `not the Italian picture: ${difference}`);
+            offers.push(await page.evaluate(() => {
+                const link = document.getElementById("language-offer");
+                return link ? `${link.textContent} ${new URL(link.href).search}` : "";
+            }));
+            await page.close();
+        }
+        if (offers[0] !== "Deutsch ?lang=de") failures.add("de-DE browser, first visit", `offer "${offers[0]}", expected "Deutsch ?lang=de"`);
+        if (offers[1] !== "") failures.add("de-DE browser, second visit", `offered again: "${offers[1]}"`);
+    } finally {
+        await context.close();
+    }
     failures.check();
 });
 

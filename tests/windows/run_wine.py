@@ -245,7 +245,7 @@ MESSAGES = [
     (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
-    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--no-panel]\n", 0),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n", 0),
 ]
 
 
@@ -353,6 +353,7 @@ def main():
         e2e.pointer_scenario(x, args, report, work_dir)
         e2e.panel_scenario(x, args, report, work_dir)
         e2e.palette_scenario(x, args, report, work_dir)
+        e2e.language_scenario(x, args, report, work_dir)
         alt_keys_scenario(x, args, report, work_dir)
         repeat_scenario(x, args, report, work_dir)
         font_places_scenario(x, args, report, work_dir)

@@ -1,0 +1,137 @@
+#include "demo/language.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "screen/accented.h"
+
+namespace {
+
+enum RowKind { kRowLanguage, kRowCaption, kRowMessage };
+
+struct Row {
+    RowKind kind;
+    int id;
+    const char* a;  // the code, or the text
+    const char* b;  // the language's own name
+    int raise;      // a caption's rows above its place
+};
+
+// Every table, one after the other; each begins with its LANGUAGE row.
+#define LANGUAGE(code, name) {kRowLanguage, 0, code, name, 0},
+#define CAPTION(id, text) {kRowCaption, id, text, nullptr, 0},
+#define CAPTION_RAISED(id, rows, text) {kRowCaption, id, text, nullptr, rows},
+#define MESSAGE(id, text) {kRowMessage, id, text, nullptr, 0},
+constexpr Row kRows[] = {
+#include "languages.inc"
+};
+#undef LANGUAGE
+#undef CAPTION
+#undef CAPTION_RAISED
+#undef MESSAGE
+
+struct Language {
+    const char* code = nullptr;
+    const char* name = nullptr;
+    const char* captions[kCaptionCount] = {};
+    int raise[kCaptionCount] = {};
+    const char* messages[kMessageCount] = {};
+    std::string latin1[kCaptionCount];
+};
+
+std::vector<Language>& Languages() {
+    static std::vector<Language> all = [] {
+        std::vector<Language> list;
+        for (const Row& r : kRows) {
+            if (r.kind == kRowLanguage) {
+                list.emplace_back();
+                list.back().code = r.a;
+                list.back().name = r.b;
+            } else if (!list.empty() && r.id >= 0) {
+                if (r.kind == kRowCaption && r.id < kCaptionCount) {
+                    list.back().captions[r.id] = r.a;
+                    list.back().raise[r.id] = r.raise;
+                }
+                if (r.kind == kRowMessage && r.id < kMessageCount) list.back().messages[r.id] = r.a;
+            }
+        }
+        // The default first, the others as the build found them.
+        for (size_t i = 0; i < list.size(); ++i)
+            if (std::strcmp(list[i].code, kDefaultLanguage) == 0) std::rotate(list.begin(), list.begin() + i, list.begin() + i + 1);
+        for (Language& l : list)
+            for (int id = 0; id < kCaptionCount; ++id) {
+                const char* text = l.captions[id] ? l.captions[id] : list[0].captions[id];
+                char buf[256];
+                Utf8ToLatin1(text ? text : "", buf, sizeof buf);
+                l.latin1[id] = buf;
+            }
+        return list;
+    }();
+    return all;
+}
+
+int Selected = 0;
+
+// text with %1 and %2 replaced, in one pass, so that what they bring is kept as it is.
+std::string Fill(const char* text, const std::string& a1, const std::string& a2) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+            out += *++p == '1' ? a1 : a2;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int LanguageCount() { return static_cast<int>(Languages().size()); }
+
+const char* LanguageCode(int language) { return Languages()[static_cast<size_t>(language)].code; }
+
+const char* LanguageName(int language) { return Languages()[static_cast<size_t>(language)].name; }
+
+const char* LanguageCodeList() {
+    static std::string list;
+    if (list.empty())
+        for (int i = 0; i < LanguageCount(); ++i) list += (i ? ", " : "") + std::string(LanguageCode(i));
+    return list.c_str();
+}
+
+int FindLanguage(const char* code) {
+    for (int i = 0; code && i < LanguageCount(); ++i)
+        if (std::strcmp(LanguageCode(i), code) == 0) return i;
+    return -1;
+}
+
+bool SelectLanguage(const char* code) {
+    static const std::vector<Caption> places(Captions, Captions + kCaptionCount);  // the default's
+    const int language = FindLanguage(code);
+    if (language < 0) return false;
+    Selected = language;
+    for (int id = 0; id < kCaptionCount; ++id) {
+        Captions[id].text = CaptionText(language, static_cast<CaptionId>(id));
+        Captions[id].y = places[static_cast<size_t>(id)].y - Languages()[static_cast<size_t>(language)].raise[id];
+    }
+    return true;
+}
+
+const char* SelectedLanguage() { return LanguageCode(Selected); }
+
+const char* CaptionText(int language, CaptionId id) {
+    return Languages()[static_cast<size_t>(language)].latin1[id].c_str();
+}
+
+const char* TableCaption(int language, CaptionId id) { return Languages()[static_cast<size_t>(language)].captions[id]; }
+
+const char* TableMessage(int language, MessageId id) { return Languages()[static_cast<size_t>(language)].messages[id]; }
+
+std::string Message(const char* code, MessageId id, const std::string& a1, const std::string& a2) {
+    int language = FindLanguage(code);
+    if (language < 0 || !TableMessage(language, id)) language = FindLanguage(kMessageLanguage);
+    const char* text = language >= 0 ? TableMessage(language, id) : nullptr;
+    return Fill(text ? text : "", a1, a2);
+}

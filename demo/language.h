@@ -1,0 +1,64 @@
+// language.h: the languages of the picture's captions and of the command line's lines.
+//
+// Each language is one table, demo/languages/CODE.def, that the build gathers: a
+// LANGUAGE row (its code and its own name), then a CAPTION row for every caption
+// (labels.h), then a MESSAGE row for every line of the command line (below). Texts are
+// UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
+// may be CAPTION_RAISED(id, rows, text), drawn that many rows above its place: the
+// index panel's first line, when the second has an accented capital that would come
+// within two rows of it (three rows raise it clear). A sixth language is one new file there.
+#pragma once
+
+#include <string>
+
+#include "demo/labels.h"
+
+// The command line's lines. %1 and %2 stand for the texts each line names.
+enum MessageId {
+    kUsage,            // --help; %1 the palettes, %2 the languages
+    kUnknownOption,    // %1 the option, quoted
+    kPaletteNeedsName, // %1 the palettes
+    kUnknownPalette,   // %1 the name, quoted; %2 the palettes
+    kUnknownLanguage,  // %1 the code, quoted; %2 the languages
+    kMessageCount,
+};
+
+constexpr const char* kDefaultLanguage = "it";   // the captions of the classic picture
+constexpr const char* kMessageLanguage = "en";   // the lines when no language is chosen
+
+int LanguageCount();
+// The number of languages; the default is the first.
+
+const char* LanguageCode(int language);
+// The code ("it", "en", ...) of language 0 .. LanguageCount() - 1.
+
+const char* LanguageCodeList();
+// Every code, the default first, as "it, de, en, es, fr".
+
+const char* LanguageName(int language);
+// The language's own name ("Italiano", "English", ...), UTF-8.
+
+int FindLanguage(const char* code);
+// The language with that code (exactly); -1 when none has it.
+
+bool SelectLanguage(const char* code);
+// Makes the captions (Captions[].text) those of the language with that code; false,
+// and nothing changed, when no language has it. Until called the captions are the
+// default language's.
+
+const char* SelectedLanguage();
+// The code of the captions' language.
+
+const char* CaptionText(int language, CaptionId id);
+// The caption's text in that language, Latin-1; the default language's where the
+// table lacks it.
+
+const char* TableCaption(int language, CaptionId id);
+// The caption as that language's table writes it (UTF-8); nullptr when it lacks it.
+
+const char* TableMessage(int language, MessageId id);
+// The line as that language's table writes it (UTF-8); nullptr when it lacks it.
+
+std::string Message(const char* code, MessageId id, const std::string& a1 = "", const std::string& a2 = "");
+// The line in the language with that code (the message language when none has it, or
+// its table lacks the line), %1 and %2 replaced by a1 and a2.
