@@ -6,7 +6,7 @@
 // UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
 // may be CAPTION_RAISED(id, rows, text), drawn that many rows above its place: the
 // index panel's first line, when the second has an accented capital that would come
-// within two rows of it (three rows raise it clear). A sixth language is one new file there.
+// nearer it than the Italian lines stand (four rows raise it clear). A sixth language is one new file there.
 #pragma once
 
 #include <string>
