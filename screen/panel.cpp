@@ -196,6 +196,19 @@ void Add(PanelLayout* l, int x, int* y, int w, int h, PanelRole role, int argume
     *y += h;
 }
 
+const char* Label(PanelLabel id) { return View.labels[id] ? View.labels[id] : ""; }
+
+// Every text the layout depends on, one after another.
+std::string LaidOutTexts() {
+    std::string all;
+    for (int i = 0; i < std::min(std::max(View.mediaCount, 0), kPanelMaxMedia); ++i)
+        all += std::string(View.media[i] ? View.media[i] : "") + '\n';
+    for (int i = 0; i < kLabelCount; ++i) all += std::string(Label(static_cast<PanelLabel>(i))) + '\n';
+    for (int i = 0; i < std::min(std::max(View.languageCount, 0), kPanelMaxLanguages); ++i)
+        all += std::string(View.languages[i] ? View.languages[i] : "") + '\n';
+    return all;
+}
+
 }  // namespace
 
 void SetPanelView(const PanelView& view) { View = view; }
@@ -288,9 +301,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     l->items.clear();
     l->shown = false;
     l->unit = l->outH / 1080.0;
-    l->media.clear();
-    for (int i = 0; i < std::min(std::max(View.mediaCount, 0), kPanelMaxMedia); ++i)
-        l->media.push_back(View.media[i] ? View.media[i] : "");
+    l->texts = LaidOutTexts();
     l->enabled = Enabled;
     l->hidden = Hidden;
     l->picture = {0, 0, l->outW, l->outH};
@@ -343,7 +354,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     for (int c = 0; c < 2; ++c) {
         const int x = (c == 0 ? leftX : rightX) + (column - w) / 2;
         int y = Px(kTop, u);
-        const char* heading = c == 0 ? "Mezzo sopra" : "Mezzo sotto";
+        const char* heading = Label(c == 0 ? kLabelUpperTitle : kLabelLowerTitle);
         Add(l, x, &y, w, title(heading), kRoleTitle, 0, heading);
         // A name too wide for one line takes two.
         for (int i = 0; i < View.mediaCount && i < kPanelMaxMedia; ++i) {
@@ -362,19 +373,31 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
                 y += gap;
             }
             y += section;
-            Add(l, x, &y, w, title("Colori"), kRoleTitle, 0, "Colori");
+            Add(l, x, &y, w, title(Label(kLabelPalettesTitle)), kRoleTitle, 0, Label(kLabelPalettesTitle));
+            static_assert(kLabelPaper - kLabelClassic + 1 == kPaletteCount, "a label for every palette");
             for (int p = 0; p < kPaletteCount; ++p) {
-                Add(l, x, &y, w, row, kRolePalette, p, ItalianPaletteNames[p]);
+                Add(l, x, &y, w, row, kRolePalette, p, Label(static_cast<PanelLabel>(kLabelClassic + p)));
                 y += gap;
             }
         } else {
             Add(l, x, &y, w, Px(3 * kLineUnits * kFaceUnits + kGap, u), kRoleCriticalText, 0, nullptr);
             y += gap;
-            Add(l, x, &y, w, row, kRoleCritical, 0, "Al limite");
+            Add(l, x, &y, w, row, kRoleCritical, 0, Label(kLabelCritical));
             y += gap + section;
-            Add(l, x, &y, w, row, kRoleRestart, 0, "Ricomincia");
+            Add(l, x, &y, w, row, kRoleRestart, 0, Label(kLabelRestart));
             y += gap + section;
-            Add(l, x, &y, w, row, kRoleHide, 0, "Nascondi");
+            // The languages two to a row, as the board keys stand.
+            const int languages = std::min(std::max(View.languageCount, 0), kPanelMaxLanguages);
+            if (languages > 0) {
+                Add(l, x, &y, w, title(Label(kLabelLanguageTitle)), kRoleTitle, 0, Label(kLabelLanguageTitle));
+                for (int i = 0; i < languages; ++i) {
+                    int y2 = y;
+                    Add(l, i % 2 ? x + w - half : x, &y2, half, row, kRoleLanguage, i, View.languages[i]);
+                    if (i % 2 || i + 1 == languages) y += row + gap;
+                }
+                y += section;
+            }
+            Add(l, x, &y, w, row, kRoleHide, 0, Label(kLabelHide));
         }
     }
     l->drawn.assign(l->items.size(), "");
@@ -382,11 +405,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
 
 bool PanelLayoutCurrent(const PanelLayout& l) {
     if (l.enabled != Enabled || l.hidden != Hidden) return false;
-    const int count = std::min(std::max(View.mediaCount, 0), kPanelMaxMedia);
-    if (static_cast<int>(l.media.size()) != count) return false;
-    for (int i = 0; i < count; ++i)
-        if (l.media[i] != (View.media[i] ? View.media[i] : "")) return false;
-    return true;
+    return l.texts == LaidOutTexts();
 }
 
 void LayOutOutput(int outW, int outH, PanelLayout* panel, DisplayLayout* display) {
@@ -411,6 +430,7 @@ bool ItemLit(const PanelItem& item) {
         return (item.argument < kPanelMediaBase ? View.upper : View.lower) == i;
     }
     if (item.role == kRolePalette) return SelectedPalette() == item.argument;
+    if (item.role == kRoleLanguage) return View.language == item.argument;
     return false;
 }
 
@@ -572,6 +592,7 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
             case kRoleCritical: h.control = kPanelCritical; break;
             case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;
             case kRoleRestart: h.control = kPanelRestart; break;
+            case kRoleLanguage: h.control = kPanelLanguage; h.argument = it.argument; break;
             case kRoleHide: h.action = kActionHide; break;
             case kRoleHandle: h.action = kActionShow; break;
             default: continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo/demo_state.h"
+#include "demo/language.h"
 #include "keys/input.h"
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
@@ -55,53 +56,79 @@ struct PanelFixture : testing::Test {
 
 using Panel = PanelFixture;
 
-TEST_F(Panel, LayoutAtClassroomScreens) {
-    for (const Size& s : kSizes) {
-        PanelLayout p;
-        DisplayLayout d;
-        LayOutOutput(s.w, s.h, &p, &d);
-        const std::string size = Name(s);
-        ASSERT_TRUE(p.shown) << size;
-        const ScreenRect picture{d.x, d.y, d.w, d.h};
-        int x, y, w, h;
-        DisplayRect(s.w, s.h, &x, &y, &w, &h);
-        if (s.keepsPicture) {
-            EXPECT_EQ(Show(picture), Show({x, y, w, h})) << size << ": the picture moved";
-        } else {
-            EXPECT_LT(d.w, w) << size << ": the picture gives the columns room";
-            EXPECT_GE(d.w * 2, w) << size;
+// Every text an item can show in the language spoken: its label, a medium's name, or
+// each of the critical angle's phrases.
+std::vector<std::string> ItemTexts(const PanelItem& it) {
+    const PanelView& v = ShownPanelView();
+    if (it.role == kRoleMedium) return {v.media[it.argument % kPanelMediaBase]};
+    if (it.role == kRoleCriticalText) {
+        std::vector<std::string> both;
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            both.push_back(ShownPanelView().critical);
         }
-        int counts[kRoleHandle + 1] = {};
-        const double unit = s.h / 1080.0;
-        for (size_t i = 0; i < p.items.size(); ++i) {
-            const PanelItem& it = p.items[i];
-            ++counts[it.role];
-            const std::string what = size + " item " + std::to_string(i) + " " + Show(it.r);
-            EXPECT_TRUE(it.r.x >= 0 && it.r.y >= 0 && it.r.x + it.r.w <= s.w && it.r.y + it.r.h <= s.h)
-                << what << ": off the output";
-            EXPECT_FALSE(Overlap(it.r, picture)) << what << ": covers the picture " << Show(picture);
-            for (size_t j = i + 1; j < p.items.size(); ++j)
-                EXPECT_FALSE(Overlap(it.r, p.items[j].r)) << what << " and item " << j << " " << Show(p.items[j].r);
-            if (IsButton(it.role)) {
-                EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
+        return both;
+    }
+    if (it.role == kRoleBoardKey && it.argument <= kBoardDown) return {};  // an arrow, drawn
+    return {it.text ? it.text : ""};
+}
+
+// The panel of every language at the screens of classrooms: beside the picture, never
+// over it, every control as large as a finger needs, every word inside its control.
+TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        RunScript("");
+        for (const Size& s : kSizes) {
+            PanelLayout p;
+            DisplayLayout d;
+            LayOutOutput(s.w, s.h, &p, &d);
+            const std::string size = std::string(LanguageCode(language)) + " " + Name(s);
+            ASSERT_TRUE(p.shown) << size;
+            const ScreenRect picture{d.x, d.y, d.w, d.h};
+            int x, y, w, h;
+            DisplayRect(s.w, s.h, &x, &y, &w, &h);
+            if (s.keepsPicture) {
+                EXPECT_EQ(Show(picture), Show({x, y, w, h})) << size << ": the picture moved";
+            } else {
+                EXPECT_LT(d.w, w) << size << ": the picture gives the columns room";
+                EXPECT_GE(d.w * 2, w) << size;
             }
-        }
-        EXPECT_EQ(counts[kRoleMedium], 14) << size;
-        EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
-        EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
-        EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
-        // Every word of a label fits within its control's borders.
-        for (const PanelItem& it : p.items) {
-            std::string label = it.role == kRoleMedium ? "alcol etilico" : it.text ? it.text : "";
-            for (size_t a = 0; a < label.size();) {
-                const size_t b = std::min(label.find(' ', a), label.size());
-                const std::string word = label.substr(a, b - a);
-                EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
-                    << size << ": \"" << word << "\" wider than " << Show(it.r);
-                a = b + 1;
+            int counts[kRoleLanguage + 1] = {};
+            const double unit = s.h / 1080.0;
+            for (size_t i = 0; i < p.items.size(); ++i) {
+                const PanelItem& it = p.items[i];
+                ++counts[it.role];
+                const std::string what = size + " item " + std::to_string(i) + " " + Show(it.r);
+                EXPECT_TRUE(it.r.x >= 0 && it.r.y >= 0 && it.r.x + it.r.w <= s.w && it.r.y + it.r.h <= s.h)
+                    << what << ": off the output";
+                EXPECT_FALSE(Overlap(it.r, picture)) << what << ": covers the picture " << Show(picture);
+                for (size_t j = i + 1; j < p.items.size(); ++j)
+                    EXPECT_FALSE(Overlap(it.r, p.items[j].r)) << what << " and item " << j << " " << Show(p.items[j].r);
+                if (IsButton(it.role)) {
+                    EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
+                }
+                // Every word of its texts within the control's borders, none missing.
+                for (const std::string& label : ItemTexts(it)) {
+                    EXPECT_FALSE(label.empty()) << what << ": no text";
+                    for (size_t a = 0; a < label.size();) {
+                        const size_t b = std::min(label.find(' ', a), label.size());
+                        const std::string word = label.substr(a, b - a);
+                        EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
+                            << what << ": \"" << word << "\" wider than its control";
+                        a = b + 1;
+                    }
+                }
             }
+            EXPECT_EQ(counts[kRoleMedium], 14) << size;
+            EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
+            EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
+            EXPECT_EQ(counts[kRoleLanguage], LanguageCount()) << size;
+            EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
+            RunScript("");
         }
     }
+    SelectLanguage(kDefaultLanguage);
 }
 
 // The ink of a text drawn at a layout's scale, as rows and columns of the output.
@@ -205,6 +232,7 @@ TEST_F(Panel, HitTestGivesEachControl) {
             case kRolePalette: EXPECT_EQ(hit.control, kPanelPalette) << what; EXPECT_EQ(hit.argument, it.argument); break;
             case kRoleRestart: EXPECT_EQ(hit.control, kPanelRestart) << what; break;
             case kRoleHide: EXPECT_EQ(hit.action, kActionHide) << what; break;
+            case kRoleLanguage: EXPECT_EQ(hit.control, kPanelLanguage) << what; EXPECT_EQ(hit.argument, it.argument); break;
             default: ADD_FAILURE() << what << ": unexpected role " << it.role;
         }
     }
