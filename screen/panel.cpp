@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "keys/input.h"
+#include "screen/accented.h"
 #include "screen/bitmap_font.h"
 #include "screen/display_scaler.h"
 #include "screen/palette.h"
@@ -40,44 +41,95 @@ struct Segment {
     double x0, y0, x1, y1;
 };
 
-// A character of the text as the face draws it: a base glyph and what is added to it.
-enum class Mark { kNone, kGrave, kAcute, kDegree };
-
+// A character of the text as the face draws it: a base glyph (ß its own, made of the
+// face's strokes), the mark added to it (accented.h), or the degree sign.
 struct Char {
-    unsigned char base;
-    Mark mark;
-    bool dotless;  // ì: the i without its dot
+    unsigned char base;  // 0 for what the panel cannot draw
+    AccentMark mark;
+    bool degree;         // °: the o made small and raised
 };
 
-// The next character of a UTF-8 text, advancing *p; base 0 for what the panel cannot draw.
+// The next character of a UTF-8 text, advancing *p.
 Char NextChar(const unsigned char** p) {
     const unsigned char c = **p;
     ++*p;
-    if (c < 0x80) return {c, Mark::kNone, false};
+    if (c < 0x80) return {c, kNoMark, false};
     if ((c == 0xC2 || c == 0xC3) && (**p & 0xC0) == 0x80) {
-        const unsigned char d = *(*p)++;
-        if (c == 0xC2) return {static_cast<unsigned char>(d == 0xB0 ? 'o' : 0), d == 0xB0 ? Mark::kDegree : Mark::kNone, false};
-        switch (d) {
-            case 0xA0: return {'a', Mark::kGrave, false};
-            case 0xA8: return {'e', Mark::kGrave, false};
-            case 0xA9: return {'e', Mark::kAcute, false};
-            case 0xAC: return {'i', Mark::kGrave, true};
-            case 0xB2: return {'o', Mark::kGrave, false};
-            case 0xB9: return {'u', Mark::kGrave, false};
-            case 0x80: return {'A', Mark::kGrave, false};
-            case 0x88: return {'E', Mark::kGrave, false};
-            case 0x89: return {'E', Mark::kAcute, false};
-            case 0x8C: return {'I', Mark::kGrave, false};
-            case 0x92: return {'O', Mark::kGrave, false};
-            case 0x99: return {'U', Mark::kGrave, false};
-            default: return {0, Mark::kNone, false};
-        }
+        const unsigned char latin1 = static_cast<unsigned char>(((c & 3) << 6) | (*(*p)++ & 0x3F));
+        if (latin1 == 0xB0) return {'o', kNoMark, true};
+        if (latin1 == 0xDF) return {latin1, kNoMark, false};
+        const AccentedLetter a = Accented(latin1);
+        return {static_cast<unsigned char>(a.base), a.mark, false};
     }
     while ((**p & 0xC0) == 0x80) ++*p;  // a character the face does not have
-    return {0, Mark::kNone, false};
+    return {0, kNoMark, false};
 }
 
 constexpr int kMaxPoints = 512;
+
+// The first pen-down run of the face's glyph c, in Hershey units; empty without one.
+std::vector<std::pair<double, double>> FirstRun(unsigned char c) {
+    int xy[2 * kMaxPoints];
+    int left = 0, right = 0;
+    std::vector<std::pair<double, double>> run;
+    const int n = StrokeGlyphPoints(c, &left, &right, xy, kMaxPoints);
+    for (int i = 0; i < n && i < kMaxPoints && xy[2 * i] != kStrokePenUp; ++i) run.push_back({xy[2 * i], xy[2 * i + 1]});
+    return run;
+}
+
+// Appends the polyline `run`, moved so that the middle of its box stands at (cx, cy)
+// and scaled by sx, sy about it.
+void AddRun(const std::vector<std::pair<double, double>>& run, double cx, double cy, double sx, double sy,
+            std::vector<Segment>* out) {
+    if (run.empty()) return;
+    double x0 = run[0].first, x1 = x0, y0 = run[0].second, y1 = y0;
+    for (const auto& q : run) {
+        x0 = std::min(x0, q.first);
+        x1 = std::max(x1, q.first);
+        y0 = std::min(y0, q.second);
+        y1 = std::max(y1, q.second);
+    }
+    const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    for (size_t i = 1; i < run.size(); ++i)
+        out->push_back({cx + (run[i - 1].first - mx) * sx, cy + (run[i - 1].second - my) * sy,
+                        cx + (run[i].first - mx) * sx, cy + (run[i].second - my) * sy});
+    if (run.size() == 1) out->push_back({cx, cy, cx, cy});
+}
+
+// The mark over (the cedilla under) a letter whose advance has its middle at `middle`:
+// the grave and the acute the halves of the face's circumflex (the head of its '^'),
+// the circumflex that head, the tilde the upper wave of '~', the diaeresis two of the
+// face's dots, the cedilla the tail of ','. Each stands clear above the letter's top
+// (the capitals' line or the x-height) by two pixels and more at 1080 lines, as the
+// i's dot does.
+void AddMark(AccentMark mark, bool capital, double middle, std::vector<Segment>* out) {
+    const double cy = capital ? -19 : -12;
+    switch (mark) {
+        case kGrave:
+        case kAcute: {
+            const std::vector<std::pair<double, double>> head = FirstRun('^');
+            if (head.size() < 3) return;
+            const size_t a = mark == kGrave ? 1 : 0;
+            AddRun({head[a], head[a + 1]}, middle, cy, 1.2, 1.2, out);
+            break;
+        }
+        case kCircumflex: AddRun(FirstRun('^'), middle, cy, 1.2, 1.2, out); break;
+        case kTilde: AddRun(FirstRun('~'), middle, cy, 0.5, 0.7, out); break;
+        case kDiaeresis:
+            for (const double side : {-4.0, 4.0}) AddRun(FirstRun('.'), middle + side, cy + 1, 1, 1, out);
+            break;
+        case kCedilla: {
+            std::vector<std::pair<double, double>> tail;
+            for (const auto& q : FirstRun(',')) if (q.second >= 9) tail.push_back(q);
+            // Hung from the baseline (y = 9) at the letter's middle.
+            double bottom = 9;
+            for (const auto& q : tail) bottom = std::max(bottom, q.second);
+            AddRun(tail, middle, (9 + bottom) / 2, 1.2, 1, out);
+            break;
+        }
+        case kNoMark: break;
+    }
+}
 
 // The character's strokes in Hershey units relative to its origin, and its advance.
 // False without a stroked font.
@@ -88,15 +140,18 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
     const unsigned char base = ch.base ? ch.base : '?';
     const int n = StrokeGlyphPoints(base, &left, &right, xy, kMaxPoints);
     if (n < 0) return false;
-    const bool degree = ch.mark == Mark::kDegree;
-    const double scale = degree ? 0.45 : 1;
-    *advance = (right - left) * (degree ? 0.55 : 1);
+    const double scale = ch.degree ? 0.45 : 1;
+    *advance = (right - left) * (ch.degree ? 0.55 : 1);
     const double middle = *advance / 2;
     // The degree sign: the o made small, its middle over the advance, its top (y = -5)
     // on the capital line.
-    const double dx = degree ? middle - (left + right) / 2.0 * scale : -left;
-    const double dy = degree ? -12 + 5 * scale : 0;
-    bool skipping = ch.dotless;  // the i's dot is its first run of points
+    const double dx = ch.degree ? middle - (left + right) / 2.0 * scale : -left;
+    const double dy = ch.degree ? -12 + 5 * scale : 0;
+    bool skipping = base == 'i' && ch.mark != kNoMark;  // the i's dot, its first run, gives way to the mark
+    // As in the picture's font, the lowercase ascenders rise above the capitals, so
+    // that l is not I: what stands above the x-height (y = -5) is stretched by 10/7,
+    // the capital line's -12 to -15.
+    const bool lowercase = (base >= 'a' && base <= 'z') || base == 0xDF;
     bool down = false;
     double px = 0, py = 0;
     for (int i = 0; i < n && i < kMaxPoints; ++i) {
@@ -105,27 +160,15 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
             skipping = false;
             continue;
         }
-        const double x = xy[2 * i] * scale + dx, y = xy[2 * i + 1] * scale + dy;
+        const int fy = xy[2 * i + 1];
+        const double x = xy[2 * i] * scale + dx;
+        const double y = (lowercase && fy < -5 ? -5 + (fy + 5) * 10.0 / 7 : fy) * scale + dy;
         if (down && !skipping) out->push_back({px, py, x, y});
         px = x;
         py = y;
         down = true;
     }
-    if (ch.mark == Mark::kGrave || ch.mark == Mark::kAcute) {
-        // The face's own circumflex: its chevron's halves are the grave and the acute.
-        const int m = StrokeGlyphPoints('^', &left, &right, xy, kMaxPoints);
-        if (m >= 3) {
-            const bool grave = ch.mark == Mark::kGrave;
-            const double ax = grave ? xy[2] : xy[0], ay = grave ? xy[3] : xy[1];
-            const double bx = grave ? xy[4] : xy[2], by = grave ? xy[5] : xy[3];
-            // Enlarged half again about its middle, which goes over the letter's middle, clear of it.
-            const double mx = (ax + bx) / 2, my = (ay + by) / 2;
-            const bool capital = ch.base >= 'A' && ch.base <= 'Z';
-            const double cx = middle, cy = capital ? -16 : -11;
-            const double k = 1.2;
-            out->push_back({cx + (ax - mx) * k, cy + (ay - my) * k, cx + (bx - mx) * k, cy + (by - my) * k});
-        }
-    }
+    AddMark(ch.mark, base >= 'A' && base <= 'Z', middle, out);
     return true;
 }
 

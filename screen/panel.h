@@ -146,6 +146,6 @@ int PanelTextWidth(const char* text, double unitsToPixels);
 void DrawPanelText(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
                    double unitsToPixels, uint32_t color);
 // The text's strokes, antialiased, from pen position x on the baseline row, blended
-// onto what out holds, within clip: à è é ì ò ù (and their capitals) with accents made of
-// the face's own strokes, ° a small o raised to the capitals. Without the stroked font,
-// the 8 x 8 bitmap font enlarged.
+// onto what out holds, within clip: the accented letters of Latin-1 (accented.h) with
+// marks made of the face's own strokes, ß as the picture's font makes it, ° a small o
+// raised to the capitals. Without the stroked font, the 8 x 8 bitmap font enlarged.

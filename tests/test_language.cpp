@@ -9,6 +9,7 @@
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "demo/language.h"
+#include "demo/media.h"
 #include "screen/accented.h"
 #include "screen/panel.h"
 #include "tests/test_support.h"
@@ -30,10 +31,30 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             // Each character a letter of the face or an accented one: nothing becomes '?'.
             for (const char* c = CaptionText(l, static_cast<CaptionId>(id)); *c; ++c) {
                 const unsigned char b = static_cast<unsigned char>(*c);
-                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base)
+                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF)
                     << code << ": caption " << id << " \"" << table << "\" has a character the face cannot draw";
             }
         }
+        // The panel's texts, as its face draws them.
+        std::vector<std::pair<std::string, const char*>> panel;
+        for (int id = 0; id < kLabelCount; ++id)
+            panel.push_back({"PANEL row " + std::to_string(id), TablePanelText(l, static_cast<PanelLabel>(id))});
+        for (int id = 0; id < kMediumCount; ++id) panel.push_back({"MEDIUM row " + std::to_string(id), TableMediumName(l, id)});
+        for (int id = 0; id < kCriticalPhraseCount; ++id)
+            panel.push_back({"CRITICAL row " + std::to_string(id), TableCriticalPhrase(l, static_cast<CriticalPhraseId>(id))});
+        for (const auto& [row, text] : panel) {
+            ASSERT_NE(text, nullptr) << code << ": no " << row;
+            EXPECT_GT(std::strlen(text), 0u) << code << ": " << row << " is empty";
+            char latin1[256];
+            Utf8ToLatin1(text, latin1, sizeof latin1);
+            for (const char* c = latin1; *c; ++c) {
+                const unsigned char b = static_cast<unsigned char>(*c);
+                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF || b == 0xB0)
+                    << code << ": " << row << " \"" << text << "\" has a character the face cannot draw";
+            }
+        }
+        EXPECT_NE(std::string(TableCriticalPhrase(l, kCriticalAngle)).find("%1"), std::string::npos)
+            << code << ": the critical angle's phrase has no place for the angle";
         for (int id = 0; id < kMessageCount; ++id)
             EXPECT_NE(TableMessage(l, static_cast<MessageId>(id)), nullptr) << code << ": no MESSAGE row for line " << id;
     }

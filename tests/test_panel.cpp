@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "demo/demo_state.h"
 #include "demo/language.h"
 #include "keys/input.h"
+#include "screen/accented.h"
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
@@ -169,30 +171,44 @@ TEST_F(Panel, TextTallAndGrowingWithTheScreen) {
     }
 }
 
-// The accents are the face's own strokes over the letters: ink above the x-height where
-// the plain letters have none, up to the capitals' line, grave and acute mirror
-// images, the i without its dot. Rows from the baseline: x-height 14 units above it,
-// capitals 21, the strokes 2.4 units wide.
+// The accents are the face's own strokes over the letters (the cedilla under): ink
+// above the letter where the plain one has none, no higher than the capitals' line
+// stands above a lowercase letter's, grave and acute mirror images, the i without its
+// dot. Rows from the baseline: x-height 14 units above it, capitals 21, descenders 7
+// below, the strokes 2.4 units wide.
 TEST_F(Panel, AccentsOverTheirLetters) {
     const double scale = 2;  // large, so that rows are plain
-    struct Case {
-        const char *accented, *plain;
-    } cases[] = {{"\xc3\xa0", "a"}, {"\xc3\xa8", "e"}, {"\xc3\xa9", "e"}, {"\xc3\xac", "i"},
-                 {"\xc3\xb2", "o"}, {"\xc3\xb9", "u"}};
-    for (const Case& c : cases) {
-        const Ink a = Draw(c.accented, scale), b = Draw(c.plain, scale);
-        const std::string name = std::string(c.accented) + " over " + c.plain;
-        if (c.plain[0] != 'i') {
-            EXPECT_LT(a.top, b.top - 2 * scale) << name << ": no ink above the letter (" << a.top << ", " << b.top << ")";
+    const int baseline = static_cast<int>(40 * scale) + 10;  // as Draw puts it
+    for (const char* letters : {"ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜ", "àèéìòùáíóúñçäöü"}) {
+        for (const char* c = letters; *c; c += 2) {
+            const std::string accented(c, 2);
+            char latin1[4];
+            Utf8ToLatin1(accented.c_str(), latin1, sizeof latin1);
+            const AccentedLetter mark = Accented(static_cast<unsigned char>(latin1[0]));
+            ASSERT_TRUE(mark.base) << accented << " " << int(static_cast<unsigned char>(latin1[0]));
+            const std::string plain(1, mark.base);
+            const bool capital = mark.base >= 'A' && mark.base <= 'Z';
+            const Ink a = Draw(accented.c_str(), scale), b = Draw(plain.c_str(), scale);
+            const std::string name = accented + " over " + plain;
+            // The rows the letter alone fills, and those the mark may add to.
+            int from = 0, to = a.h;
+            if (mark.mark == kCedilla) {
+                EXPECT_GT(a.bottom, b.bottom + 2 * scale) << name << ": no tail below the letter";
+                EXPECT_LE(a.bottom, 8 * scale) << name << ": the tail reaches below the descenders";
+                to = baseline - static_cast<int>(scale);
+            } else {
+                if (mark.base != 'i') {
+                    EXPECT_LT(a.top, b.top - 2 * scale) << name << ": no ink above the letter (" << a.top << ", " << b.top << ")";
+                }
+                EXPECT_GE(a.top, (capital ? -32 : -25) * scale) << name << ": the mark stands too high";
+                EXPECT_EQ(a.bottom, b.bottom) << name;
+                from = baseline - static_cast<int>((capital ? 19 : 12) * scale);
+            }
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < a.w; ++x)
+                    ASSERT_EQ(a.pixels[static_cast<size_t>(y) * a.w + x], b.pixels[static_cast<size_t>(y) * b.w + x])
+                        << name << ": the letter differs at (" << x << ", " << y << ")";
         }
-        EXPECT_GE(a.top, -24 * scale) << name << ": the accent stands higher than the capitals' line";
-        EXPECT_EQ(a.bottom, b.bottom) << name;
-        // Only the top rows differ: inside the x-height the letter is the plain one.
-        const int xHeight = static_cast<int>(40 * scale) + 10 - static_cast<int>(12 * scale);
-        for (int y = xHeight; y < a.h; ++y)
-            for (int x = 0; x < a.w; ++x)
-                ASSERT_EQ(a.pixels[static_cast<size_t>(y) * a.w + x], b.pixels[static_cast<size_t>(y) * b.w + x])
-                    << name << ": differs at (" << x << ", " << y << ") below the x-height";
     }
     const Ink grave = Draw("\xc3\xa8", scale), acute = Draw("\xc3\xa9", scale);
     EXPECT_NE(grave.pixels, acute.pixels) << "è and é alike";
@@ -201,6 +217,105 @@ TEST_F(Panel, AccentsOverTheirLetters) {
     const Ink degree = Draw("\xc2\xb0", scale);
     EXPECT_LE(degree.bottom, -12 * scale) << "° sits high, clear of the x-height";
     EXPECT_GE(degree.top, -22.5 * scale) << "° no higher than the capitals";
+}
+
+// ---- Legibility of the panel's face, as the captions have it: every letter one piece
+// (with its dot or mark apart), and no two characters of the panel's texts alike.
+
+using InkSet = std::set<std::pair<int, int>>;
+
+// The ink of one character at the 1080-line scale, as pixels at least half covered.
+InkSet CharInk(const std::string& utf8) {
+    const Ink ink = Draw(utf8.c_str(), 0.75);
+    InkSet set;
+    for (int y = 0; y < ink.h; ++y)
+        for (int x = 0; x < ink.w; ++x)
+            if (ink.pixels[static_cast<size_t>(y) * ink.w + x] >= 0x808080) set.insert({x, y});
+    return set;
+}
+
+int PiecesOf(InkSet left) {
+    int pieces = 0;
+    while (!left.empty()) {
+        ++pieces;
+        std::vector<std::pair<int, int>> stack = {*left.begin()};
+        left.erase(left.begin());
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const auto it = left.find({x + dx, y + dy});
+                    if (it == left.end()) continue;
+                    stack.push_back(*it);
+                    left.erase(it);
+                }
+        }
+    }
+    return pieces;
+}
+
+// The characters of a UTF-8 text, one string each.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// A letter, digit or sign is one piece; i, j and the colon have a dot besides; an
+// accented letter is its base letter (i without its dot) and its mark, the diaeresis
+// two dots, the cedilla joined to its letter.
+int ExpectedPiecesOf(const std::string& c) {
+    char latin1[4];
+    Utf8ToLatin1(c.c_str(), latin1, sizeof latin1);
+    const AccentedLetter a = Accented(static_cast<unsigned char>(latin1[0]));
+    if (a.base) return 1 + (a.mark == kDiaeresis ? 2 : a.mark == kCedilla ? 0 : 1);
+    return c == "i" || c == "j" || c == ":" || c == ";" || c == "!" || c == "?" ? 2 : 1;
+}
+
+TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
+    // Every text the panel shows in every language, and the letters every language may
+    // bring, ß among them.
+    std::set<std::string> used;
+    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°")) used.insert(c);
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            const PanelView& v = ShownPanelView();
+            std::vector<std::string> texts = {v.critical};
+            for (int i = 0; i < v.mediaCount; ++i) texts.push_back(v.media[i]);
+            for (int i = 0; i < kLabelCount; ++i) texts.push_back(v.labels[i] ? v.labels[i] : "");
+            for (int i = 0; i < v.languageCount; ++i) texts.push_back(v.languages[i]);
+            for (const std::string& t : texts)
+                for (const std::string& c : Characters(t))
+                    if (c != " ") used.insert(c);
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
+    RunScript("");
+    std::vector<std::pair<std::string, InkSet>> glyphs;
+    for (const std::string& c : used) {
+        glyphs.push_back({c, CharInk(c)});
+        EXPECT_EQ(PiecesOf(glyphs.back().second), ExpectedPiecesOf(c)) << "'" << c << "' in the panel's face";
+    }
+    // Apart by at least this many pixels however the two stand side by side.
+    constexpr int kLeastDifference = 4;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        for (size_t j = i + 1; j < glyphs.size(); ++j) {
+            int least = 1 << 30;
+            for (int dx = -2; dx <= 2; ++dx) {
+                int differ = 0;
+                for (const auto& p : glyphs[i].second) differ += glyphs[j].second.count({p.first - dx, p.second}) == 0;
+                for (const auto& p : glyphs[j].second) differ += glyphs[i].second.count({p.first + dx, p.second}) == 0;
+                least = std::min(least, differ);
+            }
+            EXPECT_GE(least, kLeastDifference) << "'" << glyphs[i].first << "' and '" << glyphs[j].first << "' alike";
+        }
 }
 
 TEST_F(Panel, HitTestGivesEachControl) {

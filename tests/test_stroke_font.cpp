@@ -573,6 +573,29 @@ TEST_P(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
 INSTANTIATE_TEST_SUITE_P(, StrokeFontLayout, ::testing::Range(0, LanguageCount()), LanguageName);
 INSTANTIATE_TEST_SUITE_P(, StrokeFontLegibility, ::testing::Range(0, LanguageCount()), LanguageName);
 
+// ß, which the face lacks, made of its long s and its flat-topped 3: one piece at the
+// captions' sizes, standing as tall as the lowercase ascenders, and unlike every
+// character of the face, the B, b and f it resembles most among them.
+TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
+    constexpr int kLeastDifference = 3;  // as between the captions' characters
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    const char sharpS = static_cast<char>(0xDF);
+    for (int size : {4, 5}) {
+        const Pixels ink = GlyphInk(sharpS, size);
+        ASSERT_FALSE(ink.empty()) << "size " << size;
+        EXPECT_EQ(Pieces(ink), 1) << "size " << size;
+        int top = 1 << 30, fTop = 1 << 30;
+        for (auto p : ink) top = std::min(top, p.second);
+        for (auto p : GlyphInk('f', size)) fTop = std::min(fTop, p.second);
+        EXPECT_EQ(top, fTop) << "size " << size << ": not as tall as f";
+        for (int c = 33; c <= 126; ++c) {
+            const int d = LeastDifference(ink, GlyphInk(static_cast<char>(c), size));
+            EXPECT_GE(d, kLeastDifference) << "ß and '" << static_cast<char>(c) << "' at size " << size;
+        }
+        EXPECT_GT(StrokeTextWidth(&sharpS, 1, size), StrokeTextWidth("s", 1, size)) << "size " << size;
+    }
+}
+
 TEST(StrokeFontLetters, LowercaseLettersStandTall) {
     // The face's own proportions gave the letters without ascenders 3 to 5 rows.
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
