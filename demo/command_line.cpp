@@ -56,9 +56,9 @@ std::string EnglishNames() {
     return std::string(PaletteNameList()) + " (or " + ItalianPaletteNameList() + ")";
 }
 
-// The value of option `name` (given as --name=VALUE or --name VALUE) at argv[*i], the
-// index moved past it; nullptr when argv[*i] is not that option, and then *missing when
-// it is the option without a value.
+
+}  // namespace
+
 const char* OptionValue(const char* name, int argc, const char* const* argv, int* i, bool* missing) {
     const char* arg = argv[*i];
     const size_t n = std::strlen(name);
@@ -69,8 +69,6 @@ const char* OptionValue(const char* name, int argc, const char* const* argv, int
     *missing = true;
     return nullptr;
 }
-
-}  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine c;
