@@ -18,6 +18,7 @@
 #include "turtle/draw_helpers.h"
 #include "screen/graphics.h"
 #include "tests/test_support.h"
+#include "tools/display_image.h"
 #include "tools/png_file.h"
 #include "turtle/turtle.h"
 #include "screen/palette.h"
@@ -458,6 +459,48 @@ TEST(Demo, GoldenPictures) {
             EXPECT_EQ(diff, 0) << name << " (keys \"" << c.keys << "\"): " << diff << " pixels differ, first at "
                                << firstX << "," << firstY << " (golden " << (diff ? golden[firstY * ScreenWidth + firstX] : 0)
                                << ", got " << (diff ? now[firstY * ScreenWidth + firstX] : 0) << ")";
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
+}
+
+// The output of a 16:9 screen, the teacher's panel beside the picture, in every
+// language: tests/golden/panel-NAME.png for the default, tests/golden/CODE/panel-NAME.png
+// for the others; RGB, as the panel's text is antialiased.
+TEST(Demo, GoldenPicturesWithThePanel) {
+    struct Case { const char* file; const char* keys; } cases[] = {
+        {"panel-01-start.png", ""},
+        {"panel-02-glass-air-at-the-limit.png", "medium:vetro:aria critical"},
+        {"panel-03-no-total-reflection.png", "medium:aria:diamante left*20 N"},
+    };
+    constexpr int kWidth = 1280, kHeight = 720;
+    const bool update = std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr;
+    for (int language = 0; language < LanguageCount(); ++language) {
+        const std::string code = LanguageCode(language);
+        ASSERT_TRUE(SelectLanguage(code.c_str()));
+        const std::string folder = language == 0 ? "tests/golden/" : "tests/golden/" + code + "/";
+        for (const Case& c : cases) {
+            RunScript(c.keys);
+            std::vector<uint32_t> now;
+            RenderDisplayImage(kWidth, kHeight, &now);
+            const std::string path = SourcePath(folder + c.file);
+            const std::string name = folder.substr(6) + c.file;
+            std::string error;
+            if (update) {
+                ASSERT_TRUE(WriteRgbPng(path, now.data(), kWidth, kHeight, &error)) << error;
+                continue;
+            }
+            std::vector<uint32_t> golden;
+            int w = 0, h = 0;
+            ASSERT_TRUE(ReadRgbPng(path, &golden, &w, &h, &error)) << name << ": " << error;
+            ASSERT_EQ(w, kWidth) << name;
+            ASSERT_EQ(h, kHeight) << name;
+            int diff = 0;
+            size_t first = 0;
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i] != golden[i] && diff++ == 0) first = i;
+            EXPECT_EQ(diff, 0) << name << " (keys \"" << c.keys << "\"): " << diff << " pixels differ, first at "
+                               << first % kWidth << "," << first / kWidth;
         }
     }
     SelectLanguage(kDefaultLanguage);
