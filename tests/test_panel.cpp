@@ -234,26 +234,6 @@ InkSet CharInk(const std::string& utf8) {
     return set;
 }
 
-int PiecesOf(InkSet left) {
-    int pieces = 0;
-    while (!left.empty()) {
-        ++pieces;
-        std::vector<std::pair<int, int>> stack = {*left.begin()};
-        left.erase(left.begin());
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const auto it = left.find({x + dx, y + dy});
-                    if (it == left.end()) continue;
-                    stack.push_back(*it);
-                    left.erase(it);
-                }
-        }
-    }
-    return pieces;
-}
 
 // The characters of a UTF-8 text, one string each.
 std::vector<std::string> Characters(const std::string& text) {
@@ -301,7 +281,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
     std::vector<std::pair<std::string, InkSet>> glyphs;
     for (const std::string& c : used) {
         glyphs.push_back({c, CharInk(c)});
-        EXPECT_EQ(PiecesOf(glyphs.back().second), ExpectedPiecesOf(c)) << "'" << c << "' in the panel's face";
+        EXPECT_EQ(EightConnectedPieces({glyphs.back().second.begin(), glyphs.back().second.end()}), ExpectedPiecesOf(c)) << "'" << c << "' in the panel's face";
     }
     // Apart by at least this many pixels however the two stand side by side.
     constexpr int kLeastDifference = 4;

@@ -457,28 +457,6 @@ TEST_P(StrokeFontLayout, TextsKeepTheItaliansMarginsAndClearOfTheRing) {
 // own, the dots of i and of the colon apart from the rest, and no two characters of
 // the captions alike.
 
-// 8-connected pieces: pixels touching by a side or a corner belong to one piece.
-int Pieces(const Pixels& ink) {
-    std::set<std::pair<int, int>> left(ink.begin(), ink.end());
-    int pieces = 0;
-    while (!left.empty()) {
-        ++pieces;
-        std::vector<std::pair<int, int>> stack = {*left.begin()};
-        left.erase(left.begin());
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    auto it = left.find({x + dx, y + dy});
-                    if (it == left.end()) continue;
-                    stack.push_back(*it);
-                    left.erase(it);
-                }
-        }
-    }
-    return pieces;
-}
 
 // A letter, digit or mark is one piece; i, j and the colon have a dot besides. An
 // accented letter is its base letter (i without its dot) and its mark, the diaeresis
@@ -519,7 +497,7 @@ TEST_P(StrokeFontLegibility, EveryGlyphAndDotIsAPieceOfItsOwn) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     for (const Text& t : EveryText()) {
         const Pixels ink = TextInk(t.x, t.y, t.size, t.s);
-        ASSERT_EQ(Pieces(ink), ExpectedPieces(t.s)) << "\"" << Shown(t.s) << "\" at size " << t.size;
+        ASSERT_EQ(EightConnectedPieces(ink), ExpectedPieces(t.s)) << "\"" << Shown(t.s) << "\" at size " << t.size;
     }
 }
 
@@ -583,7 +561,7 @@ TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
     for (int size : {4, 5}) {
         const Pixels ink = GlyphInk(sharpS, size);
         ASSERT_FALSE(ink.empty()) << "size " << size;
-        EXPECT_EQ(Pieces(ink), 1) << "size " << size;
+        EXPECT_EQ(EightConnectedPieces(ink), 1) << "size " << size;
         int top = 1 << 30, fTop = 1 << 30;
         for (auto p : ink) top = std::min(top, p.second);
         for (auto p : GlyphInk('f', size)) fTop = std::min(fTop, p.second);
@@ -630,7 +608,7 @@ TEST(StrokeFontLetters, AccentedLettersAreTheirBaseAndAMarkHeldClear) {
             const std::string s(1, static_cast<char>(code));
             const std::string name = Shown(s) + " at size " + std::to_string(size);
             const Pixels ink = GlyphInk(static_cast<char>(code), size);
-            ASSERT_EQ(Pieces(ink), ExpectedPieces(s)) << name;
+            ASSERT_EQ(EightConnectedPieces(ink), ExpectedPieces(s)) << name;
             // The mark is the ink the base letter lacks (for i, whose dot it replaces, the
             // rows are not compared).
             const Pixels base = GlyphInk(a.base, size);
