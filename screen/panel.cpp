@@ -67,13 +67,12 @@ Char NextChar(const unsigned char** p) {
 
 constexpr int kMaxPoints = 512;
 
-// The first pen-down run of the face's glyph c, in Hershey units; empty without one.
-std::vector<std::pair<double, double>> FirstRun(unsigned char c) {
+// The face's points of a mark (stroke_font.h), in Hershey units; empty without them.
+std::vector<std::pair<double, double>> MarkRun(AccentMark mark) {
     int xy[2 * kMaxPoints];
-    int left = 0, right = 0;
     std::vector<std::pair<double, double>> run;
-    const int n = StrokeGlyphPoints(c, &left, &right, xy, kMaxPoints);
-    for (int i = 0; i < n && i < kMaxPoints && xy[2 * i] != kStrokePenUp; ++i) run.push_back({xy[2 * i], xy[2 * i + 1]});
+    const int n = StrokeMarkPoints(mark, xy, kMaxPoints);
+    for (int i = 0; i < n; ++i) run.push_back({xy[2 * i], xy[2 * i + 1]});
     return run;
 }
 
@@ -96,38 +95,28 @@ void AddRun(const std::vector<std::pair<double, double>>& run, double cx, double
     if (run.size() == 1) out->push_back({cx, cy, cx, cy});
 }
 
-// The mark over (the cedilla under) a letter whose advance has its middle at `middle`:
-// the grave and the acute the halves of the face's circumflex (the head of its '^'),
-// the circumflex that head, the tilde the upper wave of '~', the diaeresis two of the
-// face's dots, the cedilla the tail of ','. Each stands clear above the letter's top
-// (the capitals' line or the x-height) by two pixels and more at 1080 lines, as the
-// i's dot does.
+// The mark over (the cedilla under) a letter whose advance has its middle at `middle`,
+// made of the face's points for it (the diaeresis two of its dots), enlarged a little.
+// Over the letter it stands clear of its top (the capitals' line or the x-height) by
+// two pixels and more at 1080 lines, as the i's dot does; the cedilla hangs where the
+// face's comma has its tail.
 void AddMark(AccentMark mark, bool capital, double middle, std::vector<Segment>* out) {
+    if (mark == kNoMark) return;
+    const std::vector<std::pair<double, double>> run = MarkRun(mark);
     const double cy = capital ? -19 : -12;
-    switch (mark) {
-        case kGrave:
-        case kAcute: {
-            const std::vector<std::pair<double, double>> head = FirstRun('^');
-            if (head.size() < 3) return;
-            const size_t a = mark == kGrave ? 1 : 0;
-            AddRun({head[a], head[a + 1]}, middle, cy, 1.2, 1.2, out);
-            break;
+    if (mark == kDiaeresis) {
+        for (const double side : {-4.0, 4.0}) AddRun(run, middle + side, cy + 1, 1, 1, out);
+    } else if (mark == kCedilla) {
+        double top = 1e9, bottom = -1e9;
+        for (const auto& q : run) {
+            top = std::min(top, q.second);
+            bottom = std::max(bottom, q.second);
         }
-        case kCircumflex: AddRun(FirstRun('^'), middle, cy, 1.2, 1.2, out); break;
-        case kTilde: AddRun(FirstRun('~'), middle, cy, 0.5, 0.7, out); break;
-        case kDiaeresis:
-            for (const double side : {-4.0, 4.0}) AddRun(FirstRun('.'), middle + side, cy + 1, 1, 1, out);
-            break;
-        case kCedilla: {
-            std::vector<std::pair<double, double>> tail;
-            for (const auto& q : FirstRun(',')) if (q.second >= 9) tail.push_back(q);
-            // Hung from the baseline (y = 9) at the letter's middle.
-            double bottom = 9;
-            for (const auto& q : tail) bottom = std::max(bottom, q.second);
-            AddRun(tail, middle, (9 + bottom) / 2, 1.2, 1, out);
-            break;
-        }
-        case kNoMark: break;
+        AddRun(run, middle, (top + bottom) / 2, 1.2, 1, out);
+    } else {
+        // The tilde, a wide wave, made narrower and flatter.
+        const bool tilde = mark == kTilde;
+        AddRun(run, middle, cy, tilde ? 0.5 : 1.2, tilde ? 0.7 : 1.2, out);
     }
 }
 

@@ -661,6 +661,25 @@ int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max) 
     return g.count;
 }
 
+int StrokeMarkPoints(AccentMark mark, int* xy, int max) {
+    if (!Loaded) return -1;
+    std::vector<Point> points;
+    if (mark == kDiaeresis) {
+        // A dot of the face: the first run of its period.
+        const Glyph& g = Glyphs['.' - kFirstChar];
+        for (int p = g.first; p < g.first + g.count && Points[static_cast<size_t>(p)].x != kPenUp; ++p)
+            points.push_back(Points[static_cast<size_t>(p)]);
+    } else if (mark != kNoMark) {
+        MarkPoints(mark, &points);
+    }
+    const int n = std::min(static_cast<int>(points.size()), max);
+    for (int i = 0; i < n; ++i) {
+        xy[2 * i] = points[static_cast<size_t>(i)].x;
+        xy[2 * i + 1] = points[static_cast<size_t>(i)].y;
+    }
+    return n;
+}
+
 int StrokeTextDepth(int size) {
     const SizeMetrics& m = kMetrics[SizeIndex(size)];
     return m.ascender + 2 * m.descender;

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <string>
 
+#include "screen/accented.h"
+
 constexpr const char* kStrokeFontFile = "rowmans.jhf";
 
 bool StrokeFontReady(const char* driverDir);
@@ -62,6 +64,13 @@ int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max);
 // where the pen lifts; the number of pairs (at most max written), -1 when no font is
 // loaded or c is outside 32..126 and not ß (0xDF, as DrawStrokeText draws it). For
 // drawing at another resolution than the screen's.
+
+int StrokeMarkPoints(AccentMark mark, int* xy, int max);
+// The face's own points of an accent mark (accented.h), one pen-down run in Hershey
+// units as DrawStrokeText takes them: the acute and the grave the arms of the head of
+// '^', the circumflex that head, the tilde the upper wave of '~', the cedilla the tail
+// of ',' below the baseline, the diaeresis one of its dots (the period's); the number of
+// points (at most max written), 0 when the face gives none, -1 when no font is loaded.
 
 int StrokeTextDepth(int size);
 // Rows from the y a text is drawn at down to the font's descender line, the lowest its
