@@ -218,7 +218,9 @@ void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "tru
 // The panel's controls on the display, for tests that press them in a window:
 // "control ROLE ARGUMENT X Y W H", in output pixels.
 void PrintControls(const Options& o) {
-    static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle"};
+    static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle",
+                                         "language"};
+    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleLanguage + 1, "a name for every role of the panel");
     PanelLayout panel;
     LayOutPanel(o.displayWidth, o.displayHeight, &panel);
     for (const PanelItem& it : panel.items) {
