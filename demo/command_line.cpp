@@ -47,9 +47,8 @@ CommandLine Bad(const char* lang, const std::string& line, const std::string& bo
     return c;
 }
 
-std::string EnglishNames() {
-    return std::string(PaletteNameList()) + " (or " + ItalianPaletteNameList() + ")";
-}
+// The palettes by both their names, in the lines' language (English without one).
+std::string BothNames(const char* lang) { return Message(lang, kPaletteNamesBoth, PaletteNameList(), ItalianPaletteNameList()); }
 
 // The value of option `name` (given as --name=VALUE or --name VALUE) at argv[*i], the
 // index moved past it; nullptr when argv[*i] is not that option, and then *missing when
@@ -102,11 +101,11 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
                        Message(BoxLanguage(c.lang), kBoxUnknownOption, arg));
         }
         if (*name == '\0')
-            return Bad(c.lang, c.lang ? Message(c.lang, kPaletteNeedsName, EnglishNames()) : "--palette needs a name: " + EnglishNames(),
+            return Bad(c.lang, c.lang ? Message(c.lang, kPaletteNeedsName, BothNames(c.lang)) : "--palette needs a name: " + BothNames(c.lang),
                        Message(BoxLanguage(c.lang), kBoxPaletteNeedsName));
         if (!FindPalette(name, &c.palette))
-            return Bad(c.lang, c.lang ? Message(c.lang, kUnknownPalette, QuotedArgument(name), EnglishNames())
-                              : "unknown palette " + QuotedArgument(name) + "; the palettes are " + EnglishNames(),
+            return Bad(c.lang, c.lang ? Message(c.lang, kUnknownPalette, QuotedArgument(name), BothNames(c.lang))
+                              : "unknown palette " + QuotedArgument(name) + "; the palettes are " + BothNames(c.lang),
                        Message(BoxLanguage(c.lang), kBoxUnknownPalette, name));
     }
     return c;

@@ -37,6 +37,7 @@ enum MessageId {
     kBoxPaletteNeedsName,
     kBoxUnknownPalette,    // %1 the name
     kBoxUnknownLanguage,   // %1 the code; %2 the languages
+    kPaletteNamesBoth,     // the lines' palettes: %1 their names, %2 their Italian names
     kMessageCount,
 };
 
