@@ -319,9 +319,15 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
 // bar's and the panel's at least 48 CSS pixels tall, for a finger.
 const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#fold"];
 
-test("page: fits each classroom screen without scrolling: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
+test("page: fits each classroom screen without scrolling in every language: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
     const sizes = [[1280, 720], [1366, 768], [1024, 768], [1920, 1080], [800, 1280]];
     const failures = new RowFailures();
+    let languages = [];
+    await withPage(async ({ page }) => {
+        languages = await page.evaluate(() => Object.keys(RIFRA_PAGE_TEXTS));
+    });
+    if (languages.length < 5) failures.add("languages", `the page has ${languages.join(", ")}`);
+    for (const lang of languages)
     for (const [width, height] of sizes) {
         await withPage(async ({ page }) => {
             const got = await page.evaluate((controls) => {
@@ -338,7 +344,7 @@ test("page: fits each classroom screen without scrolling: the picture as large a
                     board,
                 };
             }, CONTROLS);
-            const row = `${width} x ${height}`;
+            const row = `${lang} ${width} x ${height}`;
             if (got.scroll[0] > width || got.scroll[1] > height) failures.add(row, `the page scrolls: ${got.scroll.join(" x ")}`);
             const c = got.canvas;
             if (Math.abs(c.width * 3 - c.height * 4) > 4) failures.add(row, `the picture is ${c.width} x ${c.height}, not 4:3`);
@@ -363,7 +369,7 @@ test("page: fits each classroom screen without scrolling: the picture as large a
                 if (!b.name) failures.add(row, "a board button without an accessible name");
                 if (overlaps(b, c)) failures.add(row, `board button "${b.name}" covers the picture`);
             }
-        }, { width, height });
+        }, { width, height }, lang === "it" ? "" : `?lang=${lang}`);
     }
     failures.check();
 });
