@@ -116,14 +116,21 @@ set(RIFRAZIONE_SIGN_CERT "" CACHE FILEPATH "The code-signing certificate (PEM, w
 set(RIFRAZIONE_SIGN_KEY "" CACHE FILEPATH "Its private key (PEM, unencrypted): keep it out of the sources")
 set(RIFRAZIONE_SIGN_TIMESTAMP_URL "" CACHE STRING "An RFC 3161 time-stamp server for the signatures (empty: none)")
 
-foreach(text LEGGIMI README)
-  configure_file(${RIFRA_ROOT}/packaging/windows/${text}.txt.in ${gen}/${text}.txt @ONLY NEWLINE_STYLE CRLF)
+# The short texts beside the program, one per language (LEGGIMI.txt, README.txt, ...):
+# every packaging/windows/*.txt.in (the MSI names each too: rifrazione.wxs).
+file(GLOB RIFRA_WINDOWS_TEXTS CONFIGURE_DEPENDS ${RIFRA_ROOT}/packaging/windows/*.txt.in)
+set(release_readmes)
+foreach(text ${RIFRA_WINDOWS_TEXTS})
+  get_filename_component(name ${text} NAME)
+  string(REGEX REPLACE "\\.in$" "" name ${name})
+  configure_file(${text} ${gen}/${name} @ONLY NEWLINE_STYLE CRLF)
+  list(APPEND release_readmes ${gen}/${name})
 endforeach()
 configure_file(${RIFRA_ROOT}/LICENSE ${gen}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${RIFRA_ROOT}/packaging/windows/LICENSE-fonts.txt ${gen}/LICENSE-fonts.txt @ONLY NEWLINE_STYLE CRLF)
 set(release ${Python3_EXECUTABLE} ${RIFRA_ROOT}/packaging/windows/release.py)
 set(release_name rifrazione-${PROJECT_VERSION}-windows-x64)
-set(release_texts ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${gen}/LEGGIMI.txt ${gen}/README.txt)
+set(release_texts ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${release_readmes})
 
 # The commands that write the zip, the MSI (signed with a certificate, when one is
 # given) and SHA256SUMS of the program `exe` into `dir`, in order, into ZIP, MSI and

@@ -7,54 +7,48 @@
 
 namespace {
 
-// What each palette is for.
-const char* const kItalianUse[kPaletteCount] = {
-    "i colori originali, anche senza --palette",
-    "per un'aula illuminata",
-    "fondo bianco, per stampe e schede",
-};
+// The box's language: the one asked for, else the default (a box is read by someone who
+// double-clicked, not someone at a terminal).
+const char* BoxLanguage(const char* lang) { return lang ? lang : kDefaultLanguage; }
 
-std::string Quoted(const char* s) { return std::string("\u201c") + s + "\u201d"; }
+static_assert(kBoxPaperUse - kBoxClassicUse + 1 == kPaletteCount, "a use line for every palette");
 
-// Every palette's names, Italian first, then what it is for: the box's list.
-std::string ItalianPaletteList() {
-    std::string list = "I colori, dopo --palette= (in maiuscolo o minuscolo):\n";
+// Every palette's names and what it is for, after the help or the error: the box's list.
+std::string BoxPaletteList(const char* lang) {
+    std::string list = Message(BoxLanguage(lang), kBoxPaletteTitle);
     for (int i = 0; i < kPaletteCount; ++i)
-        list += std::string("\u2022 ") + ItalianPaletteNames[i] + " (o " + PaletteNames[i] + "): " + kItalianUse[i] + "\n";
-    return list;
+        list += Message(BoxLanguage(lang), kBoxPaletteItem, ItalianPaletteNames[i], PaletteNames[i]) +
+                Message(BoxLanguage(lang), static_cast<MessageId>(kBoxClassicUse + i)) + "\n";
+    return list + "\n" + Message(BoxLanguage(lang), kBoxExample);
 }
 
-const char* const kItalianExample = "Per esempio: rifrazione.exe --palette=proiettore";
-
-CommandLine Help() {
+CommandLine Help(const char* lang) {
     CommandLine c;
     c.exitCode = 0;
     c.kind = kMessageHelp;
-    c.lines = std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n"
-                          "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
-              " (default classic),\n"
-              "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n"
-              "  --lang=CODE     the language of the captions and of these lines: " + LanguageCodeList() + " (default it)\n"
-              "  --no-panel      the picture alone, without the teacher's panel\n";
-    c.text = "Rifrazione: la legge di Snell in classe.\n\n"
-             "Uso: rifrazione.exe [--palette=NOME] [--lang=CODICE] [--no-panel]\n\n"
-             "--no-panel: la figura da sola, senza il pannello dell'insegnante.\n\n" +
-             ItalianPaletteList() + "\n" + kItalianExample;
+    c.lines = lang ? Message(lang, kUsage, PaletteNameList(), LanguageCodeList())
+                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n"
+                                 "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
+                         " (default classic),\n"
+                         "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n"
+                         "  --lang=CODE     the language of the captions and of these lines: " + LanguageCodeList() +
+                         " (default it)\n"
+                         "  --no-panel      the picture alone, without the teacher's panel\n";
+    c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxPaletteList(lang);
     return c;
 }
 
-CommandLine Bad(const std::string& line, const std::string& italian) {
+CommandLine Bad(const char* lang, const std::string& line, const std::string& box) {
     CommandLine c;
     c.exitCode = kBadCommandLine;
     c.kind = kMessageError;
     c.lines = "rifrazione: " + line + "\n";
-    c.text = italian + "\n\n" + ItalianPaletteList() + "\n" + kItalianExample;
+    c.text = box + "\n\n" + BoxPaletteList(lang);
     return c;
 }
 
-std::string EnglishNames() {
-    return std::string(PaletteNameList()) + " (or " + ItalianPaletteNameList() + ")";
-}
+// The palettes by both their names, in the lines' language (English without one).
+std::string BothNames(const char* lang) { return Message(lang, kPaletteNamesBoth, PaletteNameList(), ItalianPaletteNameList()); }
 
 
 }  // namespace
@@ -79,8 +73,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         if (code == nullptr && !missing) continue;
         if (code == nullptr || FindLanguage(code) < 0) {
             const std::string given = QuotedArgument(code ? code : "");
-            return Bad(Message(c.lang, kUnknownLanguage, given, LanguageCodeList()),
-                       "Lingua " + Quoted(code ? code : "") + " sconosciuta: le lingue sono " + LanguageCodeList() + ".");
+            return Bad(c.lang, Message(c.lang, kUnknownLanguage, given, LanguageCodeList()),
+                       Message(BoxLanguage(c.lang), kBoxUnknownLanguage, code ? code : "", LanguageCodeList()));
         }
         c.lang = code;
     }
@@ -97,22 +91,20 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             c.panel = false;
             continue;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            CommandLine help = Help();
-            if (c.lang) help.lines = Message(c.lang, kUsage, PaletteNameList(), LanguageCodeList());
-            return help;
+            return Help(c.lang);
         } else if (std::strcmp(arg, "--palette") == 0) {
             name = "";
         } else {
-            return Bad(c.lang ? Message(c.lang, kUnknownOption, QuotedArgument(arg)) : "unknown option " + QuotedArgument(arg),
-                       "Opzione sconosciuta: " + Quoted(arg) + ". Rifrazione conosce solo --palette=NOME, --lang=CODICE, --no-panel e --help.");
+            return Bad(c.lang, c.lang ? Message(c.lang, kUnknownOption, QuotedArgument(arg)) : "unknown option " + QuotedArgument(arg),
+                       Message(BoxLanguage(c.lang), kBoxUnknownOption, arg));
         }
         if (*name == '\0')
-            return Bad(c.lang ? Message(c.lang, kPaletteNeedsName, EnglishNames()) : "--palette needs a name: " + EnglishNames(),
-                       "Dopo --palette manca il nome dei colori.");
+            return Bad(c.lang, c.lang ? Message(c.lang, kPaletteNeedsName, BothNames(c.lang)) : "--palette needs a name: " + BothNames(c.lang),
+                       Message(BoxLanguage(c.lang), kBoxPaletteNeedsName));
         if (!FindPalette(name, &c.palette))
-            return Bad(c.lang ? Message(c.lang, kUnknownPalette, QuotedArgument(name), EnglishNames())
-                              : "unknown palette " + QuotedArgument(name) + "; the palettes are " + EnglishNames(),
-                       "Colori " + Quoted(name) + " sconosciuti.");
+            return Bad(c.lang, c.lang ? Message(c.lang, kUnknownPalette, QuotedArgument(name), BothNames(c.lang))
+                              : "unknown palette " + QuotedArgument(name) + "; the palettes are " + BothNames(c.lang),
+                       Message(BoxLanguage(c.lang), kBoxUnknownPalette, name));
     }
     return c;
 }

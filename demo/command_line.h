@@ -7,7 +7,8 @@
 // in Italian classici, proiettore, carta, in any letter case. The last --palette counts.
 // --no-panel shows the classic picture alone, without the teacher's panel beside it.
 // CODE is one of the languages (language.h), read before the rest so that the help and
-// the lines about the command line speak it; without one they are English.
+// the lines about the command line speak it; without one they are English, and a
+// message box Italian.
 //
 // Usage (the program's entry):
 //     const CommandLine line = ReadCommandLine(argc, argv);
@@ -32,7 +33,7 @@ struct CommandLine {
     int exitCode = -1;                    // -1: run; 0: the help asked for; kBadCommandLine
     MessageKind kind = kMessageHelp;      // what the message is, when exitCode >= 0
     std::string lines;                    // for a terminal: the help, or one "rifrazione: ..." line
-    std::string text;                     // the same in Italian, for a message box
+    std::string text;                     // the same for a message box, in --lang's language (Italian without)
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);

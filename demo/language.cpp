@@ -9,14 +9,15 @@
 
 namespace {
 
-enum RowKind { kRowLanguage, kRowCaption, kRowPanel, kRowMedium, kRowCritical, kRowMessage };
+enum RowKind { kRowLanguage, kRowCaption, kRowPanel, kRowMedium, kRowCritical, kRowMessage, kRowText };
 
 struct Row {
     RowKind kind;
     int id;
     const char* a;  // the code, or the text
-    const char* b;  // the language's own name
+    const char* b;  // the language's own name, or a text row's key
     int raise;      // a caption's rows above its place
+    const char* group = nullptr;  // a text row's group
 };
 
 // Every table, one after the other; each begins with its LANGUAGE row.
@@ -27,6 +28,9 @@ struct Row {
 #define MEDIUM(id, text) {kRowMedium, id, text, nullptr, 0},
 #define CRITICAL(id, text) {kRowCritical, id, text, nullptr, 0},
 #define MESSAGE(id, text) {kRowMessage, id, text, nullptr, 0},
+#define PAGE(key, text) {kRowText, 0, text, #key, 0, "PAGE"},
+#define DESKTOP(key, text) {kRowText, 0, text, #key, 0, "DESKTOP"},
+#define APPSTREAM(key, text) {kRowText, 0, text, #key, 0, "APPSTREAM"},
 constexpr Row kRows[] = {
 #include "languages.inc"
 };
@@ -37,6 +41,9 @@ constexpr Row kRows[] = {
 #undef MEDIUM
 #undef CRITICAL
 #undef MESSAGE
+#undef PAGE
+#undef DESKTOP
+#undef APPSTREAM
 
 struct Language {
     const char* code = nullptr;
@@ -47,6 +54,7 @@ struct Language {
     const char* media[kMediumCount] = {};
     const char* critical[kCriticalPhraseCount] = {};
     const char* messages[kMessageCount] = {};
+    std::vector<const Row*> texts;
     std::string latin1[kCaptionCount];
 };
 
@@ -67,6 +75,7 @@ std::vector<Language>& Languages() {
                 if (r.kind == kRowMedium && r.id < kMediumCount) list.back().media[r.id] = r.a;
                 if (r.kind == kRowCritical && r.id < kCriticalPhraseCount) list.back().critical[r.id] = r.a;
                 if (r.kind == kRowMessage && r.id < kMessageCount) list.back().messages[r.id] = r.a;
+                if (r.kind == kRowText) list.back().texts.push_back(&r);
             }
         }
         // The default first, the others as the build found them.
@@ -174,4 +183,11 @@ std::string Message(const char* code, MessageId id, const std::string& a1, const
     if (language < 0 || !TableMessage(language, id)) language = FindLanguage(kMessageLanguage);
     const char* text = language >= 0 ? TableMessage(language, id) : nullptr;
     return Fill(text ? text : "", a1, a2);
+}
+
+std::vector<TableText> TableTexts(int language, const char* group) {
+    std::vector<TableText> texts;
+    for (const Row* r : Languages()[static_cast<size_t>(language)].texts)
+        if (std::strcmp(r->group, group) == 0) texts.push_back({r->b, r->a});
+    return texts;
 }

@@ -8,10 +8,15 @@
 // UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
 // may be CAPTION_RAISED(id, rows, text), drawn that many rows above its place: the
 // index panel's first line, when the second has an accented capital that would come
-// nearer it than the Italian lines stand (four rows raise it clear). A sixth language is one new file there.
+// nearer it than the Italian lines stand (four rows raise it clear). After them, rows for what other
+// programs show, read by tools/language_texts.cpp at build time: PAGE(key, text) for
+// the web page's texts, DESKTOP(key, text) for the desktop entry's Name, GenericName,
+// Comment and Keywords, APPSTREAM(summary | p | li, text) for the AppStream metadata.
+// A sixth language is one new file there.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "demo/labels.h"
 #include "screen/panel.h"
@@ -23,6 +28,19 @@ enum MessageId {
     kPaletteNeedsName, // %1 the palettes
     kUnknownPalette,   // %1 the name, quoted; %2 the palettes
     kUnknownLanguage,  // %1 the code, quoted; %2 the languages
+    // The same for a message box (Windows), whose reader has no terminal to try again in.
+    kBoxHelp,              // what the program is and its usage, up to the palettes
+    kBoxPaletteTitle,      // the line above the palettes
+    kBoxPaletteItem,       // a palette: %1 its Italian name, %2 its English one; its use follows
+    kBoxClassicUse,        // what each palette is for, in screen/palette.h's order
+    kBoxProjectorUse,
+    kBoxPaperUse,
+    kBoxExample,           // a command line to copy
+    kBoxUnknownOption,     // %1 the option
+    kBoxPaletteNeedsName,
+    kBoxUnknownPalette,    // %1 the name
+    kBoxUnknownLanguage,   // %1 the code; %2 the languages
+    kPaletteNamesBoth,     // the lines' palettes: %1 their names, %2 their Italian names
     kMessageCount,
 };
 
@@ -35,6 +53,7 @@ enum CriticalPhraseId {
 
 constexpr const char* kDefaultLanguage = "it";   // the captions of the classic picture
 constexpr const char* kMessageLanguage = "en";   // the lines when no language is chosen
+// (a message box speaks the default language then)
 
 int LanguageCount();
 // The number of languages; the default is the first.
@@ -93,3 +112,12 @@ std::string Message(const char* code, MessageId id, const std::string& a1 = "", 
 
 std::string FillPlaces(const char* text, const std::string& a1, const std::string& a2 = "");
 // text with %1 and %2 replaced by a1 and a2, in one pass, so that what they bring is kept.
+
+struct TableText {
+    const char* key;
+    const char* text;  // UTF-8
+};
+
+std::vector<TableText> TableTexts(int language, const char* group);
+// The rows of that group ("PAGE", "DESKTOP", "APPSTREAM") in the language's table, in
+// its order.

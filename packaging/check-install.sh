@@ -2,7 +2,8 @@
 # The installed tree as a desktop sees it: every file in place and nothing else, the
 # menu entry and the AppStream metadata valid and naming the application's ID, icons
 # of the sizes their folders name, manual pages that format without a warning and
-# document every option of the snapshot tool.
+# document every option of the snapshot tool; the menu entry, AppStream and the
+# program's manual page in every language the program speaks.
 #
 # Usage: check-install.sh CMAKE BUILD_DIR SCRATCH FILE_LIST VERSION FONT_DIR
 # Installs BUILD_DIR's component "rifrazione" into SCRATCH/usr (SCRATCH is emptied
@@ -68,11 +69,28 @@ for word in rifrazione Snell "riflessione totale" refraction; do
     esac
 done
 
+# The languages the program speaks, as its line about an unknown one lists them; every
+# one but the menu's and AppStream's untranslated ones has its texts there.
+languages=$("$prefix/bin/rifrazione" --lang=xx 2>&1 | sed -n 's/.*the languages are //p' | tr -d ',')
+[ -n "$languages" ] || fail "rifrazione --lang=xx lists no languages"
+for code in $languages; do
+    [ "$code" = it ] && continue
+    for key in Name GenericName Comment Keywords; do
+        grep -q "^$key\[$code\]=." "$desktop" || fail "desktop entry: no $key[$code]"
+    done
+done
+
 # The AppStream metadata, alone and together with the menu entry it launches.
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 out=$(appstreamcli validate-tree --no-net "$scratch" 2>&1) || fail "appstreamcli validate-tree: $out"
 grep -q "<id>$id</id>" "$metainfo" || fail "metainfo: no <id>$id</id>"
+for code in $languages; do
+    [ "$code" = en ] && continue
+    for element in summary p li; do
+        grep -q "<$element xml:lang=\"$code\">" "$metainfo" || fail "metainfo: no <$element xml:lang=\"$code\">"
+    done
+done
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo: no launchable $id.desktop"
 newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$newest" = "$version" ] || fail "metainfo: newest release '$newest', expected the project's $version"
@@ -104,6 +122,19 @@ for page in rifrazione rifrazione-snapshot; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page.1: groff says: $warnings"
     LC_ALL=C MANWIDTH=200 man -P cat -l "$gz" >"$scratch/$page.txt" 2>/dev/null
+done
+# The program's page in every language but English (man1's), where man looks for it
+# (man -L CODE), formatting without a warning.
+for code in $languages; do
+    [ "$code" = en ] && continue
+    gz=$prefix/share/man/$code/man1/rifrazione.1.gz
+    [ -f "$gz" ] || { fail "no manual page for $code: $gz"; continue; }
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$code/rifrazione.1: groff says: $warnings"
+    got=$(MANPATH=$prefix/share/man LC_ALL=C.UTF-8 MANWIDTH=200 man -L "$code" -P cat rifrazione 2>/dev/null | grep -c -e "--lang=")
+    [ "$got" -gt 0 ] || fail "man -L $code rifrazione: not found, or without --lang"
+    LC_ALL=C.UTF-8 MANWIDTH=200 man -P cat -l "$gz" 2>/dev/null | grep -q "$fontdir/rowmans.jhf" ||
+        fail "$code/rifrazione.1: FILES does not name $fontdir/rowmans.jhf"
 done
 # Every option the installed tool offers is in its manual page.
 snapshot=$prefix/bin/rifrazione-snapshot

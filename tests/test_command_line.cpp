@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/command_line.h"
+#include "demo/language.h"
 #include "screen/palette.h"
 
 namespace {
@@ -99,6 +100,49 @@ TEST(CommandLine, EveryMessageNamesEveryPaletteBothWays) {
         EXPECT_EQ(got.lines.back(), '\n') << Show(args);
         if (got.kind == kMessageError) {
             EXPECT_EQ(got.lines.find('\n'), got.lines.size() - 1) << Show(args) << ": more than one line";
+        }
+    }
+}
+
+// With --lang the box and the lines speak that language, the palettes' names joined in
+// it too; the box's list still names every palette by both its names, so that a teacher
+// can type either.
+TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string box;    // its first words
+        std::string lines;  // exactly, when not empty
+    } cases[] = {
+        {{"--lang=en", "--palette=sepia"}, "Unknown palette: \u201csepia\u201d.",
+         std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n"},
+        {{"--lang", "es", "--frobnicate"}, "Opci\u00f3n desconocida: \u00ab--frobnicate\u00bb.",
+         "rifrazione: opci\u00f3n desconocida '--frobnicate'\n"},
+        {{"--palette=", "--lang=fr"}, "Apr\u00e8s --palette, il manque le nom des couleurs.",
+         "rifrazione: --palette demande un nom : classic, projector, paper (ou classici, proiettore, carta)\n"},
+        {{"--lang=de", "--palette=sepia"}, "Unbekannte Farben: \u201esepia\u201c.",
+         "rifrazione: unbekannte Palette 'sepia'; die Paletten sind classic, projector, paper (oder classici, proiettore, carta)\n"},
+        {{"--lang=de", "--help"}, "Rifrazione: das Brechungsgesetz von Snellius im Unterricht.", ""},
+        {{"--lang=de", "--lang=xx"}, "Unbekannte Sprache: \u201exx\u201c; die Sprachen sind it, ", ""},
+        {{"--lang=it", "--palette=sepia"}, "Colori \u201csepia\u201d sconosciuti.",
+         "rifrazione: tavolozza sconosciuta 'sepia'; le tavolozze sono classic, projector, paper (o classici, proiettore, carta)\n"},
+        {{"--lang=xx"}, "Lingua \u201cxx\u201d sconosciuta: le lingue sono it, ", ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLine got = Read(c.args);
+        EXPECT_EQ(got.text.compare(0, c.box.size(), c.box), 0)
+            << Show(c.args) << ": expected the box to begin \"" << c.box << "\", got \"" << got.text << "\"";
+        if (!c.lines.empty()) EXPECT_EQ(got.lines, c.lines) << Show(c.args);
+    }
+    for (int l = 0; l < LanguageCount(); ++l) {
+        const std::string lang = std::string("--lang=") + LanguageCode(l);
+        for (const std::vector<const char*>& args : {std::vector<const char*>{lang.c_str(), "--help"},
+                                                     std::vector<const char*>{lang.c_str(), "--palette=sepia"}}) {
+            const CommandLine got = Read(args);
+            for (int i = 0; i < kPaletteCount; ++i)
+                for (const char* name : {PaletteNames[i], ItalianPaletteNames[i]})
+                    EXPECT_NE(got.text.find(name), std::string::npos) << Show(args) << ": the box without " << name;
+            EXPECT_NE(got.text.find("rifrazione.exe --palette="), std::string::npos) << Show(args) << ": no example";
+            EXPECT_EQ(got.text.find('%'), std::string::npos) << Show(args) << ": a place left unfilled: " << got.text;
         }
     }
 }

@@ -63,6 +63,40 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
     EXPECT_EQ(FindLanguage(""), -1);
 }
 
+// The rows other programs show (the page, the menu entry, AppStream): every key the
+// default language has, and AppStream's description in English's order, so that the
+// generated files pair each text with its translations.
+TEST(Languages, EveryTableHasThePagesTheMenusAndAppStreamsTexts) {
+    const int english = FindLanguage("en");
+    ASSERT_GE(english, 0);
+    for (const char* group : {"PAGE", "DESKTOP", "APPSTREAM"}) ASSERT_FALSE(TableTexts(0, group).empty()) << group;
+    for (int l = 0; l < LanguageCount(); ++l) {
+        const std::string code = LanguageCode(l);
+        for (const char* group : {"PAGE", "DESKTOP"}) {
+            std::set<std::string> keys;
+            for (const TableText& t : TableTexts(l, group)) {
+                EXPECT_TRUE(keys.insert(t.key).second) << code << ": two " << group << " rows " << t.key;
+                EXPECT_GT(std::strlen(t.text), 0u) << code << ": " << group << " " << t.key << " is empty";
+            }
+            for (const TableText& t : TableTexts(0, group))
+                EXPECT_EQ(keys.count(t.key), 1u) << code << ": no " << group << " row " << t.key;
+            EXPECT_EQ(keys.size(), TableTexts(0, group).size()) << code << ": " << group << " rows the default lacks";
+        }
+        std::string order, want;
+        for (const TableText& t : TableTexts(l, "APPSTREAM")) order += std::string(t.key) + " ";
+        for (const TableText& t : TableTexts(english, "APPSTREAM")) want += std::string(t.key) + " ";
+        EXPECT_EQ(order, want) << code << ": AppStream's rows";
+        // The generated files take these texts as they are: no escapes, no markup where
+        // none is meant (the page's help paragraphs are HTML, and only they).
+        for (const char* group : {"PAGE", "DESKTOP", "APPSTREAM"})
+            for (const TableText& t : TableTexts(l, group)) {
+                const bool html = std::strncmp(t.key, "help_", 5) == 0 && std::strcmp(t.key, "help_title") != 0;
+                EXPECT_EQ(std::strpbrk(t.text, html ? "\\\n" : "<>&\\\n"), nullptr)
+                    << code << ": " << group << " " << t.key << " \"" << t.text << "\"";
+            }
+    }
+}
+
 TEST(Languages, TheLegendMarksTheProgramsKeysInEveryLanguage) {
     // The keys are the program's: each entry shows its key followed by the underscore,
     // once, as the Italian "N_ormale" does.

@@ -1,8 +1,8 @@
 // page.js: the page side of backends/web_canvas.cpp and web/main_web.cpp: the canvas,
 // the queue of input (key codes, the board's buttons, and the pointer on the canvas
 // through Pointer Events, one path for mouse, pen and finger), full screen, the
-// palette, help, and starting again. Loaded ahead of the program (--pre-js), after
-// keytable.js and keymap.js.
+// palette, help, the page's language, and starting again. Loaded ahead of the program
+// (--pre-js), after keytable.js, pagetext.js and keymap.js.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
 // (drawing), "waiting" (the picture is shown and a key read is pending) or "ended"
@@ -36,6 +36,8 @@ var rifraState = {
     cursorTimer: null,
     upper: -1,            // the media the program's panel names, -1 for none
     lower: -1,
+    language: typeof RIFRA_PAGE_DEFAULT !== "undefined" ? RIFRA_PAGE_DEFAULT : "it",  // the page's texts'
+    said: null,           // what the bar says: [PAGE row, what it names], said again in a new language
 };
 
 function rifraNow() {
@@ -305,6 +307,44 @@ function rifraSay(text) {
     if (message) message.textContent = text;
 }
 
+// The page's text `key` in its language (the default's where that table lacks it), %1
+// replaced by `named`.
+function rifraPageText(key, named) {
+    var texts = typeof RIFRA_PAGE_TEXTS !== "undefined" ? RIFRA_PAGE_TEXTS : {};
+    var table = texts[rifraState.language] || {};
+    var text = table[key] !== undefined ? table[key] : (texts[RIFRA_PAGE_DEFAULT] || {})[key];
+    return String(text === undefined ? key : text).replace("%1", function () { return String(named); });
+}
+
+// Says the page's text `key` in the bar, and again in the new language when it changes.
+function rifraSayText(key, named) {
+    rifraState.said = [key, named];
+    rifraSay(rifraPageText(key, named));
+}
+
+// The page's own texts (its bar, its board, its panel and its help) in the language with
+// that code, from pagetext.js; false, and nothing changed, for a code without a table.
+// The picture's captions are the program's (rifra_select_language).
+function setPageLanguage(code) {
+    if (typeof RIFRA_PAGE_TEXTS === "undefined" || !Object.prototype.hasOwnProperty.call(RIFRA_PAGE_TEXTS, code)) return false;
+    rifraState.language = code;
+    if (typeof document === "undefined") return true;
+    document.documentElement.lang = code;
+    var places = [["data-text", function (e, t) { e.textContent = t; }],
+                  ["data-label", function (e, t) { e.setAttribute("aria-label", t); }],
+                  ["data-title", function (e, t) { e.title = t; }],
+                  // The help's paragraphs: markup of the build's own tables, never the user's.
+                  ["data-html", function (e, t) { e.innerHTML = t; }]];
+    for (var p = 0; p < places.length; ++p) {
+        var elements = document.querySelectorAll("[" + places[p][0] + "]");
+        for (var i = 0; i < elements.length; ++i) places[p][1](elements[i], rifraPageText(elements[i].getAttribute(places[p][0])));
+    }
+    // What the bar says, but not the offer of the browser's language, which speaks its own.
+    var message = rifraElement("message");
+    if (rifraState.said && message && !rifraElement("language-offer")) rifraSay(rifraPageText(rifraState.said[0], rifraState.said[1]));
+    return true;
+}
+
 // ?palette=NAME: that palette from the start; an unknown name leaves the classic one
 // and says so.
 function rifraStartPalette() {
@@ -319,7 +359,7 @@ function rifraStartPalette() {
     }
     rifraSelectPalette("classic");
     if (select) select.value = "classic";
-    rifraSay("Colori \u201c" + name + "\u201d sconosciuti: uso i classici.");
+    rifraSayText("unknown_palette", name);
 }
 
 // ?lang=CODE: the captions in that language from the start; an unknown code leaves
@@ -329,8 +369,8 @@ function rifraStartLanguage() {
     if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
     var code = new URLSearchParams(location.search).get("lang");
     if (code !== null) {
-        if (Module.ccall("rifra_select_language", "number", ["string"], [String(code)]) !== 1)
-            rifraSay("Lingua \u201c" + code + "\u201d sconosciuta: uso l\u2019italiano.");
+        if (Module.ccall("rifra_select_language", "number", ["string"], [String(code)]) === 1) setPageLanguage(String(code));
+        else rifraSayText("unknown_language", code);
         return;
     }
     var wanted = typeof navigator !== "undefined" && navigator.language ? navigator.language.split("-")[0].toLowerCase() : "";
@@ -359,7 +399,10 @@ function rifraStartLanguage() {
 
 function rifraOnPaletteChange(e) {
     var select = e.currentTarget;
-    if (rifraSelectPalette(select.value)) rifraSay("");
+    if (rifraSelectPalette(select.value)) {
+        rifraState.said = null;
+        rifraSay("");
+    }
     // The keys go back to the program.
     select.blur();
 }

@@ -319,9 +319,15 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
 // bar's and the panel's at least 48 CSS pixels tall, for a finger.
 const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#language", "#fold"];
 
-test("page: fits each classroom screen without scrolling: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
+test("page: fits each classroom screen without scrolling in every language: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
     const sizes = [[1280, 720], [1366, 768], [1024, 768], [1920, 1080], [800, 1280]];
     const failures = new RowFailures();
+    let languages = [];
+    await withPage(async ({ page }) => {
+        languages = await page.evaluate(() => Object.keys(RIFRA_PAGE_TEXTS));
+    });
+    if (languages.length < 5) failures.add("languages", `the page has ${languages.join(", ")}`);
+    for (const lang of languages)
     for (const [width, height] of sizes) {
         await withPage(async ({ page }) => {
             const got = await page.evaluate((controls) => {
@@ -338,7 +344,7 @@ test("page: fits each classroom screen without scrolling: the picture as large a
                     board,
                 };
             }, CONTROLS);
-            const row = `${width} x ${height}`;
+            const row = `${lang} ${width} x ${height}`;
             if (got.scroll[0] > width || got.scroll[1] > height) failures.add(row, `the page scrolls: ${got.scroll.join(" x ")}`);
             const c = got.canvas;
             if (Math.abs(c.width * 3 - c.height * 4) > 4) failures.add(row, `the picture is ${c.width} x ${c.height}, not 4:3`);
@@ -363,7 +369,7 @@ test("page: fits each classroom screen without scrolling: the picture as large a
                 if (!b.name) failures.add(row, "a board button without an accessible name");
                 if (overlaps(b, c)) failures.add(row, `board button "${b.name}" covers the picture`);
             }
-        }, { width, height });
+        }, { width, height }, lang === "it" ? "" : `?lang=${lang}`);
     }
     failures.check();
 });
@@ -867,6 +873,90 @@ test("page: ?lang=CODE shows the desktop's picture in that language, after keys 
     } finally {
         await context.close();
     }
+    failures.check();
+});
+
+// Every place the page's texts stand (shell.html's data-text, data-label, data-title and
+// data-html), as the page shows them, blanks run together.
+function pageTexts(page) {
+    return page.evaluate(() => {
+        const texts = {};
+        const places = [["data-text", (e) => e.textContent], ["data-label", (e) => e.getAttribute("aria-label")],
+                        ["data-title", (e) => e.title], ["data-html", (e) => e.innerHTML]];
+        for (const [attribute, read] of places)
+            for (const e of document.querySelectorAll(`[${attribute}]`))
+                texts[`${e.id || e.tagName.toLowerCase()} ${attribute}=${e.getAttribute(attribute)}`] = String(read(e)).replace(/\s+/g, " ").trim();
+        return { texts, lang: document.documentElement.lang, message: document.getElementById("message").textContent };
+    });
+}
+
+test("page: its bar, board, panel, help and messages in each language from ?lang=CODE and from the browser's offer; Italian by default and as the shell has it; an unknown code says so in Italian", async () => {
+    const failures = new RowFailures();
+    // The default: setPageLanguage("it") changes nothing, so the Italian table is the shell's text.
+    let italian = null;
+    await withPage(async ({ page }) => {
+        italian = await pageTexts(page);
+        if (italian.lang !== "it") failures.add("no ?lang", `lang "${italian.lang}"`);
+        const switched = await page.evaluate(() => [setPageLanguage("en"), setPageLanguage("it"), setPageLanguage("xx")]);
+        if (switched.join() !== "true,true,false") failures.add("setPageLanguage en, it, xx", `returned ${switched.join()}`);
+        const again = await pageTexts(page);
+        for (const [place, text] of Object.entries(italian.texts))
+            if (again.texts[place] !== text) failures.add(`setPageLanguage("it") ${place}`, `the shell has "${text}", the table "${again.texts[place]}"`);
+    }, { width: 1280, height: 800 });
+    // Each language: a few texts as its table words them, and no place left Italian
+    // unless the word is the same.
+    const words = {
+        en: { fullscreen: "Full screen (F11)", again: "Start again", "help-button": "Help", "help-title": "Rifrazione: how to use it", limit: "To the limit" },
+        es: { fullscreen: "Pantalla completa (F11)", again: "Empezar de nuevo", "help-button": "Ayuda", "help-title": "Rifrazione: cómo se usa", limit: "Al límite" },
+        fr: { fullscreen: "Plein écran (F11)", again: "Recommencer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À la limite" },
+        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zum Grenzwinkel" },
+    };
+    const same = new Set(["Normale", "Normale (N)"]);  // the word of French and German too
+    for (const [lang, want] of Object.entries(words)) {
+        await withPage(async ({ page }) => {
+            const got = await pageTexts(page);
+            if (got.lang !== lang) failures.add(`?lang=${lang}`, `lang "${got.lang}"`);
+            for (const [id, text] of Object.entries(want)) {
+                const shown = await page.evaluate((id) => document.getElementById(id).textContent.trim(), id);
+                if (shown !== text) failures.add(`?lang=${lang} #${id}`, `expected "${text}", got "${shown}"`);
+            }
+            for (const [place, text] of Object.entries(got.texts)) {
+                if (text === italian.texts[place] && !same.has(text)) failures.add(`?lang=${lang} ${place}`, `still Italian: "${text}"`);
+                if (text === "") failures.add(`?lang=${lang} ${place}`, "no text");
+            }
+            // The help's paragraphs are markup: the keys in <kbd>, shown once the help opens.
+            await page.click("#help-button");
+            const help = await page.evaluate(() => ({ open: document.getElementById("help").open, kbd: document.querySelectorAll("#help p kbd").length,
+                                                      close: document.querySelector("#help form button").textContent }));
+            if (!help.open || help.kbd < 10 || help.close === "Chiudi") failures.add(`?lang=${lang} help`, JSON.stringify(help));
+            await page.keyboard.press("Escape");
+        }, { width: 1280, height: 800 }, `?lang=${lang}`);
+    }
+    // An unknown code: the page and its message in Italian; an unknown palette with a
+    // language: the message in that language.
+    const messages = [["?lang=xx", "it", "Lingua \u201cxx\u201d sconosciuta: uso l\u2019italiano."],
+                      ["?palette=sepia&lang=de", "de", "Unbekannte Farben \u201esepia\u201c: stattdessen die klassischen."],
+                      ["?lang=fr&palette=sepia", "fr", "Couleurs \u00ab sepia \u00bb inconnues : les classiques \u00e0 la place."]];
+    for (const [query, lang, message] of messages) {
+        await withPage(async ({ page }) => {
+            const got = await pageTexts(page);
+            if (got.lang !== lang || got.message !== message) failures.add(query, `expected lang "${lang}" and "${message}", got "${got.lang}" and "${got.message}"`);
+            if (lang === "it" && got.texts["fullscreen data-text=fullscreen"] !== italian.texts["fullscreen data-text=fullscreen"]) failures.add(query, "the bar is not Italian");
+        }, { width: 1280, height: 800 }, query);
+    }
+    // A French browser: offered French, whose link gives the French page.
+    await withPage(async ({ page }) => {
+        const link = page.locator("#language-offer");
+        if ((await link.count()) !== 1) {
+            failures.add("fr-FR browser", "no offer");
+            return;
+        }
+        await link.click();
+        await waitForStage(page, "waiting");
+        const got = await pageTexts(page);
+        if (got.lang !== "fr" || got.texts["fullscreen data-text=fullscreen"] !== "Plein écran (F11)")
+            failures.add("fr-FR browser, the offer followed", `lang "${got.lang}", bar "${got.texts["fullscreen data-text=fullscreen"]}"`);
+    }, { width: 1280, height: 800 }, "", { locale: "fr-FR" });
     failures.check();
 });
 

@@ -114,10 +114,24 @@ def local(tag):
     return tag.rsplit("}", 1)[-1]
 
 
+# The short texts, one per language, and what each must say: how to start, SmartScreen,
+# a palette and the language in a shortcut, the MSI for IT, and its siblings.
+SIBLINGS = ("LEGGIMI.txt", "README.txt", "LEEME.txt", "LISEZMOI.txt", "LIESMICH.txt")
+README_WORDS = {
+    "LEGGIMI.txt": ("amministratore", "doppio clic", "64 bit", "Estrai tutto", "Esegui comunque", "--lang=en"),
+    "README.txt": ("administrator", "double-click", "64-bit", "Extract All", "Run anyway", "--lang=en"),
+    "LEEME.txt": ("administrador", "doble clic", "64 bits", "Extraer todo", "Ejecutar de todas formas", "--lang=es"),
+    "LISEZMOI.txt": ("administrateur", "double-cliquer", "64 bits", "Extraire tout", "Exécuter quand même", "--lang=fr"),
+    "LIESMICH.txt": ("Administratorrechte", "Doppelklick", "64 Bit", "Alle extrahieren", "Trotzdem ausführen", "--lang=de"),
+}
+README_WORDS = {name: words + ("rifrazione.exe", "Windows 10", "--palette=proiettore", "msiexec /i", "/qn")
+                + tuple(n for n in SIBLINGS if n != name) for name, words in README_WORDS.items()}
+
+
 def check_zip(report, args):
     folder = f"rifrazione-{args.version}/"
-    expected = {folder + name for name in ("rifrazione.exe", "rowmans.jhf", "LICENSE-fonts.txt", "LICENSE.txt",
-                                           "LEGGIMI.txt", "README.txt")}
+    expected = {folder + name for name in ("rifrazione.exe", "rowmans.jhf", "LICENSE-fonts.txt", "LICENSE.txt")
+                + tuple(README_WORDS)}
     with zipfile.ZipFile(args.zip) as z:
         files = {info.filename for info in z.infolist() if not info.is_dir()}
         report.check("the zip holds one folder with the program, its font and their texts", files == expected,
@@ -136,13 +150,7 @@ def check_zip(report, args):
         thanked = [w for w in ("originally created by Dr.", "James Hurt") if w in terms]
         report.check("LICENSE-fonts.txt carries the acknowledgements the font's terms ask for", len(thanked) == 2,
                      "Hershey's and Hurt's", f"{thanked}")
-        for name, words in (("LEGGIMI.txt", ("rifrazione.exe", "amministratore", "doppio clic", "Windows 10",
-                                             "64 bit", "Estrai tutto", "Esegui comunque", "--palette=proiettore",
-                                             "msiexec /i", "/qn")),
-                            ("README.txt", ("rifrazione.exe", "administrator", "double-click", "Windows 10", "64-bit",
-                                            "Extract All", "Run anyway", "--palette=proiettore", "msiexec /i",
-                                            "/qn")),
-                            ("LICENSE.txt", ("MIT License", "Permission is hereby granted"))):
+        for name, words in list(README_WORDS.items()) + [("LICENSE.txt", ("MIT License", "Permission is hereby granted"))]:
             text = z.read(folder + name)
             lone = text.replace(b"\r\n", b"").count(b"\n")
             missing = [w for w in words if w.encode() not in text]
@@ -262,6 +270,10 @@ def check_msi(report, args):
                  and shortcut == [("ProgramMenuFolder", "Rifrazione", "rifrazione.ico")],
                  "INSTALLDIR under ProgramFiles64Folder; [('ProgramMenuFolder', 'Rifrazione', 'rifrazione.ico')]",
                  f"INSTALLDIR {dirs.get('INSTALLDIR')}; {shortcut}")
+    installed = sorted(r["FileName"].split("|")[-1] for r in table("File"))
+    shipped = sorted(("rifrazione.exe", "rowmans.jhf", "LICENSE-fonts.txt", "LICENSE.txt") + SIBLINGS)
+    report.check("the MSI installs the zip's files, the texts in every language among them", installed == shipped,
+                 " ".join(shipped), " ".join(installed))
     upgrades = [(r["UpgradeCode"], r["Attributes"]) for r in table("Upgrade")]
     conditions = [r["Condition"] for r in table("LaunchCondition")]
     report.check("the MSI: an older version of the same UpgradeCode is replaced; 64-bit Windows only",

@@ -246,7 +246,13 @@ MESSAGES = [
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
     (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n", 0),
+    (["--lang=de", "--palette=Sepia"], "Unbekannte Farben: \u201eSepia\u201c.", "rifrazione: unbekannte Palette 'Sepia'; ", 2),
 ]
+# How each language's box names the palettes, and its example.
+BOX_PALETTES = {
+    "it": ("classici (o classic)", "proiettore (o projector)", "carta (o paper)", "rifrazione.exe --palette=proiettore"),
+    "de": ("classic (oder classici)", "projector (oder proiettore)", "paper (oder carta)", "rifrazione.exe --palette=projector"),
+}
 
 
 def read_message_box(args, env):
@@ -257,18 +263,18 @@ def read_message_box(args, env):
 
 def message_scenario(x, args, report, work_dir):
     """A command line the program cannot take, or --help, started as from a shortcut: a
-    message box in Italian that lists every palette by both its names, which the program
-    waits on; closed, the program ends with its exit code, the line on its standard
-    error (standard output for the help) as well. Then from a command prompt, whose
-    console shows the line."""
+    message box in Italian (in the language of --lang) that lists every palette by both
+    its names, which the program waits on; closed, the program ends with its exit code,
+    the line on its standard error (standard output for the help) as well. Then from a
+    command prompt, whose console shows the line."""
     for options, box, line, want in MESSAGES:
         name = " ".join(options)
         prog = WineProgram(args.program, x.env, work_dir, "message", options)
         found, text = read_message_box(args, x.env)
         code, out, err = prog.finish(10)
-        names = [n for n in ("classici (o classic)", "proiettore (o projector)", "carta (o paper)",
-                             "rifrazione.exe --palette=proiettore") if n not in text]
-        report.check(f"rifrazione {name}: a message box in Italian, every palette in it",
+        lang = next((o.split("=", 1)[1] for o in options if o.startswith("--lang=")), "it")
+        names = [n for n in BOX_PALETTES[lang] if n not in text]
+        report.check(f"rifrazione {name}: a message box in {'Italian' if lang == 'it' else lang}, every palette in it",
                      found and text.startswith(box) and not names,
                      f"a box beginning {box!r}, each palette by both its names, an example",
                      f"{text[:300]!r}, missing {names or 'nothing'}")
