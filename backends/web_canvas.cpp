@@ -34,8 +34,8 @@ EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
 EM_JS(void, PagePresent, (const uint32_t* rgba), { rifraPresent(rgba); });
 EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
-EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts),
-      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts); });
+EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
+      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
 EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
 
 // 0x00RRGGBB words turned into the bytes R, G, B, 255 of a little-endian word.
@@ -46,17 +46,18 @@ void Present() {
 }
 
 // The page's own panel (page.js) shows what the program's panel would: the media's
-// names, one a line, the media named, the critical angle's text; sent when it changed.
+// names, one a line, the media named, the critical angle's text, the language spoken;
+// sent when it changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
     static std::string sent;
     std::string media;
     for (int i = 0; i < v.mediaCount; ++i) media += std::string(i ? "\n" : "") + v.media[i];
     const std::string now = media + "|" + std::to_string(v.upper) + "|" + std::to_string(v.lower) + "|" + v.critical +
-                            "|" + std::to_string(v.criticalActs);
+                            "|" + std::to_string(v.criticalActs) + "|" + std::to_string(v.language);
     if (now == sent) return;
     sent = now;
-    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0);
+    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language);
 }
 
 }  // namespace

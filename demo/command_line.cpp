@@ -50,9 +50,9 @@ CommandLine Bad(const char* lang, const std::string& line, const std::string& bo
 // The palettes by both their names, in the lines' language (English without one).
 std::string BothNames(const char* lang) { return Message(lang, kPaletteNamesBoth, PaletteNameList(), ItalianPaletteNameList()); }
 
-// The value of option `name` (given as --name=VALUE or --name VALUE) at argv[*i], the
-// index moved past it; nullptr when argv[*i] is not that option, and then *missing when
-// it is the option without a value.
+
+}  // namespace
+
 const char* OptionValue(const char* name, int argc, const char* const* argv, int* i, bool* missing) {
     const char* arg = argv[*i];
     const size_t n = std::strlen(name);
@@ -63,8 +63,6 @@ const char* OptionValue(const char* name, int argc, const char* const* argv, int
     *missing = true;
     return nullptr;
 }
-
-}  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine c;

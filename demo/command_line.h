@@ -39,3 +39,8 @@ struct CommandLine {
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 // The command line read: what to run with, or the message to give and the exit code.
 // The first option that is not the program's decides; --help wins over what follows.
+
+const char* OptionValue(const char* name, int argc, const char* const* argv, int* i, bool* missing);
+// The value of option `name` (given as --name=VALUE or --name VALUE) at argv[*i], the
+// index moved past it; nullptr when argv[*i] is not that option, and then *missing when
+// it is the option without a value.

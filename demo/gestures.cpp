@@ -199,6 +199,7 @@ void PanelPress(const InputEvent& e) {
             break;
         }
         case kPanelRestart: Restart(); break;
+        case kPanelLanguage: SwitchLanguage(e.argument); break;
         case kPanelPalette:
             if (e.argument >= 0 && e.argument < kPaletteCount) SelectPalette(static_cast<PaletteId>(e.argument));
             break;

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "demo/media.h"
 #include "screen/accented.h"
 
 namespace {
 
-enum RowKind { kRowLanguage, kRowCaption, kRowMessage, kRowText };
+enum RowKind { kRowLanguage, kRowCaption, kRowPanel, kRowMedium, kRowCritical, kRowMessage, kRowText };
 
 struct Row {
     RowKind kind;
@@ -23,6 +24,9 @@ struct Row {
 #define LANGUAGE(code, name) {kRowLanguage, 0, code, name, 0},
 #define CAPTION(id, text) {kRowCaption, id, text, nullptr, 0},
 #define CAPTION_RAISED(id, rows, text) {kRowCaption, id, text, nullptr, rows},
+#define PANEL(id, text) {kRowPanel, id, text, nullptr, 0},
+#define MEDIUM(id, text) {kRowMedium, id, text, nullptr, 0},
+#define CRITICAL(id, text) {kRowCritical, id, text, nullptr, 0},
 #define MESSAGE(id, text) {kRowMessage, id, text, nullptr, 0},
 #define PAGE(key, text) {kRowText, 0, text, #key, 0, "PAGE"},
 #define DESKTOP(key, text) {kRowText, 0, text, #key, 0, "DESKTOP"},
@@ -33,6 +37,9 @@ constexpr Row kRows[] = {
 #undef LANGUAGE
 #undef CAPTION
 #undef CAPTION_RAISED
+#undef PANEL
+#undef MEDIUM
+#undef CRITICAL
 #undef MESSAGE
 #undef PAGE
 #undef DESKTOP
@@ -43,6 +50,9 @@ struct Language {
     const char* name = nullptr;
     const char* captions[kCaptionCount] = {};
     int raise[kCaptionCount] = {};
+    const char* panel[kLabelCount] = {};
+    const char* media[kMediumCount] = {};
+    const char* critical[kCriticalPhraseCount] = {};
     const char* messages[kMessageCount] = {};
     std::vector<const Row*> texts;
     std::string latin1[kCaptionCount];
@@ -61,6 +71,9 @@ std::vector<Language>& Languages() {
                     list.back().captions[r.id] = r.a;
                     list.back().raise[r.id] = r.raise;
                 }
+                if (r.kind == kRowPanel && r.id < kLabelCount) list.back().panel[r.id] = r.a;
+                if (r.kind == kRowMedium && r.id < kMediumCount) list.back().media[r.id] = r.a;
+                if (r.kind == kRowCritical && r.id < kCriticalPhraseCount) list.back().critical[r.id] = r.a;
                 if (r.kind == kRowMessage && r.id < kMessageCount) list.back().messages[r.id] = r.a;
                 if (r.kind == kRowText) list.back().texts.push_back(&r);
             }
@@ -129,6 +142,33 @@ bool SelectLanguage(const char* code) {
 }
 
 const char* SelectedLanguage() { return LanguageCode(Selected); }
+
+int SelectedLanguageIndex() { return Selected; }
+
+const char* TablePanelText(int language, PanelLabel id) { return Languages()[static_cast<size_t>(language)].panel[id]; }
+
+const char* TableMediumName(int language, int medium) { return Languages()[static_cast<size_t>(language)].media[medium]; }
+
+const char* TableCriticalPhrase(int language, CriticalPhraseId id) {
+    return Languages()[static_cast<size_t>(language)].critical[id];
+}
+
+const char* PanelText(int language, PanelLabel id) {
+    const char* text = TablePanelText(language, id);
+    return text ? text : TablePanelText(0, id) ? TablePanelText(0, id) : "";
+}
+
+const char* MediumName(int language, int medium) {
+    const char* text = TableMediumName(language, medium);
+    return text ? text : TableMediumName(0, medium) ? TableMediumName(0, medium) : "";
+}
+
+const char* CriticalPhrase(int language, CriticalPhraseId id) {
+    const char* text = TableCriticalPhrase(language, id);
+    return text ? text : TableCriticalPhrase(0, id) ? TableCriticalPhrase(0, id) : "";
+}
+
+std::string FillPlaces(const char* text, const std::string& a1, const std::string& a2) { return Fill(text, a1, a2); }
 
 const char* CaptionText(int language, CaptionId id) {
     return Languages()[static_cast<size_t>(language)].latin1[id].c_str();

@@ -2,11 +2,13 @@
 //
 // Each language is one table, demo/languages/CODE.def, that the build gathers: a
 // LANGUAGE row (its code and its own name), then a CAPTION row for every caption
-// (labels.h), then a MESSAGE row for every line of the command line (below). Texts are
+// (labels.h), the teacher's panel's texts (a PANEL row for each of its labels,
+// screen/panel.h; a MEDIUM row for each medium's name, media.h; a CRITICAL row for each
+// of its phrases, below), then a MESSAGE row for every line of the command line (below). Texts are
 // UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
 // may be CAPTION_RAISED(id, rows, text), drawn that many rows above its place: the
 // index panel's first line, when the second has an accented capital that would come
-// within two rows of it (three rows raise it clear). After them, rows for what other
+// nearer it than the Italian lines stand (four rows raise it clear). After them, rows for what other
 // programs show, read by tools/language_texts.cpp at build time: PAGE(key, text) for
 // the web page's texts, DESKTOP(key, text) for the desktop entry's Name, GenericName,
 // Comment and Keywords, APPSTREAM(summary | p | li, text) for the AppStream metadata.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "demo/labels.h"
+#include "screen/panel.h"
 
 // The command line's lines. %1 and %2 stand for the texts each line names.
 enum MessageId {
@@ -39,6 +42,13 @@ enum MessageId {
     kBoxUnknownLanguage,   // %1 the code; %2 the languages
     kPaletteNamesBoth,     // the lines' palettes: %1 their names, %2 their Italian names
     kMessageCount,
+};
+
+// What the panel says of the critical angle.
+enum CriticalPhraseId {
+    kCriticalAngle,      // %1 the angle in degrees, one decimal: "angolo limite 41.8°"
+    kNoTotalReflection,  // from an index of 1 up
+    kCriticalPhraseCount,
 };
 
 constexpr const char* kDefaultLanguage = "it";   // the captions of the classic picture
@@ -68,6 +78,19 @@ bool SelectLanguage(const char* code);
 const char* SelectedLanguage();
 // The code of the captions' language.
 
+int SelectedLanguageIndex();
+// Its index, 0 .. LanguageCount() - 1.
+
+const char* PanelText(int language, PanelLabel id);
+// The panel's label in that language (UTF-8); the default language's where the table lacks it.
+
+const char* MediumName(int language, int medium);
+// The medium's name as the panel shows it in that language ("alcol etilico"), UTF-8;
+// the default language's where the table lacks it. Precondition: medium is a MediumId.
+
+const char* CriticalPhrase(int language, CriticalPhraseId id);
+// The phrase in that language (UTF-8), the default language's where the table lacks it.
+
 const char* CaptionText(int language, CaptionId id);
 // The caption's text in that language, Latin-1; the default language's where the
 // table lacks it.
@@ -75,12 +98,20 @@ const char* CaptionText(int language, CaptionId id);
 const char* TableCaption(int language, CaptionId id);
 // The caption as that language's table writes it (UTF-8); nullptr when it lacks it.
 
+const char* TablePanelText(int language, PanelLabel id);
+const char* TableMediumName(int language, int medium);
+const char* TableCriticalPhrase(int language, CriticalPhraseId id);
+// The text as that language's table writes it; nullptr when it lacks it.
+
 const char* TableMessage(int language, MessageId id);
 // The line as that language's table writes it (UTF-8); nullptr when it lacks it.
 
 std::string Message(const char* code, MessageId id, const std::string& a1 = "", const std::string& a2 = "");
 // The line in the language with that code (the message language when none has it, or
 // its table lacks the line), %1 and %2 replaced by a1 and a2.
+
+std::string FillPlaces(const char* text, const std::string& a1, const std::string& a2 = "");
+// text with %1 and %2 replaced by a1 and a2, in one pass, so that what they bring is kept.
 
 struct TableText {
     const char* key;

@@ -1,13 +1,13 @@
 #include "demo/media.h"
 
 const Medium Media[kMediumCount] = {
-    {"aria", "aria", 1.00},
-    {"acqua", "acqua", 1.33},
-    {"ghiaccio", "ghiaccio", 1.31},
-    {"alcol etilico", "alcol", 1.36},
-    {"plexiglas", "plexiglas", 1.49},
-    {"vetro", "vetro", 1.50},
-    {"diamante", "diamante", 2.42},
+    {"aria", 1.00},
+    {"acqua", 1.33},
+    {"ghiaccio", 1.31},
+    {"alcol", 1.36},
+    {"plexiglas", 1.49},
+    {"vetro", 1.50},
+    {"diamante", 2.42},
 };
 
 bool FindMedium(const std::string& token, int* id) {

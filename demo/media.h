@@ -1,6 +1,6 @@
 // media.h: the media the panel offers, with the refractive indices of school textbooks.
 //
-// The one table of them: the name shown, the name a token gives, the index. Choosing an
+// The one table of them: the name a token gives, the index. Choosing an
 // upper and a lower medium sets the relative index to lower / upper (update.h).
 #pragma once
 
@@ -8,8 +8,8 @@
 
 enum MediumId { kNoMedium = -1, kAria, kAcqua, kGhiaccio, kAlcol, kPlexiglas, kVetro, kDiamante, kMediumCount };
 
+// The names the panel shows, in each language, are the languages' tables' (language.h).
 struct Medium {
-    const char* name;   // as the panel shows it: "alcol etilico"
     const char* token;  // lower case, no spaces or accents: "alcol"
     double index;       // refractive index, to two decimals
 };

@@ -14,6 +14,11 @@ void Restart();
 // The start state and picture again on the open screen, by the start-up's own steps;
 // the palette stays.
 
+void SwitchLanguage(int language);
+// The captions and the panel in language (an index of language.h's table) from now on,
+// the picture drawn again for the state as it stands: the picture of a start in that
+// language brought to the same state. An index that names no language does nothing.
+
 void CommandLoop();
 // Reads keys (upper-cased into Key, and into ExtKey after a 0), typed or standing for a
 // gesture of the pointer (gestures.h), and applies the arrow and letter commands,

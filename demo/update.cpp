@@ -1,10 +1,13 @@
 #include "demo/update.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
+#include "demo/language.h"
 #include "demo/media.h"
 #include "demo/scene.h"
 #include "maths/number_text.h"
@@ -110,20 +113,32 @@ int CriticalIncidence() {
 
 void FormatCriticalText(char* out, unsigned cap) {
     if (cap == 0) return;
+    const int language = SelectedLanguageIndex();
     if (Demo.Index >= 1) {
-        std::snprintf(out, cap, "%s", "nessuna riflessione totale");
+        std::snprintf(out, cap, "%s", CriticalPhrase(language, kNoTotalReflection));
         return;
     }
     char number[32];
     FormatNumber(Demo.Critical, 0, 1, number, sizeof number);
-    std::snprintf(out, cap, "angolo limite %s\xc2\xb0", number);
+    std::snprintf(out, cap, "%s", FillPlaces(CriticalPhrase(language, kCriticalAngle), number).c_str());
 }
 
 void PublishPanel() {
     PanelView view{};
+    const int language = SelectedLanguageIndex();
     static_assert(kMediumCount <= kPanelMaxMedia, "the panel has a button for every medium");
-    for (int i = 0; i < kMediumCount; ++i) view.media[i] = Media[i].name;
+    for (int i = 0; i < kMediumCount; ++i) view.media[i] = MediumName(language, i);
     view.mediaCount = kMediumCount;
+    for (int i = 0; i < kLabelCount; ++i) view.labels[i] = PanelText(language, static_cast<PanelLabel>(i));
+    // Each language's button is its code in capitals, short enough for half a column.
+    static char codes[kPanelMaxLanguages][8];
+    view.languageCount = std::min(LanguageCount(), kPanelMaxLanguages);
+    for (int i = 0; i < view.languageCount; ++i) {
+        std::snprintf(codes[i], sizeof codes[i], "%s", LanguageCode(i));
+        for (char* c = codes[i]; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        view.languages[i] = codes[i];
+    }
+    view.language = language;
     view.upper = Demo.Upper;
     view.lower = Demo.Lower;
     std::snprintf(view.critical, sizeof view.critical, "%s", Demo.CriticalText);

@@ -33,9 +33,11 @@ int CriticalIncidence();
 // positive, at 0). Incidence itself when Index >= 1, as nothing reflects there.
 
 void FormatCriticalText(char* out, unsigned cap);
-// What the panel says of the critical angle: "angolo limite 40.5°" (one decimal, halves
-// away from zero) while Index < 1, else "nessuna riflessione totale"; UTF-8.
+// What the panel says of the critical angle in the language spoken (language.h):
+// "angolo limite 40.5°" (one decimal, halves away from zero) while Index < 1, else
+// "nessuna riflessione totale"; UTF-8.
 
 void PublishPanel();
-// Gives the panel (screen/panel.h) what it shows of the state: the media's names, the
-// media named, CriticalText, and whether the critical control acts (Index < 1).
+// Gives the panel (screen/panel.h) what it shows of the state, in the language spoken:
+// its labels, the media's names, the media named, CriticalText, whether the critical
+// control acts (Index < 1), and the languages with the one spoken.

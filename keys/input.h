@@ -45,6 +45,7 @@ enum PanelControl {
     kPanelCritical,  // the incidence to the last whole degree that still refracts
     kPanelRestart,   // the start picture and state again
     kPanelPalette,   // argument: a PaletteId (screen/palette.h)
+    kPanelLanguage,  // argument: a language's index in the languages' table (demo/language.h)
 };
 
 // The board keys, in the order of the legend's buttons (demo/gestures.h).

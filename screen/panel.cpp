@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "keys/input.h"
+#include "screen/accented.h"
 #include "screen/bitmap_font.h"
 #include "screen/display_scaler.h"
 #include "screen/palette.h"
@@ -40,44 +41,84 @@ struct Segment {
     double x0, y0, x1, y1;
 };
 
-// A character of the text as the face draws it: a base glyph and what is added to it.
-enum class Mark { kNone, kGrave, kAcute, kDegree };
-
+// A character of the text as the face draws it: a base glyph (ß its own, made of the
+// face's strokes), the mark added to it (accented.h), or the degree sign.
 struct Char {
-    unsigned char base;
-    Mark mark;
-    bool dotless;  // ì: the i without its dot
+    unsigned char base;  // 0 for what the panel cannot draw
+    AccentMark mark;
+    bool degree;         // °: the o made small and raised
 };
 
-// The next character of a UTF-8 text, advancing *p; base 0 for what the panel cannot draw.
+// The next character of a UTF-8 text, advancing *p.
 Char NextChar(const unsigned char** p) {
     const unsigned char c = **p;
     ++*p;
-    if (c < 0x80) return {c, Mark::kNone, false};
+    if (c < 0x80) return {c, kNoMark, false};
     if ((c == 0xC2 || c == 0xC3) && (**p & 0xC0) == 0x80) {
-        const unsigned char d = *(*p)++;
-        if (c == 0xC2) return {static_cast<unsigned char>(d == 0xB0 ? 'o' : 0), d == 0xB0 ? Mark::kDegree : Mark::kNone, false};
-        switch (d) {
-            case 0xA0: return {'a', Mark::kGrave, false};
-            case 0xA8: return {'e', Mark::kGrave, false};
-            case 0xA9: return {'e', Mark::kAcute, false};
-            case 0xAC: return {'i', Mark::kGrave, true};
-            case 0xB2: return {'o', Mark::kGrave, false};
-            case 0xB9: return {'u', Mark::kGrave, false};
-            case 0x80: return {'A', Mark::kGrave, false};
-            case 0x88: return {'E', Mark::kGrave, false};
-            case 0x89: return {'E', Mark::kAcute, false};
-            case 0x8C: return {'I', Mark::kGrave, false};
-            case 0x92: return {'O', Mark::kGrave, false};
-            case 0x99: return {'U', Mark::kGrave, false};
-            default: return {0, Mark::kNone, false};
-        }
+        const unsigned char latin1 = static_cast<unsigned char>(((c & 3) << 6) | (*(*p)++ & 0x3F));
+        if (latin1 == 0xB0) return {'o', kNoMark, true};
+        if (latin1 == 0xDF) return {latin1, kNoMark, false};
+        const AccentedLetter a = Accented(latin1);
+        return {static_cast<unsigned char>(a.base), a.mark, false};
     }
     while ((**p & 0xC0) == 0x80) ++*p;  // a character the face does not have
-    return {0, Mark::kNone, false};
+    return {0, kNoMark, false};
 }
 
 constexpr int kMaxPoints = 512;
+
+// The face's points of a mark (stroke_font.h), in Hershey units; empty without them.
+std::vector<std::pair<double, double>> MarkRun(AccentMark mark) {
+    int xy[2 * kMaxPoints];
+    std::vector<std::pair<double, double>> run;
+    const int n = StrokeMarkPoints(mark, xy, kMaxPoints);
+    for (int i = 0; i < n; ++i) run.push_back({xy[2 * i], xy[2 * i + 1]});
+    return run;
+}
+
+// Appends the polyline `run`, moved so that the middle of its box stands at (cx, cy)
+// and scaled by sx, sy about it.
+void AddRun(const std::vector<std::pair<double, double>>& run, double cx, double cy, double sx, double sy,
+            std::vector<Segment>* out) {
+    if (run.empty()) return;
+    double x0 = run[0].first, x1 = x0, y0 = run[0].second, y1 = y0;
+    for (const auto& q : run) {
+        x0 = std::min(x0, q.first);
+        x1 = std::max(x1, q.first);
+        y0 = std::min(y0, q.second);
+        y1 = std::max(y1, q.second);
+    }
+    const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    for (size_t i = 1; i < run.size(); ++i)
+        out->push_back({cx + (run[i - 1].first - mx) * sx, cy + (run[i - 1].second - my) * sy,
+                        cx + (run[i].first - mx) * sx, cy + (run[i].second - my) * sy});
+    if (run.size() == 1) out->push_back({cx, cy, cx, cy});
+}
+
+// The mark over (the cedilla under) a letter whose advance has its middle at `middle`,
+// made of the face's points for it (the diaeresis two of its dots), enlarged a little.
+// Over the letter it stands clear of its top (the capitals' line or the x-height) by
+// two pixels and more at 1080 lines, as the i's dot does; the cedilla hangs where the
+// face's comma has its tail.
+void AddMark(AccentMark mark, bool capital, double middle, std::vector<Segment>* out) {
+    if (mark == kNoMark) return;
+    const std::vector<std::pair<double, double>> run = MarkRun(mark);
+    const double cy = capital ? -19 : -12;
+    if (mark == kDiaeresis) {
+        for (const double side : {-4.0, 4.0}) AddRun(run, middle + side, cy + 1, 1, 1, out);
+    } else if (mark == kCedilla) {
+        double top = 1e9, bottom = -1e9;
+        for (const auto& q : run) {
+            top = std::min(top, q.second);
+            bottom = std::max(bottom, q.second);
+        }
+        AddRun(run, middle, (top + bottom) / 2, 1.2, 1, out);
+    } else {
+        // The tilde, a wide wave, made narrower and flatter.
+        const bool tilde = mark == kTilde;
+        AddRun(run, middle, cy, tilde ? 0.5 : 1.2, tilde ? 0.7 : 1.2, out);
+    }
+}
 
 // The character's strokes in Hershey units relative to its origin, and its advance.
 // False without a stroked font.
@@ -88,15 +129,18 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
     const unsigned char base = ch.base ? ch.base : '?';
     const int n = StrokeGlyphPoints(base, &left, &right, xy, kMaxPoints);
     if (n < 0) return false;
-    const bool degree = ch.mark == Mark::kDegree;
-    const double scale = degree ? 0.45 : 1;
-    *advance = (right - left) * (degree ? 0.55 : 1);
+    const double scale = ch.degree ? 0.45 : 1;
+    *advance = (right - left) * (ch.degree ? 0.55 : 1);
     const double middle = *advance / 2;
     // The degree sign: the o made small, its middle over the advance, its top (y = -5)
     // on the capital line.
-    const double dx = degree ? middle - (left + right) / 2.0 * scale : -left;
-    const double dy = degree ? -12 + 5 * scale : 0;
-    bool skipping = ch.dotless;  // the i's dot is its first run of points
+    const double dx = ch.degree ? middle - (left + right) / 2.0 * scale : -left;
+    const double dy = ch.degree ? -12 + 5 * scale : 0;
+    bool skipping = base == 'i' && ch.mark != kNoMark;  // the i's dot, its first run, gives way to the mark
+    // As in the picture's font, the lowercase ascenders rise above the capitals, so
+    // that l is not I: what stands above the x-height (y = -5) is stretched by 10/7,
+    // the capital line's -12 to -15.
+    const bool lowercase = (base >= 'a' && base <= 'z') || base == 0xDF;
     bool down = false;
     double px = 0, py = 0;
     for (int i = 0; i < n && i < kMaxPoints; ++i) {
@@ -105,27 +149,15 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
             skipping = false;
             continue;
         }
-        const double x = xy[2 * i] * scale + dx, y = xy[2 * i + 1] * scale + dy;
+        const int fy = xy[2 * i + 1];
+        const double x = xy[2 * i] * scale + dx;
+        const double y = (lowercase && fy < -5 ? -5 + (fy + 5) * 10.0 / 7 : fy) * scale + dy;
         if (down && !skipping) out->push_back({px, py, x, y});
         px = x;
         py = y;
         down = true;
     }
-    if (ch.mark == Mark::kGrave || ch.mark == Mark::kAcute) {
-        // The face's own circumflex: its chevron's halves are the grave and the acute.
-        const int m = StrokeGlyphPoints('^', &left, &right, xy, kMaxPoints);
-        if (m >= 3) {
-            const bool grave = ch.mark == Mark::kGrave;
-            const double ax = grave ? xy[2] : xy[0], ay = grave ? xy[3] : xy[1];
-            const double bx = grave ? xy[4] : xy[2], by = grave ? xy[5] : xy[3];
-            // Enlarged half again about its middle, which goes over the letter's middle, clear of it.
-            const double mx = (ax + bx) / 2, my = (ay + by) / 2;
-            const bool capital = ch.base >= 'A' && ch.base <= 'Z';
-            const double cx = middle, cy = capital ? -16 : -11;
-            const double k = 1.2;
-            out->push_back({cx + (ax - mx) * k, cy + (ay - my) * k, cx + (bx - mx) * k, cy + (by - my) * k});
-        }
-    }
+    AddMark(ch.mark, base >= 'A' && base <= 'Z', middle, out);
     return true;
 }
 
@@ -194,6 +226,19 @@ int Px(double design, double unit) { return static_cast<int>(std::lround(design 
 void Add(PanelLayout* l, int x, int* y, int w, int h, PanelRole role, int argument, const char* text) {
     l->items.push_back({{x, *y, w, h}, role, argument, text});
     *y += h;
+}
+
+const char* Label(PanelLabel id) { return View.labels[id] ? View.labels[id] : ""; }
+
+// Every text the layout depends on, one after another.
+std::string LaidOutTexts() {
+    std::string all;
+    for (int i = 0; i < std::min(std::max(View.mediaCount, 0), kPanelMaxMedia); ++i)
+        all += std::string(View.media[i] ? View.media[i] : "") + '\n';
+    for (int i = 0; i < kLabelCount; ++i) all += std::string(Label(static_cast<PanelLabel>(i))) + '\n';
+    for (int i = 0; i < std::min(std::max(View.languageCount, 0), kPanelMaxLanguages); ++i)
+        all += std::string(View.languages[i] ? View.languages[i] : "") + '\n';
+    return all;
 }
 
 }  // namespace
@@ -288,9 +333,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     l->items.clear();
     l->shown = false;
     l->unit = l->outH / 1080.0;
-    l->media.clear();
-    for (int i = 0; i < std::min(std::max(View.mediaCount, 0), kPanelMaxMedia); ++i)
-        l->media.push_back(View.media[i] ? View.media[i] : "");
+    l->texts = LaidOutTexts();
     l->enabled = Enabled;
     l->hidden = Hidden;
     l->picture = {0, 0, l->outW, l->outH};
@@ -343,7 +386,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     for (int c = 0; c < 2; ++c) {
         const int x = (c == 0 ? leftX : rightX) + (column - w) / 2;
         int y = Px(kTop, u);
-        const char* heading = c == 0 ? "Mezzo sopra" : "Mezzo sotto";
+        const char* heading = Label(c == 0 ? kLabelUpperTitle : kLabelLowerTitle);
         Add(l, x, &y, w, title(heading), kRoleTitle, 0, heading);
         // A name too wide for one line takes two.
         for (int i = 0; i < View.mediaCount && i < kPanelMaxMedia; ++i) {
@@ -362,19 +405,31 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
                 y += gap;
             }
             y += section;
-            Add(l, x, &y, w, title("Colori"), kRoleTitle, 0, "Colori");
+            Add(l, x, &y, w, title(Label(kLabelPalettesTitle)), kRoleTitle, 0, Label(kLabelPalettesTitle));
+            static_assert(kLabelPaper - kLabelClassic + 1 == kPaletteCount, "a label for every palette");
             for (int p = 0; p < kPaletteCount; ++p) {
-                Add(l, x, &y, w, row, kRolePalette, p, ItalianPaletteNames[p]);
+                Add(l, x, &y, w, row, kRolePalette, p, Label(static_cast<PanelLabel>(kLabelClassic + p)));
                 y += gap;
             }
         } else {
             Add(l, x, &y, w, Px(3 * kLineUnits * kFaceUnits + kGap, u), kRoleCriticalText, 0, nullptr);
             y += gap;
-            Add(l, x, &y, w, row, kRoleCritical, 0, "Al limite");
+            Add(l, x, &y, w, row, kRoleCritical, 0, Label(kLabelCritical));
             y += gap + section;
-            Add(l, x, &y, w, row, kRoleRestart, 0, "Ricomincia");
+            Add(l, x, &y, w, row, kRoleRestart, 0, Label(kLabelRestart));
             y += gap + section;
-            Add(l, x, &y, w, row, kRoleHide, 0, "Nascondi");
+            // The languages two to a row, as the board keys stand.
+            const int languages = std::min(std::max(View.languageCount, 0), kPanelMaxLanguages);
+            if (languages > 0) {
+                Add(l, x, &y, w, title(Label(kLabelLanguageTitle)), kRoleTitle, 0, Label(kLabelLanguageTitle));
+                for (int i = 0; i < languages; ++i) {
+                    int y2 = y;
+                    Add(l, i % 2 ? x + w - half : x, &y2, half, row, kRoleLanguage, i, View.languages[i]);
+                    if (i % 2 || i + 1 == languages) y += row + gap;
+                }
+                y += section;
+            }
+            Add(l, x, &y, w, row, kRoleHide, 0, Label(kLabelHide));
         }
     }
     l->drawn.assign(l->items.size(), "");
@@ -382,11 +437,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
 
 bool PanelLayoutCurrent(const PanelLayout& l) {
     if (l.enabled != Enabled || l.hidden != Hidden) return false;
-    const int count = std::min(std::max(View.mediaCount, 0), kPanelMaxMedia);
-    if (static_cast<int>(l.media.size()) != count) return false;
-    for (int i = 0; i < count; ++i)
-        if (l.media[i] != (View.media[i] ? View.media[i] : "")) return false;
-    return true;
+    return l.texts == LaidOutTexts();
 }
 
 void LayOutOutput(int outW, int outH, PanelLayout* panel, DisplayLayout* display) {
@@ -411,6 +462,7 @@ bool ItemLit(const PanelItem& item) {
         return (item.argument < kPanelMediaBase ? View.upper : View.lower) == i;
     }
     if (item.role == kRolePalette) return SelectedPalette() == item.argument;
+    if (item.role == kRoleLanguage) return View.language == item.argument;
     return false;
 }
 
@@ -572,6 +624,7 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
             case kRoleCritical: h.control = kPanelCritical; break;
             case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;
             case kRoleRestart: h.control = kPanelRestart; break;
+            case kRoleLanguage: h.control = kPanelLanguage; h.argument = it.argument; break;
             case kRoleHide: h.action = kActionHide; break;
             case kRoleHandle: h.action = kActionShow; break;
             default: continue;

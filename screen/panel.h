@@ -20,8 +20,9 @@
 // of them on its short side, and text is the Hershey face's strokes, antialiased, 21
 // of them from its capital line to its descender line. The left column chooses the
 // upper medium and holds the board keys and the palettes; the right one the lower
-// medium, the critical angle, Ricomincia and the control that hides the panel, after
-// which a small handle in a corner brings it back.
+// medium, the critical angle, Ricomincia, the languages and the control that hides the
+// panel, after which a small handle in a corner brings it back. Its texts are the
+// program's (PanelView), in the language it speaks.
 #pragma once
 
 #include <cstdint>
@@ -31,16 +32,31 @@
 #include "screen/graphics.h"
 
 constexpr int kPanelMaxMedia = 8;
+constexpr int kPanelMaxLanguages = 8;  // four rows of two
 constexpr int kPanelColumn = 144;  // a column's width in design pixels, where it takes room from the picture
 
-// What the panel shows, as the program sets it.
+// The panel's fixed texts: its titles and the labels of its buttons.
+enum PanelLabel {
+    kLabelUpperTitle, kLabelLowerTitle, kLabelPalettesTitle, kLabelLanguageTitle,
+    kLabelCritical, kLabelRestart, kLabelHide,
+    kLabelClassic, kLabelProjector, kLabelPaper,  // the palettes' buttons, in PaletteId order
+    kLabelCount,
+};
+
+// What the panel shows, as the program sets it; every text UTF-8, and each pointer
+// valid until the next SetPanelView.
 struct PanelView {
-    const char* media[kPanelMaxMedia];  // the media's names as shown (UTF-8), in the
-                                        // order kPanelMedia's argument counts them (input.h)
+    const char* media[kPanelMaxMedia];  // the media's names as shown, in the order
+                                        // kPanelMedia's argument counts them (input.h)
     int mediaCount;
     int upper, lower;                   // the media named, -1 for none
-    char critical[48];                  // the critical angle's text (UTF-8)
+    char critical[48];                  // the critical angle's text
     bool criticalActs;                  // the critical control does something (index below 1)
+    const char* labels[kLabelCount];    // nullptr shows nothing
+    const char* languages[kPanelMaxLanguages];  // each language's button, in the order
+                                                // kPanelLanguage's argument counts them
+    int languageCount;
+    int language;                       // the language the program speaks, lit
 };
 
 void SetPanelView(const PanelView& view);
@@ -63,7 +79,7 @@ bool PanelHidden();
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle,
+    kRoleHide, kRoleHandle, kRoleLanguage,
 };
 
 struct PanelItem {
@@ -71,7 +87,7 @@ struct PanelItem {
     PanelRole role;
     int argument;     // kRoleMedium: the medium (upper column below kPanelMediaBase, lower
                       // column that plus kPanelMediaBase); kRoleBoardKey: a BoardKey;
-                      // kRolePalette: a PaletteId
+                      // kRolePalette: a PaletteId; kRoleLanguage: the language's index
     const char* text; // kRoleTitle: the title; the fixed label of a button, if any
 };
 
@@ -82,7 +98,7 @@ struct PanelLayout {
     ScreenRect picture{0, 0, 0, 0};  // the area the picture is centred in
     std::vector<PanelItem> items;
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before
-    std::vector<std::string> media;  // the media's names it has buttons for
+    std::string texts;               // every text it was laid out for (media, labels, languages)
     bool enabled = true, hidden = false;  // the panel as it was laid out
 };
 
@@ -95,9 +111,9 @@ void LayOutOutput(int outW, int outH, PanelLayout* panel, struct DisplayLayout* 
 // LayOutPanel, then the picture laid out in its area (LayOutDisplayIn).
 
 bool PanelLayoutCurrent(const PanelLayout& layout);
-// Whether the layout still holds for what the panel shows: the same media (a window may
-// be laid out before the program first sets them), enabled and hidden as it was laid
-// out. False: lay it out again.
+// Whether the layout still holds for what the panel shows: the same texts (a window may
+// be laid out before the program first sets them, and a language changes them all),
+// enabled and hidden as it was laid out. False: lay it out again.
 
 int DrawPanel(PanelLayout* layout, bool whole, uint32_t* out, int pitchPixels, ScreenRect* drawn, int maxDrawn);
 // Draws into out (0x00RRGGBB, rows pitchPixels apart) the items whose look differs from
@@ -130,6 +146,6 @@ int PanelTextWidth(const char* text, double unitsToPixels);
 void DrawPanelText(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
                    double unitsToPixels, uint32_t color);
 // The text's strokes, antialiased, from pen position x on the baseline row, blended
-// onto what out holds, within clip: à è é ì ò ù (and their capitals) with accents made of
-// the face's own strokes, ° a small o raised to the capitals. Without the stroked font,
-// the 8 x 8 bitmap font enlarged.
+// onto what out holds, within clip: the accented letters of Latin-1 (accented.h) with
+// marks made of the face's own strokes, ß as the picture's font makes it, ° a small o
+// raised to the capitals. Without the stroked font, the 8 x 8 bitmap font enlarged.

@@ -37,7 +37,9 @@ struct Point {
 };
 
 bool Loaded = false;
-Glyph Glyphs[kGlyphCount];
+constexpr int kSharpS = kGlyphCount;  // the glyph after the file's: ß, made of the face's strokes
+constexpr unsigned char kSharpSCode = 0xDF;
+Glyph Glyphs[kGlyphCount + 1];
 std::vector<Point> Points;
 
 // Hershey's reference lines, in font units (y grows downwards).
@@ -184,9 +186,10 @@ bool ParseGlyph(Reader& r, Glyph* g, std::vector<Point>& pts) {
 
 bool Printable(unsigned char c) { return c >= kFirstChar && c < kFirstChar + kGlyphCount; }
 
-// The face's glyph that draws c: itself, or the base of an accented letter; -1 for none.
+// The face's glyph that draws c: itself, ß, or the base of an accented letter; -1 for none.
 int GlyphOf(unsigned char c) {
     if (Printable(c)) return c - kFirstChar;
+    if (c == kSharpSCode) return Glyphs[kSharpS].count > 0 ? kSharpS : -1;
     const AccentedLetter a = Accented(c);
     return a.base ? a.base - kFirstChar : -1;
 }
@@ -406,7 +409,7 @@ void FitGlyph(int k, unsigned char code) {
     const int c = GlyphOf(code);
     const Glyph& g = Glyphs[c];
     const AccentMark mark = Accented(code).mark;
-    const bool lowercase = IsLowercase(c + kFirstChar);
+    const bool lowercase = c == kSharpS || IsLowercase(c + kFirstChar);
     FittedGlyph& fitted = size.glyphs[code];
     fitted.first = static_cast<int>(size.strokes.size());
     const int end = g.first + g.count;
@@ -549,17 +552,54 @@ bool FontAt(int place, const std::string& path, Clock::time_point now) {
 
 }  // namespace
 
+// ß as it grew from the long s and the tailed z: the long s is the first run of f (its
+// hook and stem, without the bar), and from the end of its hook the flat-topped 3 (a
+// tailed z) runs on, three quarters as wide, its bowl closing on the baseline. No glyph
+// (count 0) when the face's f or 3 has no run to give.
+void ComposeSharpS(Glyph* glyphs, std::vector<Point>& pts) {
+    const Glyph& f = glyphs['f' - kFirstChar];
+    const Glyph& three = glyphs['3' - kFirstChar];
+    const auto runEnd = [&pts](const Glyph& g) {
+        int end = g.first;
+        while (end < g.first + g.count && pts[static_cast<size_t>(end)].x != kPenUp) ++end;
+        return end;
+    };
+    const int fEnd = runEnd(f), threeEnd = runEnd(three);
+    Glyph& g = glyphs[kSharpS];
+    g = Glyph{};
+    if (fEnd - f.first < 2 || threeEnd - three.first < 2) return;
+    // pts grows below: the points are copied out before.
+    const std::vector<Point> hook(pts.begin() + f.first, pts.begin() + fEnd);
+    const std::vector<Point> bowl(pts.begin() + three.first, pts.begin() + threeEnd);
+    g.first = static_cast<int>(pts.size());
+    g.left = f.left;
+    // The hook's end joins the 3's first point; the 3 narrowed about it.
+    const Point join = hook.front(), start = bowl.front();
+    int right = join.x, bowlRight = start.x;
+    for (const Point& p : bowl) bowlRight = std::max<int>(bowlRight, p.x);
+    for (auto it = hook.rbegin(); it != hook.rend(); ++it) pts.push_back(*it);  // stem up, then the hook
+    pts.push_back({static_cast<int8_t>(kPenUp), 0});
+    for (const Point& p : bowl) {
+        const int x = join.x + static_cast<int>(RoundDiv(p.x - start.x, 3, 4));
+        right = std::max(right, x);
+        pts.push_back({static_cast<int8_t>(x), p.y});
+    }
+    g.right = right + static_cast<int>(RoundDiv(three.right - bowlRight, 3, 4));
+    g.count = static_cast<int>(pts.size()) - g.first;
+}
+
 bool LoadStrokeFontData(const char* data, size_t size) {
     Loaded = false;
     Source = FontSource::kNone;
     if (!data) return false;
     Reader r{data, size, 0};
-    Glyph glyphs[kGlyphCount];
+    Glyph glyphs[kGlyphCount + 1];
     std::vector<Point> pts;
     pts.reserve(4096);
     for (int i = 0; i < kGlyphCount; ++i)
         if (!ParseGlyph(r, &glyphs[i], pts)) return false;
-    for (int i = 0; i < kGlyphCount; ++i) Glyphs[i] = glyphs[i];
+    ComposeSharpS(glyphs, pts);
+    for (int i = 0; i <= kGlyphCount; ++i) Glyphs[i] = glyphs[i];
     Points.swap(pts);
     ForgetStrokes();
     Loaded = true;
@@ -609,8 +649,8 @@ int StrokeTextWidth(const char* s, size_t n, int size) {
 }
 
 int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max) {
-    if (!Loaded || !Printable(c)) return -1;
-    const Glyph& g = Glyphs[c - kFirstChar];
+    if (!Loaded || (!Printable(c) && c != kSharpSCode)) return -1;
+    const Glyph& g = Glyphs[Printable(c) ? c - kFirstChar : kSharpS];
     *left = g.left;
     *right = g.right;
     for (int i = 0; i < g.count && i < max; ++i) {
@@ -619,6 +659,25 @@ int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max) 
         xy[2 * i + 1] = p.x == kPenUp ? 0 : p.y;
     }
     return g.count;
+}
+
+int StrokeMarkPoints(AccentMark mark, int* xy, int max) {
+    if (!Loaded) return -1;
+    std::vector<Point> points;
+    if (mark == kDiaeresis) {
+        // A dot of the face: the first run of its period.
+        const Glyph& g = Glyphs['.' - kFirstChar];
+        for (int p = g.first; p < g.first + g.count && Points[static_cast<size_t>(p)].x != kPenUp; ++p)
+            points.push_back(Points[static_cast<size_t>(p)]);
+    } else if (mark != kNoMark) {
+        MarkPoints(mark, &points);
+    }
+    const int n = std::min(static_cast<int>(points.size()), max);
+    for (int i = 0; i < n; ++i) {
+        xy[2 * i] = points[static_cast<size_t>(i)].x;
+        xy[2 * i + 1] = points[static_cast<size_t>(i)].y;
+    }
+    return n;
 }
 
 int StrokeTextDepth(int size) {

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <string>
 
+#include "screen/accented.h"
+
 constexpr const char* kStrokeFontFile = "rowmans.jhf";
 
 bool StrokeFontReady(const char* driverDir);
@@ -47,7 +49,8 @@ void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
 // Draws the first n characters of s in the drawing colour, left and top aligned at
 // (x, y). Precondition: the font is loaded. s is Latin-1: an accented letter
 // (accented.h) is its base glyph with the mark drawn over it from the face's own
-// strokes; other characters outside 32..126 draw nothing and advance nothing.
+// strokes, ß (0xDF) a letter made of the face's long s (f's hook and stem) and its
+// flat-topped 3; other characters outside 32..126 draw nothing and advance nothing.
 
 int StrokeTextWidth(const char* s, size_t n, int size);
 // The advance in pixels of the first n characters at the given size, as DrawStrokeText
@@ -59,7 +62,15 @@ int StrokeGlyphPoints(unsigned char c, int* left, int* right, int* xy, int max);
 // The face's own outline of character c, in Hershey units (y down, baseline 9): its
 // left and right bounds, and its points into xy as x, y pairs, a pair kStrokePenUp, 0
 // where the pen lifts; the number of pairs (at most max written), -1 when no font is
-// loaded or c is outside 32..126. For drawing at another resolution than the screen's.
+// loaded or c is outside 32..126 and not ß (0xDF, as DrawStrokeText draws it). For
+// drawing at another resolution than the screen's.
+
+int StrokeMarkPoints(AccentMark mark, int* xy, int max);
+// The face's own points of an accent mark (accented.h), one pen-down run in Hershey
+// units as DrawStrokeText takes them: the acute and the grave the arms of the head of
+// '^', the circumflex that head, the tilde the upper wave of '~', the cedilla the tail
+// of ',' below the baseline, the diaeresis one of its dots (the period's); the number of
+// points (at most max written), 0 when the face gives none, -1 when no font is loaded.
 
 int StrokeTextDepth(int size);
 // Rows from the y a text is drawn at down to the font's descender line, the lowest its

@@ -18,6 +18,7 @@
 #include "turtle/draw_helpers.h"
 #include "screen/graphics.h"
 #include "tests/test_support.h"
+#include "tools/display_image.h"
 #include "tools/png_file.h"
 #include "turtle/turtle.h"
 #include "screen/palette.h"
@@ -416,48 +417,70 @@ TEST(Demo, RandomPathsToOneStateGiveOnePicture) {
 
 // ---- Golden pictures. RIFRA_UPDATE_GOLDEN=1 rewrites them on purpose.
 
+// A picture as it stands against its golden, pixel for pixel (colour numbers or
+// 0x00RRGGBB words); a failure names the first difference.
+template <typename Pixel>
+void ExpectGolden(const std::string& name, const char* keys, const std::vector<Pixel>& now,
+                  const std::vector<Pixel>& golden, int width) {
+    ASSERT_EQ(now.size(), golden.size()) << name;
+    int diff = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != golden[i] && diff++ == 0) first = i;
+    EXPECT_EQ(diff, 0) << name << " (keys \"" << keys << "\"): " << diff << " pixels differ, first at " << first % width
+                       << "," << first / width << " (golden " << static_cast<unsigned>(diff ? golden[first] : 0)
+                       << ", got " << static_cast<unsigned>(diff ? now[first] : 0) << ")";
+}
+
 // The default language's pictures are tests/golden/NAME.png, every other language's
-// tests/golden/CODE/NAME.png: the start, and the states that show each caption.
+// tests/golden/CODE/NAME.png: the start, and the states that show each caption; and the
+// output of a 16:9 screen with the teacher's panel beside the picture (panel-*.png, RGB,
+// as the panel's text is antialiased).
 TEST(Demo, GoldenPictures) {
-    struct Case { const char* file; const char* keys; } cases[] = {
-        {"01-start.png", ""},
-        {"02-incidence30-projections.png", "left*30 P"},
-        {"03-total-reflection-normal.png", "left*40 N"},
-        {"04-index3.05-incidence-89.png", "up*49 right*89"},
+    struct Case { const char* file; const char* keys; bool panel; } cases[] = {
+        {"01-start.png", "", false},
+        {"02-incidence30-projections.png", "left*30 P", false},
+        {"03-total-reflection-normal.png", "left*40 N", false},
+        {"04-index3.05-incidence-89.png", "up*49 right*89", false},
+        {"panel-01-start.png", "", true},
+        {"panel-02-glass-air-at-the-limit.png", "medium:vetro:aria critical", true},
+        {"panel-03-no-total-reflection.png", "medium:aria:diamante left*20 N", true},
     };
+    constexpr int kPanelWidth = 1280, kPanelHeight = 720;
     const bool update = std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr;
     for (int language = 0; language < LanguageCount(); ++language) {
         const std::string code = LanguageCode(language);
         ASSERT_TRUE(SelectLanguage(code.c_str()));
         const std::string folder = language == 0 ? "tests/golden/" : "tests/golden/" + code + "/";
+        if (update)
+            ASSERT_TRUE(std::filesystem::create_directories(SourcePath(folder)) || std::filesystem::is_directory(SourcePath(folder)));
         for (const Case& c : cases) {
             RunScript(c.keys);
             const std::string path = SourcePath(folder + c.file);
             const std::string name = folder.substr(6) + c.file;
             std::string error;
+            int w = 0, h = 0;
+            if (c.panel) {
+                std::vector<uint32_t> now, golden;
+                RenderDisplayImage(kPanelWidth, kPanelHeight, &now);
+                if (update) {
+                    ASSERT_TRUE(WriteRgbPng(path, now.data(), kPanelWidth, kPanelHeight, &error)) << error;
+                    continue;
+                }
+                ASSERT_TRUE(ReadRgbPng(path, &golden, &w, &h, &error)) << name << ": " << error;
+                ASSERT_EQ(w, kPanelWidth) << name;
+                ExpectGolden(name, c.keys, now, golden, w);
+                continue;
+            }
             if (update) {
-                ASSERT_TRUE(std::filesystem::create_directories(SourcePath(folder)) || std::filesystem::is_directory(SourcePath(folder)));
                 ASSERT_TRUE(WriteIndexedPng(path, ScreenPixels(), ScreenWidth, ScreenHeight, Palettes[kClassicPalette], ColorCount, &error))
                     << error;
                 continue;
             }
             std::vector<uint8_t> golden;
-            int w = 0, h = 0;
             ASSERT_TRUE(ReadIndexedPng(path, &golden, &w, &h, &error)) << name << ": " << error;
             ASSERT_EQ(w, ScreenWidth) << name;
-            ASSERT_EQ(h, ScreenHeight) << name;
-            const std::vector<uint8_t> now = ScreenCopy();
-            int diff = 0, firstX = -1, firstY = -1;
-            for (size_t i = 0; i < now.size(); ++i)
-                if (now[i] != golden[i]) {
-                    if (diff++ == 0) {
-                        firstX = static_cast<int>(i % ScreenWidth);
-                        firstY = static_cast<int>(i / ScreenWidth);
-                    }
-                }
-            EXPECT_EQ(diff, 0) << name << " (keys \"" << c.keys << "\"): " << diff << " pixels differ, first at "
-                               << firstX << "," << firstY << " (golden " << (diff ? golden[firstY * ScreenWidth + firstX] : 0)
-                               << ", got " << (diff ? now[firstY * ScreenWidth + firstX] : 0) << ")";
+            ExpectGolden(name, c.keys, ScreenCopy(), golden, w);
         }
     }
     SelectLanguage(kDefaultLanguage);

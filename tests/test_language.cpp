@@ -4,10 +4,16 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "demo/language.h"
+#include "demo/media.h"
 #include "screen/accented.h"
+#include "screen/panel.h"
+#include "tests/test_support.h"
+#include "tools/display_image.h"
 
 namespace {
 
@@ -25,10 +31,30 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             // Each character a letter of the face or an accented one: nothing becomes '?'.
             for (const char* c = CaptionText(l, static_cast<CaptionId>(id)); *c; ++c) {
                 const unsigned char b = static_cast<unsigned char>(*c);
-                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base)
+                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF)
                     << code << ": caption " << id << " \"" << table << "\" has a character the face cannot draw";
             }
         }
+        // The panel's texts, as its face draws them.
+        std::vector<std::pair<std::string, const char*>> panel;
+        for (int id = 0; id < kLabelCount; ++id)
+            panel.push_back({"PANEL row " + std::to_string(id), TablePanelText(l, static_cast<PanelLabel>(id))});
+        for (int id = 0; id < kMediumCount; ++id) panel.push_back({"MEDIUM row " + std::to_string(id), TableMediumName(l, id)});
+        for (int id = 0; id < kCriticalPhraseCount; ++id)
+            panel.push_back({"CRITICAL row " + std::to_string(id), TableCriticalPhrase(l, static_cast<CriticalPhraseId>(id))});
+        for (const auto& [row, text] : panel) {
+            ASSERT_NE(text, nullptr) << code << ": no " << row;
+            EXPECT_GT(std::strlen(text), 0u) << code << ": " << row << " is empty";
+            char latin1[256];
+            Utf8ToLatin1(text, latin1, sizeof latin1);
+            for (const char* c = latin1; *c; ++c) {
+                const unsigned char b = static_cast<unsigned char>(*c);
+                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF || b == 0xB0)
+                    << code << ": " << row << " \"" << text << "\" has a character the face cannot draw";
+            }
+        }
+        EXPECT_NE(std::string(TableCriticalPhrase(l, kCriticalAngle)).find("%1"), std::string::npos)
+            << code << ": the critical angle's phrase has no place for the angle";
         for (int id = 0; id < kMessageCount; ++id)
             EXPECT_NE(TableMessage(l, static_cast<MessageId>(id)), nullptr) << code << ": no MESSAGE row for line " << id;
     }
@@ -101,6 +127,51 @@ TEST(Languages, SelectingALanguageChangesTheCaptionsOnly) {
         EXPECT_EQ(now.y, before[i].y) << i;
         EXPECT_STREQ(now.text, before[i].text) << i;
     }
+}
+
+// The picture and the panel as they stand, on a 16:9 output, and what the panel shows.
+struct Shown {
+    std::vector<uint8_t> screen;
+    std::vector<uint32_t> display;
+    std::string critical;
+};
+
+Shown Now() {
+    Shown s{ScreenCopy(), {}, ShownPanelView().critical};
+    RenderDisplayImage(1280, 720, &s.display);
+    return s;
+}
+
+// A language chosen in the panel, before or after the keys, gives the picture and the
+// panel of a start in that language brought to the same state, and keeps the state.
+TEST(Languages, ChosenWhileRunningEqualsStartingInIt) {
+    const char* states[] = {"", "left*30 P", "left*40 N", "up*49 right*89", "medium:vetro:aria critical"};
+    for (int l = 0; l < LanguageCount(); ++l) {
+        const std::string code = LanguageCode(l);
+        // From every other language: the default, and the one before it in the table.
+        const std::string from[] = {kDefaultLanguage, LanguageCode((l + LanguageCount() - 1) % LanguageCount())};
+        for (const char* keys : states) {
+            ASSERT_TRUE(SelectLanguage(code.c_str()));
+            RunScript(keys);
+            const Shown started = Now();
+            const double incidence = Demo.Incidence, index = Demo.Index;
+            for (const std::string& first : from)
+                for (const bool before : {false, true}) {
+                    ASSERT_TRUE(SelectLanguage(first.c_str()));
+                    const std::string script = before ? "lang:" + code + " " + keys : std::string(keys) + " lang:" + code;
+                    const std::string what = code + " from " + first + ": \"" + script + "\"";
+                    RunScript(script);
+                    EXPECT_STREQ(SelectedLanguage(), code.c_str()) << what;
+                    EXPECT_EQ(Demo.Incidence, incidence) << what;
+                    EXPECT_EQ(Demo.Index, index) << what;
+                    const Shown switched = Now();
+                    EXPECT_EQ(switched.critical, started.critical) << what;
+                    EXPECT_TRUE(switched.screen == started.screen) << what << ": the picture differs";
+                    EXPECT_TRUE(switched.display == started.display) << what << ": the output with the panel differs";
+                }
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
 }
 
 TEST(Languages, MessagesFillTheirPlacesOnce) {

@@ -11,6 +11,7 @@
 #include "demo/demo_state.h"
 #include "demo/gestures.h"
 #include "demo/labels.h"
+#include "demo/language.h"
 #include "demo/media.h"
 #include "demo/program.h"
 #include "maths/number_text.h"
@@ -58,7 +59,7 @@ TEST(Lesson, MediaSetTheIndexOfLowerOverUpper) {
     for (int m = 0; m < kMediumCount; ++m) {
         int id = -1;
         EXPECT_TRUE(FindMedium(Media[m].token, &id) && id == m) << Media[m].token;
-        EXPECT_STREQ(Media[m].name, shown[m]) << "medium " << m;
+        EXPECT_STREQ(MediumName(0, m), shown[m]) << "medium " << m;
     }
 }
 

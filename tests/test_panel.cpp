@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "demo/demo_state.h"
+#include "demo/language.h"
 #include "keys/input.h"
+#include "screen/accented.h"
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
@@ -55,53 +58,79 @@ struct PanelFixture : testing::Test {
 
 using Panel = PanelFixture;
 
-TEST_F(Panel, LayoutAtClassroomScreens) {
-    for (const Size& s : kSizes) {
-        PanelLayout p;
-        DisplayLayout d;
-        LayOutOutput(s.w, s.h, &p, &d);
-        const std::string size = Name(s);
-        ASSERT_TRUE(p.shown) << size;
-        const ScreenRect picture{d.x, d.y, d.w, d.h};
-        int x, y, w, h;
-        DisplayRect(s.w, s.h, &x, &y, &w, &h);
-        if (s.keepsPicture) {
-            EXPECT_EQ(Show(picture), Show({x, y, w, h})) << size << ": the picture moved";
-        } else {
-            EXPECT_LT(d.w, w) << size << ": the picture gives the columns room";
-            EXPECT_GE(d.w * 2, w) << size;
+// Every text an item can show in the language spoken: its label, a medium's name, or
+// each of the critical angle's phrases.
+std::vector<std::string> ItemTexts(const PanelItem& it) {
+    const PanelView& v = ShownPanelView();
+    if (it.role == kRoleMedium) return {v.media[it.argument % kPanelMediaBase]};
+    if (it.role == kRoleCriticalText) {
+        std::vector<std::string> both;
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            both.push_back(ShownPanelView().critical);
         }
-        int counts[kRoleHandle + 1] = {};
-        const double unit = s.h / 1080.0;
-        for (size_t i = 0; i < p.items.size(); ++i) {
-            const PanelItem& it = p.items[i];
-            ++counts[it.role];
-            const std::string what = size + " item " + std::to_string(i) + " " + Show(it.r);
-            EXPECT_TRUE(it.r.x >= 0 && it.r.y >= 0 && it.r.x + it.r.w <= s.w && it.r.y + it.r.h <= s.h)
-                << what << ": off the output";
-            EXPECT_FALSE(Overlap(it.r, picture)) << what << ": covers the picture " << Show(picture);
-            for (size_t j = i + 1; j < p.items.size(); ++j)
-                EXPECT_FALSE(Overlap(it.r, p.items[j].r)) << what << " and item " << j << " " << Show(p.items[j].r);
-            if (IsButton(it.role)) {
-                EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
+        return both;
+    }
+    if (it.role == kRoleBoardKey && it.argument <= kBoardDown) return {};  // an arrow, drawn
+    return {it.text ? it.text : ""};
+}
+
+// The panel of every language at the screens of classrooms: beside the picture, never
+// over it, every control as large as a finger needs, every word inside its control.
+TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        RunScript("");
+        for (const Size& s : kSizes) {
+            PanelLayout p;
+            DisplayLayout d;
+            LayOutOutput(s.w, s.h, &p, &d);
+            const std::string size = std::string(LanguageCode(language)) + " " + Name(s);
+            ASSERT_TRUE(p.shown) << size;
+            const ScreenRect picture{d.x, d.y, d.w, d.h};
+            int x, y, w, h;
+            DisplayRect(s.w, s.h, &x, &y, &w, &h);
+            if (s.keepsPicture) {
+                EXPECT_EQ(Show(picture), Show({x, y, w, h})) << size << ": the picture moved";
+            } else {
+                EXPECT_LT(d.w, w) << size << ": the picture gives the columns room";
+                EXPECT_GE(d.w * 2, w) << size;
             }
-        }
-        EXPECT_EQ(counts[kRoleMedium], 14) << size;
-        EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
-        EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
-        EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
-        // Every word of a label fits within its control's borders.
-        for (const PanelItem& it : p.items) {
-            std::string label = it.role == kRoleMedium ? "alcol etilico" : it.text ? it.text : "";
-            for (size_t a = 0; a < label.size();) {
-                const size_t b = std::min(label.find(' ', a), label.size());
-                const std::string word = label.substr(a, b - a);
-                EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
-                    << size << ": \"" << word << "\" wider than " << Show(it.r);
-                a = b + 1;
+            int counts[kRoleLanguage + 1] = {};
+            const double unit = s.h / 1080.0;
+            for (size_t i = 0; i < p.items.size(); ++i) {
+                const PanelItem& it = p.items[i];
+                ++counts[it.role];
+                const std::string what = size + " item " + std::to_string(i) + " " + Show(it.r);
+                EXPECT_TRUE(it.r.x >= 0 && it.r.y >= 0 && it.r.x + it.r.w <= s.w && it.r.y + it.r.h <= s.h)
+                    << what << ": off the output";
+                EXPECT_FALSE(Overlap(it.r, picture)) << what << ": covers the picture " << Show(picture);
+                for (size_t j = i + 1; j < p.items.size(); ++j)
+                    EXPECT_FALSE(Overlap(it.r, p.items[j].r)) << what << " and item " << j << " " << Show(p.items[j].r);
+                if (IsButton(it.role)) {
+                    EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
+                }
+                // Every word of its texts within the control's borders, none missing.
+                for (const std::string& label : ItemTexts(it)) {
+                    EXPECT_FALSE(label.empty()) << what << ": no text";
+                    for (size_t a = 0; a < label.size();) {
+                        const size_t b = std::min(label.find(' ', a), label.size());
+                        const std::string word = label.substr(a, b - a);
+                        EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
+                            << what << ": \"" << word << "\" wider than its control";
+                        a = b + 1;
+                    }
+                }
             }
+            EXPECT_EQ(counts[kRoleMedium], 14) << size;
+            EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
+            EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
+            EXPECT_EQ(counts[kRoleLanguage], LanguageCount()) << size;
+            EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
+            RunScript("");
         }
     }
+    SelectLanguage(kDefaultLanguage);
 }
 
 // The ink of a text drawn at a layout's scale, as rows and columns of the output.
@@ -142,30 +171,44 @@ TEST_F(Panel, TextTallAndGrowingWithTheScreen) {
     }
 }
 
-// The accents are the face's own strokes over the letters: ink above the x-height where
-// the plain letters have none, up to the capitals' line, grave and acute mirror
-// images, the i without its dot. Rows from the baseline: x-height 14 units above it,
-// capitals 21, the strokes 2.4 units wide.
+// The accents are the face's own strokes over the letters (the cedilla under): ink
+// above the letter where the plain one has none, no higher than the capitals' line
+// stands above a lowercase letter's, grave and acute mirror images, the i without its
+// dot. Rows from the baseline: x-height 14 units above it, capitals 21, descenders 7
+// below, the strokes 2.4 units wide.
 TEST_F(Panel, AccentsOverTheirLetters) {
     const double scale = 2;  // large, so that rows are plain
-    struct Case {
-        const char *accented, *plain;
-    } cases[] = {{"\xc3\xa0", "a"}, {"\xc3\xa8", "e"}, {"\xc3\xa9", "e"}, {"\xc3\xac", "i"},
-                 {"\xc3\xb2", "o"}, {"\xc3\xb9", "u"}};
-    for (const Case& c : cases) {
-        const Ink a = Draw(c.accented, scale), b = Draw(c.plain, scale);
-        const std::string name = std::string(c.accented) + " over " + c.plain;
-        if (c.plain[0] != 'i') {
-            EXPECT_LT(a.top, b.top - 2 * scale) << name << ": no ink above the letter (" << a.top << ", " << b.top << ")";
+    const int baseline = static_cast<int>(40 * scale) + 10;  // as Draw puts it
+    for (const char* letters : {"ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜ", "àèéìòùáíóúñçäöü"}) {
+        for (const char* c = letters; *c; c += 2) {
+            const std::string accented(c, 2);
+            char latin1[4];
+            Utf8ToLatin1(accented.c_str(), latin1, sizeof latin1);
+            const AccentedLetter mark = Accented(static_cast<unsigned char>(latin1[0]));
+            ASSERT_TRUE(mark.base) << accented << " " << int(static_cast<unsigned char>(latin1[0]));
+            const std::string plain(1, mark.base);
+            const bool capital = mark.base >= 'A' && mark.base <= 'Z';
+            const Ink a = Draw(accented.c_str(), scale), b = Draw(plain.c_str(), scale);
+            const std::string name = accented + " over " + plain;
+            // The rows the letter alone fills, and those the mark may add to.
+            int from = 0, to = a.h;
+            if (mark.mark == kCedilla) {
+                EXPECT_GT(a.bottom, b.bottom + 2 * scale) << name << ": no tail below the letter";
+                EXPECT_LE(a.bottom, 8 * scale) << name << ": the tail reaches below the descenders";
+                to = baseline - static_cast<int>(scale);
+            } else {
+                if (mark.base != 'i') {
+                    EXPECT_LT(a.top, b.top - 2 * scale) << name << ": no ink above the letter (" << a.top << ", " << b.top << ")";
+                }
+                EXPECT_GE(a.top, (capital ? -32 : -25) * scale) << name << ": the mark stands too high";
+                EXPECT_EQ(a.bottom, b.bottom) << name;
+                from = baseline - static_cast<int>((capital ? 19 : 12) * scale);
+            }
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < a.w; ++x)
+                    ASSERT_EQ(a.pixels[static_cast<size_t>(y) * a.w + x], b.pixels[static_cast<size_t>(y) * b.w + x])
+                        << name << ": the letter differs at (" << x << ", " << y << ")";
         }
-        EXPECT_GE(a.top, -24 * scale) << name << ": the accent stands higher than the capitals' line";
-        EXPECT_EQ(a.bottom, b.bottom) << name;
-        // Only the top rows differ: inside the x-height the letter is the plain one.
-        const int xHeight = static_cast<int>(40 * scale) + 10 - static_cast<int>(12 * scale);
-        for (int y = xHeight; y < a.h; ++y)
-            for (int x = 0; x < a.w; ++x)
-                ASSERT_EQ(a.pixels[static_cast<size_t>(y) * a.w + x], b.pixels[static_cast<size_t>(y) * b.w + x])
-                    << name << ": differs at (" << x << ", " << y << ") below the x-height";
     }
     const Ink grave = Draw("\xc3\xa8", scale), acute = Draw("\xc3\xa9", scale);
     EXPECT_NE(grave.pixels, acute.pixels) << "è and é alike";
@@ -174,6 +217,85 @@ TEST_F(Panel, AccentsOverTheirLetters) {
     const Ink degree = Draw("\xc2\xb0", scale);
     EXPECT_LE(degree.bottom, -12 * scale) << "° sits high, clear of the x-height";
     EXPECT_GE(degree.top, -22.5 * scale) << "° no higher than the capitals";
+}
+
+// ---- Legibility of the panel's face, as the captions have it: every letter one piece
+// (with its dot or mark apart), and no two characters of the panel's texts alike.
+
+using InkSet = std::set<std::pair<int, int>>;
+
+// The ink of one character at the 1080-line scale, as pixels at least half covered.
+InkSet CharInk(const std::string& utf8) {
+    const Ink ink = Draw(utf8.c_str(), 0.75);
+    InkSet set;
+    for (int y = 0; y < ink.h; ++y)
+        for (int x = 0; x < ink.w; ++x)
+            if (ink.pixels[static_cast<size_t>(y) * ink.w + x] >= 0x808080) set.insert({x, y});
+    return set;
+}
+
+
+// The characters of a UTF-8 text, one string each.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// A letter, digit or sign is one piece; i, j and the colon have a dot besides; an
+// accented letter is its base letter (i without its dot) and its mark, the diaeresis
+// two dots, the cedilla joined to its letter.
+int ExpectedPiecesOf(const std::string& c) {
+    char latin1[4];
+    Utf8ToLatin1(c.c_str(), latin1, sizeof latin1);
+    const AccentedLetter a = Accented(static_cast<unsigned char>(latin1[0]));
+    if (a.base) return 1 + (a.mark == kDiaeresis ? 2 : a.mark == kCedilla ? 0 : 1);
+    return c == "i" || c == "j" || c == ":" || c == ";" || c == "!" || c == "?" ? 2 : 1;
+}
+
+TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
+    // Every text the panel shows in every language, and the letters every language may
+    // bring, ß among them.
+    std::set<std::string> used;
+    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°")) used.insert(c);
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            const PanelView& v = ShownPanelView();
+            std::vector<std::string> texts = {v.critical};
+            for (int i = 0; i < v.mediaCount; ++i) texts.push_back(v.media[i]);
+            for (int i = 0; i < kLabelCount; ++i) texts.push_back(v.labels[i] ? v.labels[i] : "");
+            for (int i = 0; i < v.languageCount; ++i) texts.push_back(v.languages[i]);
+            for (const std::string& t : texts)
+                for (const std::string& c : Characters(t))
+                    if (c != " ") used.insert(c);
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
+    RunScript("");
+    std::vector<std::pair<std::string, InkSet>> glyphs;
+    for (const std::string& c : used) {
+        glyphs.push_back({c, CharInk(c)});
+        EXPECT_EQ(EightConnectedPieces({glyphs.back().second.begin(), glyphs.back().second.end()}), ExpectedPiecesOf(c)) << "'" << c << "' in the panel's face";
+    }
+    // Apart by at least this many pixels however the two stand side by side.
+    constexpr int kLeastDifference = 4;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        for (size_t j = i + 1; j < glyphs.size(); ++j) {
+            int least = 1 << 30;
+            for (int dx = -2; dx <= 2; ++dx) {
+                int differ = 0;
+                for (const auto& p : glyphs[i].second) differ += glyphs[j].second.count({p.first - dx, p.second}) == 0;
+                for (const auto& p : glyphs[j].second) differ += glyphs[i].second.count({p.first + dx, p.second}) == 0;
+                least = std::min(least, differ);
+            }
+            EXPECT_GE(least, kLeastDifference) << "'" << glyphs[i].first << "' and '" << glyphs[j].first << "' alike";
+        }
 }
 
 TEST_F(Panel, HitTestGivesEachControl) {
@@ -205,6 +327,7 @@ TEST_F(Panel, HitTestGivesEachControl) {
             case kRolePalette: EXPECT_EQ(hit.control, kPanelPalette) << what; EXPECT_EQ(hit.argument, it.argument); break;
             case kRoleRestart: EXPECT_EQ(hit.control, kPanelRestart) << what; break;
             case kRoleHide: EXPECT_EQ(hit.action, kActionHide) << what; break;
+            case kRoleLanguage: EXPECT_EQ(hit.control, kPanelLanguage) << what; EXPECT_EQ(hit.argument, it.argument); break;
             default: ADD_FAILURE() << what << ": unexpected role " << it.role;
         }
     }

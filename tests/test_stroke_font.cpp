@@ -354,10 +354,9 @@ std::string Shown(const std::string& latin1) {
 
 using StrokeFontLayout = EveryLanguage;
 
-TEST_P(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
-    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
-    // A place's ink is the union of everything it can show: the two outgoing titles
-    // share theirs, a readout has all its values.
+// Every place of the picture with the union of the ink of everything it can show: the
+// two outgoing titles share theirs, a readout has all its values.
+std::vector<Placed> PlacedTexts() {
     std::vector<Placed> texts;
     for (int id = 0; id < kCaptionCount; ++id) {
         const Caption& c = Captions[id];
@@ -373,24 +372,71 @@ TEST_P(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
         for (const std::string& v : ValuesOf(static_cast<ReadoutId>(id))) Add(&p, TextInk(r.x, r.y, r.size, v));
         texts.push_back(p);
     }
+    return texts;
+}
 
-    // Owner of each pixel, grown by one pixel all round: two texts touch when their
-    // grown ink meets.
+// How a picture's texts stand: the fewest clear pixels between two of them (across,
+// down or slantwise), and the fewest between a text and each edge of the screen.
+struct Margins {
+    int between = 1 << 30;
+    std::string pair;            // the two texts that come nearest
+    int edge[4] = {1 << 30, 1 << 30, 1 << 30, 1 << 30};  // left, right, top, bottom
+    std::string atEdge[4];
+};
+
+Margins MarginsOf(const std::vector<Placed>& texts) {
+    constexpr int kLook = 12;  // nearer than this is measured exactly
+    Margins m;
     std::vector<int> owner(ScreenWidth * ScreenHeight, -1);
-    for (size_t t = 0; t < texts.size(); ++t) {
-        ASSERT_FALSE(texts[t].ink.empty()) << texts[t].what;
+    for (size_t t = 0; t < texts.size(); ++t)
+        for (auto [x, y] : texts[t].ink)
+            if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) owner[y * ScreenWidth + x] = static_cast<int>(t);
+    for (size_t t = 0; t < texts.size(); ++t)
         for (auto [x, y] : texts[t].ink) {
-            ASSERT_TRUE(x >= 1 && x < ScreenWidth - 1 && y >= 1 && y < ScreenHeight - 1)
-                << texts[t].what << " leaves the screen at " << x << "," << y;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int& o = owner[(y + dy) * ScreenWidth + x + dx];
-                    if (o >= 0 && o != static_cast<int>(t))
-                        FAIL() << texts[t].what << " touches " << texts[o].what << " at " << x << "," << y;
-                    o = static_cast<int>(t);
+            const int edges[4] = {x, ScreenWidth - 1 - x, y, ScreenHeight - 1 - y};
+            for (int e = 0; e < 4; ++e)
+                if (edges[e] < m.edge[e]) {
+                    m.edge[e] = edges[e];
+                    m.atEdge[e] = texts[t].what;
+                }
+            for (int dy = -kLook; dy <= kLook; ++dy)
+                for (int dx = -kLook; dx <= kLook; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    if (px < 0 || px >= ScreenWidth || py < 0 || py >= ScreenHeight) continue;
+                    const int o = owner[py * ScreenWidth + px];
+                    const int clear = std::max(std::abs(dx), std::abs(dy)) - 1;
+                    if (o >= 0 && o != static_cast<int>(t) && clear < m.between) {
+                        m.between = clear;
+                        m.pair = "\"" + texts[t].what + "\" at " + std::to_string(x) + "," + std::to_string(y) +
+                                 " and \"" + texts[o].what + "\"";
+                    }
                 }
         }
-    }
+    return m;
+}
+
+TEST_P(StrokeFontLayout, TextsKeepTheItaliansMarginsAndClearOfTheRing) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    ASSERT_TRUE(SelectLanguage(kDefaultLanguage));
+    const Margins italian = MarginsOf(PlacedTexts());
+    ASSERT_TRUE(SelectLanguage(LanguageCode(GetParam())));
+    const std::vector<Placed> texts = PlacedTexts();
+    for (const Placed& t : texts) ASSERT_FALSE(t.ink.empty()) << "nothing drawn of " << t.what;
+
+    // Each text as far from its neighbours and from each edge as the Italian texts
+    // stand at their nearest: a text that fits only by coming closer reads into the
+    // next one ("REFRACCIÓN21") or runs off the screen's last columns.
+    const Margins m = MarginsOf(texts);
+    EXPECT_GE(m.between, italian.between) << m.pair << " stand " << m.between << " clear pixels apart; the Italian "
+                                          << italian.pair << " " << italian.between;
+    // Across, each side's Italian margin; down, the nearer of the Italian's two, as the
+    // marks over capitals rise above the Italian captions by design.
+    static const char* const kEdges[4] = {"left", "right", "top", "bottom"};
+    const int rows = std::min(italian.edge[2], italian.edge[3]);
+    const int least[4] = {italian.edge[0], italian.edge[1], rows, rows};
+    for (int e = 0; e < 4; ++e)
+        EXPECT_GE(m.edge[e], least[e]) << "\"" << m.atEdge[e] << "\" comes " << m.edge[e] << " pixels from the "
+                                              << kEdges[e] << " edge; the Italian's least there is " << least[e];
 
     // The ring of the start picture: no text ink on it, inside it, or next to it.
     RunScript("");
@@ -411,28 +457,6 @@ TEST_P(StrokeFontLayout, TextsKeepClearOfEachOtherAndOfTheRing) {
 // own, the dots of i and of the colon apart from the rest, and no two characters of
 // the captions alike.
 
-// 8-connected pieces: pixels touching by a side or a corner belong to one piece.
-int Pieces(const Pixels& ink) {
-    std::set<std::pair<int, int>> left(ink.begin(), ink.end());
-    int pieces = 0;
-    while (!left.empty()) {
-        ++pieces;
-        std::vector<std::pair<int, int>> stack = {*left.begin()};
-        left.erase(left.begin());
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    auto it = left.find({x + dx, y + dy});
-                    if (it == left.end()) continue;
-                    stack.push_back(*it);
-                    left.erase(it);
-                }
-        }
-    }
-    return pieces;
-}
 
 // A letter, digit or mark is one piece; i, j and the colon have a dot besides. An
 // accented letter is its base letter (i without its dot) and its mark, the diaeresis
@@ -473,7 +497,7 @@ TEST_P(StrokeFontLegibility, EveryGlyphAndDotIsAPieceOfItsOwn) {
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     for (const Text& t : EveryText()) {
         const Pixels ink = TextInk(t.x, t.y, t.size, t.s);
-        ASSERT_EQ(Pieces(ink), ExpectedPieces(t.s)) << "\"" << Shown(t.s) << "\" at size " << t.size;
+        ASSERT_EQ(EightConnectedPieces(ink), ExpectedPieces(t.s)) << "\"" << Shown(t.s) << "\" at size " << t.size;
     }
 }
 
@@ -527,6 +551,29 @@ TEST_P(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
 INSTANTIATE_TEST_SUITE_P(, StrokeFontLayout, ::testing::Range(0, LanguageCount()), LanguageName);
 INSTANTIATE_TEST_SUITE_P(, StrokeFontLegibility, ::testing::Range(0, LanguageCount()), LanguageName);
 
+// ß, which the face lacks, made of its long s and its flat-topped 3: one piece at the
+// captions' sizes, standing as tall as the lowercase ascenders, and unlike every
+// character of the face, the B, b and f it resembles most among them.
+TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
+    constexpr int kLeastDifference = 3;  // as between the captions' characters
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    const char sharpS = static_cast<char>(0xDF);
+    for (int size : {4, 5}) {
+        const Pixels ink = GlyphInk(sharpS, size);
+        ASSERT_FALSE(ink.empty()) << "size " << size;
+        EXPECT_EQ(EightConnectedPieces(ink), 1) << "size " << size;
+        int top = 1 << 30, fTop = 1 << 30;
+        for (auto p : ink) top = std::min(top, p.second);
+        for (auto p : GlyphInk('f', size)) fTop = std::min(fTop, p.second);
+        EXPECT_EQ(top, fTop) << "size " << size << ": not as tall as f";
+        for (int c = 33; c <= 126; ++c) {
+            const int d = LeastDifference(ink, GlyphInk(static_cast<char>(c), size));
+            EXPECT_GE(d, kLeastDifference) << "ß and '" << static_cast<char>(c) << "' at size " << size;
+        }
+        EXPECT_GT(StrokeTextWidth(&sharpS, 1, size), StrokeTextWidth("s", 1, size)) << "size " << size;
+    }
+}
+
 TEST(StrokeFontLetters, LowercaseLettersStandTall) {
     // The face's own proportions gave the letters without ascenders 3 to 5 rows.
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
@@ -561,7 +608,7 @@ TEST(StrokeFontLetters, AccentedLettersAreTheirBaseAndAMarkHeldClear) {
             const std::string s(1, static_cast<char>(code));
             const std::string name = Shown(s) + " at size " + std::to_string(size);
             const Pixels ink = GlyphInk(static_cast<char>(code), size);
-            ASSERT_EQ(Pieces(ink), ExpectedPieces(s)) << name;
+            ASSERT_EQ(EightConnectedPieces(ink), ExpectedPieces(s)) << name;
             // The mark is the ink the base letter lacks (for i, whose dot it replaces, the
             // rows are not compared).
             const Pixels base = GlyphInk(a.base, size);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "demo/demo_state.h"
@@ -112,4 +113,26 @@ std::string ShowPress(int command, const std::vector<int>& codes) {
 
 int TypedCharacter(const SharedKeyPress& row) {
     return row.key.size() == 1 ? static_cast<unsigned char>(row.key[0]) : -1;
+}
+
+int EightConnectedPieces(const std::vector<std::pair<int, int>>& ink) {
+    std::set<std::pair<int, int>> left(ink.begin(), ink.end());
+    int pieces = 0;
+    while (!left.empty()) {
+        ++pieces;
+        std::vector<std::pair<int, int>> stack = {*left.begin()};
+        left.erase(left.begin());
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const auto it = left.find({x + dx, y + dy});
+                    if (it == left.end()) continue;
+                    stack.push_back(*it);
+                    left.erase(it);
+                }
+        }
+    }
+    return pieces;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunResult {
@@ -22,6 +23,10 @@ int CountColor(int color);
 
 std::string SourcePath(const std::string& relative);
 // A path inside the source tree.
+
+int EightConnectedPieces(const std::vector<std::pair<int, int>>& ink);
+// The pieces of a set of pixels (x, y) in which pixels touching by a side or a corner
+// belong to one piece.
 
 std::string ShowCodes(const std::vector<int>& codes);
 // Key codes as "{0,75}", for a failing row's message.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "backends/headless_script.h"
+#include "demo/language.h"
 #include "demo/media.h"
 #include "screen/palette.h"
 #include "demo/gestures.h"
@@ -132,6 +133,16 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.kind = TokenKind::kPanel;
         t.control = kPanelPalette;
         t.argument = id;
+    } else if (StartsWith(base, "lang:")) {
+        const int language = FindLanguage(base.substr(5).c_str());
+        if (language < 0) {
+            *error = "bad language in token " + QuotedArgument(text) + " (expected lang:CODE, CODE one of " +
+                     LanguageCodeList() + ")";
+            return false;
+        }
+        t.kind = TokenKind::kPanel;
+        t.control = kPanelLanguage;
+        t.argument = language;
     } else if (base.size() == 1 && base[0] >= 32 && base[0] <= 126) {
         t.first = static_cast<unsigned char>(base[0]);
     } else {

@@ -8,7 +8,8 @@
 // go), hold:X,Y (pressed for a second), drag:X1,Y1:X2,Y2 (pressed at the first point,
 // moved there in small steps, let go at the second), wheel:N (N notches, -100..100,
 // negative down). A panel token presses a control of the panel beside the picture:
-// medium:UPPER:LOWER (media.h token names), critical, restart, palette:NAME. Any token
+// medium:UPPER:LOWER (media.h token names), critical, restart, palette:NAME,
+// lang:CODE (language.h: the picture and the panel in that language). Any token
 // may end in *COUNT, COUNT 1..100000 times; "*" alone is the character '*'.
 #pragma once
 

@@ -331,8 +331,12 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
     return Finish(&out, ok, error);
 }
 
-bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height,
-                    std::string* error) {
+namespace {
+
+// The rows of a PNG of colour type `type` (palette, 8 bits an index, or RGB, 8 bits a
+// channel), `channels` bytes a pixel, into *bytes.
+bool ReadPngBytes(const std::string& path, int type, int channels, std::vector<uint8_t>* bytes, int* width,
+                  int* height, std::string* error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         *error = "cannot read " + path;
@@ -355,22 +359,39 @@ bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* 
     }
     png_init_io(png, f);
     png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    if (png_get_color_type(png, info) != type || (type == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) != 8)) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(f);
-        *error = "not a palette-indexed PNG: " + path;
+        *error = std::string(type == PNG_COLOR_TYPE_PALETTE ? "not a palette-indexed PNG: " : "not an 8-bit RGB PNG: ") + path;
         return false;
     }
     if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
     png_read_update_info(png, info);
     *width = static_cast<int>(png_get_image_width(png, info));
     *height = static_cast<int>(png_get_image_height(png, info));
-    pixels->assign(static_cast<size_t>(*width) * *height, 0);
+    const size_t stride = static_cast<size_t>(*width) * channels;
+    bytes->assign(stride * *height, 0);
     std::vector<png_bytep> rows(static_cast<size_t>(*height));
-    for (int y = 0; y < *height; ++y) rows[static_cast<size_t>(y)] = pixels->data() + static_cast<size_t>(y) * *width;
+    for (int y = 0; y < *height; ++y) rows[static_cast<size_t>(y)] = bytes->data() + static_cast<size_t>(y) * stride;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height,
+                    std::string* error) {
+    return ReadPngBytes(path, PNG_COLOR_TYPE_PALETTE, 1, pixels, width, height, error);
+}
+
+bool ReadRgbPng(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadPngBytes(path, PNG_COLOR_TYPE_RGB, 3, &bytes, width, height, error)) return false;
+    pixels->resize(bytes.size() / 3);
+    for (size_t i = 0; i < pixels->size(); ++i)
+        (*pixels)[i] = static_cast<uint32_t>(bytes[3 * i]) << 16 | static_cast<uint32_t>(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
     return true;
 }

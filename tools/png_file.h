@@ -31,3 +31,6 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 bool ReadIndexedPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height,
                     std::string* error);
 // Reads an 8-bit (or smaller) palette-indexed PNG back as colour numbers.
+
+bool ReadRgbPng(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height, std::string* error);
+// Reads an 8-bit RGB PNG (as WriteRgbPng writes) back as 0x00RRGGBB words.

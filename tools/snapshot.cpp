@@ -8,6 +8,7 @@
 
 #include "demo/demo_state.h"
 #include "demo/media.h"
+#include "demo/command_line.h"
 #include "demo/language.h"
 #include "demo/program.h"
 #include "demo/standard_streams.h"
@@ -33,7 +34,7 @@ constexpr const char* kUsage =
     "CODE: the captions' language: %s (the first is the default)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
-    "the panel: medium:UPPER:LOWER critical restart palette:NAME\n"
+    "the panel: medium:UPPER:LOWER critical restart palette:NAME lang:CODE\n"
     "MEDIUM: aria acqua ghiaccio alcol plexiglas vetro diamante\n"
     "any token may end in *COUNT (1..100000)\n";
 
@@ -87,6 +88,7 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool missing = false;  // --lang without its code
         if (arg == "--state") {
             o->state = true;
         } else if (arg == "--trace") {
@@ -122,15 +124,13 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
                 return false;
             }
             ++i;
-        } else if (arg == "--lang" || arg.compare(0, 7, "--lang=") == 0) {
-            const char* code = arg == "--lang" ? value : argv[i] + 7;
+        } else if (const char* code = OptionValue("--lang", argc, argv, &i, &missing); code != nullptr || missing) {
             if (code == nullptr || FindLanguage(code) < 0) {
                 *error = "unknown language " + QuotedArgument(code ? code : "") + "; the languages are " +
                          LanguageCodeList();
                 return false;
             }
             o->lang = code;
-            if (arg == "--lang") ++i;
         } else if (arg == "--out") {
             if (value == nullptr || value[0] == '\0') {
                 *error = "--out needs a file name";
@@ -218,7 +218,9 @@ void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "tru
 // The panel's controls on the display, for tests that press them in a window:
 // "control ROLE ARGUMENT X Y W H", in output pixels.
 void PrintControls(const Options& o) {
-    static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle"};
+    static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle",
+                                         "language"};
+    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleLanguage + 1, "a name for every role of the panel");
     PanelLayout panel;
     LayOutPanel(o.displayWidth, o.displayHeight, &panel);
     for (const PanelItem& it : panel.items) {

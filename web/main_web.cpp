@@ -7,6 +7,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 namespace {
 
 // Shows the restart button (web/page.js) and returns once it has been pressed.
@@ -22,6 +24,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_language(const char* code) { re
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_language_name(const char* code) {
     const int language = FindLanguage(code);
     return language < 0 ? "" : LanguageName(language);
+}
+
+// Every language, the default first, one a line as "CODE NAME" (the name UTF-8): the
+// page's list, whose index is the panel's language argument (keys/input.h).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_language_list() {
+    static std::string list;
+    if (list.empty())
+        for (int i = 0; i < LanguageCount(); ++i) list += std::string(i ? "\n" : "") + LanguageCode(i) + " " + LanguageName(i);
+    return list.c_str();
 }
 
 int main() {

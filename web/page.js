@@ -14,7 +14,7 @@ var RIFRA_BREAK = -1;      // Ctrl-Break: ends the program
 var RIFRA_RESTART = -2;    // the bar's Ricomincia: the program starts again at once
 // The kinds of input, as keys/input.h numbers them, and the panel's controls.
 var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4, RIFRA_PANEL = 5;
-var RIFRA_PANEL_MEDIA = 1, RIFRA_PANEL_CRITICAL = 2;
+var RIFRA_PANEL_MEDIA = 1, RIFRA_PANEL_CRITICAL = 2, RIFRA_PANEL_LANGUAGE = 5;
 var RIFRA_MEDIA_BASE = 16;
 var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
 var RIFRA_WHEEL_MAX_NOTCHES = 100;  // the most one wheel event gives (demo/gestures.h: kMaxWheelNotches)
@@ -430,8 +430,22 @@ function rifraPushPanel(control, argument) {
 
 // What the program's panel shows (backends/web_canvas.cpp): the media's names, one a
 // line, the media named (-1: none, the index was stepped), the critical angle's text,
-// and whether "Al limite" does anything.
-function rifraShowPanel(media, upper, lower, critical, acts) {
+// whether "Al limite" does anything, and the language spoken (its index in the list).
+function rifraShowPanel(media, upper, lower, critical, acts, language) {
+    var languages = rifraElement("language");
+    if (languages) {
+        if (languages.options.length === 0) {
+            var list = Module.ccall("rifra_language_list", "string", [], []).split("\n");
+            for (var n = 0; n < list.length; ++n) {
+                var item = document.createElement("option");
+                item.value = String(n);
+                item.lang = list[n].split(" ")[0];
+                item.textContent = list[n].slice(item.lang.length + 1);
+                languages.appendChild(item);
+            }
+        }
+        languages.value = String(language);
+    }
     rifraState.upper = upper;
     rifraState.lower = lower;
     var names = media.split("\n");
@@ -448,10 +462,11 @@ function rifraShowPanel(media, upper, lower, critical, acts) {
             for (var i = 0; i < names.length; ++i) {
                 var option = document.createElement("option");
                 option.value = String(i);
-                option.textContent = names[i];
                 select.appendChild(option);
             }
         }
+        // In the language the program speaks, which the panel's list may change.
+        for (var m = 0; m < names.length; ++m) select.options[m + 1].textContent = names[m];
         select.value = String(lists[l][1]);
     }
     var text = rifraElement("critical");
@@ -469,6 +484,17 @@ function rifraOnMedium(e) {
     e.currentTarget.blur();
     if (upper < 0 || lower < 0) return;
     rifraPushPanel(RIFRA_PANEL_MEDIA, upper * RIFRA_MEDIA_BASE + lower);
+}
+
+// A language chosen in the list: the program speaks it from now on, and the page too
+// where it can relabel itself.
+function rifraOnLanguage(e) {
+    var select = e.currentTarget;
+    select.blur();
+    var option = select.options[select.selectedIndex];
+    if (!option) return;
+    rifraPushPanel(RIFRA_PANEL_LANGUAGE, Number(option.value));
+    if (typeof setPageLanguage === "function") setPageLanguage(option.lang);
 }
 
 // ?panel=0: the page as it was before the panel, the picture and the board alone.
@@ -560,6 +586,8 @@ if (typeof window !== "undefined") {
     var rifraUpper = rifraElement("upper"), rifraLower = rifraElement("lower");
     if (rifraUpper) rifraUpper.addEventListener("change", rifraOnMedium);
     if (rifraLower) rifraLower.addEventListener("change", rifraOnMedium);
+    var rifraLanguage = rifraElement("language");
+    if (rifraLanguage) rifraLanguage.addEventListener("change", rifraOnLanguage);
     var rifraLimit = rifraElement("limit");
     if (rifraLimit) rifraLimit.addEventListener("click", function () { rifraLimit.blur(); rifraPushPanel(RIFRA_PANEL_CRITICAL, 0); });
     var rifraFold = rifraElement("fold"), rifraUnfold = rifraElement("unfold");

@@ -1118,11 +1118,11 @@ def pointer_scenario(x, args, report, work_dir):
     report.check("holding U_scita ends the program", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
-def panel_controls(args, size, hidden=False):
+def panel_controls(args, size, hidden=False, lang="it"):
     """Where the panel's controls stand on a screen of that size, as the snapshot tool
-    lays them out: {(role, argument): (x, y, width, height)}."""
-    rc, out, err = run([args.snapshot, "--display-size", f"{size[0]}x{size[1]}", "--controls", "--out", os.devnull]
-                       + PANEL_OPTIONS["hidden" if hidden else "on"], dict(os.environ), timeout=30)
+    lays them out in that language: {(role, argument): (x, y, width, height)}."""
+    rc, out, err = run([args.snapshot, "--display-size", f"{size[0]}x{size[1]}", "--controls", "--lang", lang,
+                        "--out", os.devnull] + PANEL_OPTIONS["hidden" if hidden else "on"], dict(os.environ), timeout=30)
     if rc != 0:
         raise RuntimeError(f"rifrazione-snapshot --controls failed ({rc}): {err}")
     controls = {}
@@ -1143,10 +1143,10 @@ def panel_scenario(x, args, report, work_dir):
     shot = x.screenshot()
     save(shot, args, "40-panel")
     check_picture(report, "the panel at the start", shot, args, work_dir, [], panel="on")
-    controls = panel_controls(args, size)
+    spoken = ["it"]  # the language the panel speaks, which lays it out
 
     def click(control, hidden=False):
-        left, top, w, h = (panel_controls(args, size, True) if hidden else controls)[control]
+        left, top, w, h = panel_controls(args, size, hidden, spoken[0])[control]
         x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
 
     upper, lower = 0, 16  # kPanelMediaBase: the lower column's media
@@ -1163,12 +1163,17 @@ def panel_scenario(x, args, report, work_dir):
         ("the board's P", ("key", 5), ["P"]),
         ("Colori: proiettore", ("palette", 1), ["palette:projector"]),
         ("Colori: classici", ("palette", 0), ["palette:classic"]),
+        ("Lingua: DE (the languages in table order: it, de, ...)", ("language", 1), ["lang:de"]),
+        ("Mezzo sopra in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
+        ("Sprache: IT", ("language", 0), ["lang:it"]),
         ("Ricomincia", ("restart", 0), ["restart"]),
     ]
     tokens = []
     for n, (what, control, gesture) in enumerate(steps):
         click(control)
         tokens += gesture
+        if gesture[0].startswith("lang:"):
+            spoken[0] = gesture[0][5:]
         time.sleep(PROMPT_SECONDS)
         shot = x.screenshot()
         save(shot, args, f"{41 + n:02d}-panel")

@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     GoodFont = MakeGoodFont();
     for (int c = 32; c <= 126; ++c) AllPrintable += static_cast<char>(c);
-    AllPrintable += "\t\x7f\x80\xdf";  // ß has no glyph
+    AllPrintable += "\t\x7f\x80\xd7";  // × has no glyph
     for (int c = 0xC0; c <= 0xFF; ++c) AllAccented += static_cast<char>(c);
     if (!LoadStrokeFontData(GoodFont.data(), GoodFont.size())) Fail("the built-in good font is rejected");
     return 0;

@@ -317,7 +317,7 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
 
 // The controls a teacher needs in view: the bar's, the board's and the panel's; the
 // bar's and the panel's at least 48 CSS pixels tall, for a finger.
-const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#fold"];
+const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#language", "#fold"];
 
 test("page: fits each classroom screen without scrolling in every language: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
     const sizes = [[1280, 720], [1366, 768], [1024, 768], [1920, 1080], [800, 1280]];
@@ -990,7 +990,7 @@ test("page: Ricomincia in the bar starts again from the beginning, running or en
         failures.check();
     }));
 
-test("page: the panel's media and Al limite give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
+test("page: the panel's media, Al limite and languages give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
     const failures = new RowFailures();
     await withPage(async ({ page }) => {
         const panel = () => page.evaluate(() => ({
@@ -1006,6 +1006,11 @@ test("page: the panel's media and Al limite give the desktop's pictures and text
                 { upper: "0", lower: "5", critical: "nessuna riflessione totale", limit: false }],
             [() => page.selectOption("#upper", "5"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro"],
                 { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false }],
+            // The language list (it, de, en, es, fr): the program's panel event, the state kept.
+            [() => page.selectOption("#language", "1"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro", "lang:de"],
+                { upper: "5", lower: "5", critical: "keine totale Reflexion", limit: false, medium: "Glas", language: "1" }],
+            [() => page.selectOption("#language", "0"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro", "lang:it"],
+                { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false, medium: "vetro", language: "0" }],
         ];
         for (const [act, tokens, shows] of steps) {
             await act();
@@ -1015,6 +1020,12 @@ test("page: the panel's media and Al limite give the desktop's pictures and text
             const difference = await showsDesktopPicture(page, tokens);
             if (difference) failures.add(row, difference);
             const got = await panel();
+            if ("language" in shows) {
+                Object.assign(got, await page.evaluate(() => ({
+                    medium: document.getElementById("upper").selectedOptions[0].textContent,
+                    language: document.getElementById("language").value,
+                })));
+            }
             if (JSON.stringify(got) !== JSON.stringify(shows)) failures.add(row, `the panel shows ${JSON.stringify(got)}, expected ${JSON.stringify(shows)}`);
         }
         await page.click("#fold");
