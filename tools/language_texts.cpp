@@ -50,6 +50,16 @@ std::string Xml(const char* text) {
     return out;
 }
 
+// The page's texts that are the teacher's panel's labels, by the page's keys.
+struct PageLabel {
+    const char* key;
+    PanelLabel label;
+};
+constexpr PageLabel kPagePanelLabels[] = {
+    {"again", kLabelRestart}, {"upper", kLabelUpperTitle}, {"lower", kLabelLowerTitle},
+    {"limit", kLabelCritical}, {"language", kLabelLanguageTitle}, {"fold", kLabelHide},
+};
+
 std::string PageJs() {
     std::string js = "// pagetext.js: the page's texts in every language, written from demo/languages/*.def by the build.\n";
     js += "var RIFRA_PAGE_DEFAULT = " + Js(kDefaultLanguage) + ";\n";
@@ -57,6 +67,8 @@ std::string PageJs() {
     for (int l = 0; l < LanguageCount(); ++l) {
         js += "    " + Js(LanguageCode(l)) + ": {\n        \"name\": " + Js(LanguageName(l));
         for (const TableText& t : TableTexts(l, "PAGE")) js += ",\n        " + Js(t.key) + ": " + Js(t.text);
+        // The page's panel and its Ricomincia say what the program's panel says, from its rows.
+        for (const PageLabel& p : kPagePanelLabels) js += ",\n        " + Js(p.key) + ": " + Js(PanelText(l, p.label));
         js += "\n    },\n";
     }
     return js + "};\n";

@@ -907,9 +907,9 @@ test("page: its bar, board, panel, help and messages in each language from ?lang
     // unless the word is the same.
     const words = {
         en: { fullscreen: "Full screen (F11)", again: "Start again", "help-button": "Help", "help-title": "Rifrazione: how to use it", limit: "To the limit" },
-        es: { fullscreen: "Pantalla completa (F11)", again: "Empezar de nuevo", "help-button": "Ayuda", "help-title": "Rifrazione: cómo se usa", limit: "Al límite" },
-        fr: { fullscreen: "Plein écran (F11)", again: "Recommencer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À la limite" },
-        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zum Grenzwinkel" },
+        es: { fullscreen: "Pantalla completa (F11)", again: "Reiniciar", "help-button": "Ayuda", "help-title": "Rifrazione: cómo se usa", limit: "Al límite" },
+        fr: { fullscreen: "Plein écran (F11)", again: "Relancer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À la limite" },
+        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zur Grenze" },
     };
     const same = new Set(["Normale", "Normale (N)"]);  // the word of French and German too
     for (const [lang, want] of Object.entries(words)) {
