@@ -438,10 +438,6 @@ void DriverShowWindow() {
     WindowRedraw();  // into the hidden window's picture, which the first paint shows
     ShowWindow(g.window, SW_SHOW);
     SetForegroundWindow(g.window);
-    // Windows reports a still mouse under a window that appears with a WM_MOUSEMOVE: no
-    // move, which would show the cursor in full screen and wake the program to hide it.
-    POINT p;
-    if (GetCursorPos(&p) && ScreenToClient(g.window, &p)) g.lastMouse = p;
 }
 
 bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
