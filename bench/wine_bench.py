@@ -17,7 +17,7 @@ started alternately, the floor and the program each:
 The floor is given the snapshot tool's pictures of the two states and sends exactly
 the pixels in which they differ, so the ratio is the program's cost per key over the
 least GDI does for the same change. Also the program's CPU over 2 s of waiting once
-it stood still. Appends "name value" lines to RESULTS.
+it stood still, past the cursor's timer of its start. Appends "name value" lines to RESULTS.
 """
 
 import os
@@ -35,6 +35,7 @@ KEY_DELAY_MS = 2
 SCREENS = ((1920, 1080), (3840, 2160))  # BENCH_WINE_SCREENS="1920x1080" for fewer
 STILL_S = 0.4        # no CPU tick in any of the three for this long: the burst is done
 IDLE_S = 2.0
+CURSOR_S = 2.5       # the cursor's timer after start-up (backends/window_core.h: kCursorStillMs) and a margin
 
 
 def wine_loader():
@@ -85,12 +86,18 @@ def one_run(env, argv, title, cwd, server_pids, check, work, idle=False):
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid), "--name",
                                 f"^{title}$"], env=env, capture_output=True, text=True, timeout=60)
         window = found.stdout.split()[0]
+        shown = time.monotonic()
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, timeout=10, check=True)
         pids = [proc.pid] + server_pids
         hz = os.sysconf("SC_CLK_TCK")
         before = still(pids)
         idle_s = None
         if idle:
+            # Past the cursor's timer: Windows reports the still mouse under the new window
+            # as a move, the cursor shows in full screen, and the program wakes once,
+            # CURSOR_S later, to hide it.
+            time.sleep(max(0.0, shown + CURSOR_S - time.monotonic()))
+            before = still(pids)
             mine = ticks(proc.pid)
             time.sleep(IDLE_S)
             idle_s = (ticks(proc.pid) - mine) / hz
