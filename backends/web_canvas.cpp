@@ -26,23 +26,34 @@ constexpr int kFields = 10;
 constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
 constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
 
-// The screen as the canvas takes it, R, G, B, A bytes per pixel.
+// The screen as the canvas takes it, R, G, B, A bytes per pixel; only the rectangles
+// last presented are current.
 uint32_t Rgba[ScreenWidth * ScreenHeight];
 bool IsOpen = false;
 
 EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
-EM_JS(void, PagePresent, (const uint32_t* rgba), { rifraPresent(rgba); });
+EM_JS(void, PagePresent, (const uint32_t* rgba, const int32_t* rects, int count), { rifraPresent(rgba, rects, count); });
 EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
 EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
       { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
 EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
 
-// 0x00RRGGBB words turned into the bytes R, G, B, 255 of a little-endian word.
+// The screen's changed rectangles converted and written to the canvas, and the screen
+// marked as shown: a key costs what it changed, not the whole picture.
 void Present() {
-    ScreenToXrgb(Rgba, ScreenWidth);
-    for (uint32_t& p : Rgba) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
-    PagePresent(Rgba);
+    static int32_t rects[kMaxChangedRects * 4];
+    ScreenRect changed[kMaxChangedRects];
+    const int count = ChangedRects(changed, kMaxChangedRects);
+    for (int i = 0; i < count; ++i) {
+        ScreenToRgba(changed[i], Rgba, ScreenWidth);
+        rects[4 * i] = changed[i].x;
+        rects[4 * i + 1] = changed[i].y;
+        rects[4 * i + 2] = changed[i].w;
+        rects[4 * i + 3] = changed[i].h;
+    }
+    if (count > 0) PagePresent(Rgba, rects, count);
+    MarkPresented();
 }
 
 // The page's own panel (page.js) shows what the program's panel would: the media's
@@ -68,13 +79,10 @@ void ShowPanel() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_select_palette(const char* name) {
     PaletteId id;
     if (!FindPalette(name, &id)) return nullptr;
-    SelectPalette(id);
+    SelectPalette(id);  // every pixel counts as changed
     // Called only while the program waits (the page's script runs between its reads),
     // so the screen stands complete.
-    if (IsOpen) {
-        Present();
-        MarkPresented();
-    }
+    if (IsOpen) Present();
     return PaletteNames[id];
 }
 
@@ -82,9 +90,8 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
-    // The cleared screen at once rather than what the canvas held; ReadInput presents
-    // again when the program has drawn.
-    Present();
+    // The canvas is black already (new, or closed by PageClose): the first picture is
+    // the first the program has drawn, presented by ReadInput.
     return true;
 }
 
@@ -102,10 +109,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
     }
     ShowPanel();
     if (!PageTakeInput(f)) {
-        if (ScreenChanged()) {
-            Present();
-            MarkPresented();
-        }
+        if (ScreenChanged()) Present();
         if (!PageWaitInput(f, timeoutMs)) {
             event->timeMs = static_cast<uint64_t>(f[7]);
             return false;

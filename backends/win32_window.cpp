@@ -53,6 +53,7 @@ struct Device {
     // The picture as the window shows it: a top-down 32-bit DIB section of the client
     // area's size, selected into a memory DC for copying to the window.
     HDC memory = nullptr;
+    HDC dc = nullptr;             // the window's own DC (CS_OWNDC), kept while it lives
     HBITMAP bitmap = nullptr;
     HGDIOBJ formerBitmap = nullptr;
     uint32_t* pixels = nullptr;
@@ -186,13 +187,18 @@ void FitToMonitor() {
                  SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 }
 
+// The modifiers held at this key message, from one read of the thread's key state (the
+// state GetKeyState reads, key by key, each a call into the system under Wine).
 int HeldModifiers() {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) return 0;
+    const auto down = [&state](int vk) { return (state[vk] & 0x80) != 0; };
     int held = 0;
-    if (GetKeyState(VK_SHIFT) < 0) held |= kWinShift;
-    if (GetKeyState(VK_LCONTROL) < 0) held |= kWinLeftCtrl;
-    if (GetKeyState(VK_RCONTROL) < 0) held |= kWinRightCtrl;
-    if (GetKeyState(VK_LMENU) < 0) held |= kWinLeftAlt;
-    if (GetKeyState(VK_RMENU) < 0) held |= kWinRightAlt;
+    if (down(VK_SHIFT)) held |= kWinShift;
+    if (down(VK_LCONTROL)) held |= kWinLeftCtrl;
+    if (down(VK_RCONTROL)) held |= kWinRightCtrl;
+    if (down(VK_LMENU)) held |= kWinLeftAlt;
+    if (down(VK_RMENU)) held |= kWinRightAlt;
     return held;
 }
 
@@ -362,6 +368,8 @@ bool RegisterWindowClass() {
     if (g.classRegistered) return true;
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
+    // A DC of its own, taken once: no DC fetched and given back at every present.
+    wc.style = CS_OWNDC;
     wc.lpfnWndProc = WindowProcedure;
     wc.hInstance = g.instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -399,6 +407,8 @@ bool DriverOpen() {
 void DriverClose() {
     if (g.window != nullptr) {
         const HWND window = g.window;
+        if (g.dc != nullptr) ReleaseDC(window, g.dc);
+        g.dc = nullptr;
         DestroyWindow(window);
         g.window = nullptr;
         SetThreadExecutionState(ES_CONTINUOUS);
@@ -441,11 +451,10 @@ bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
 }
 
 void DriverPresent(const ScreenRect* rects, int count) {
-    const HDC dc = GetDC(g.window);
-    if (dc == nullptr) return;
+    if (g.dc == nullptr) g.dc = GetDC(g.window);
+    if (g.dc == nullptr) return;
     for (int i = 0; i < count; ++i)
-        BitBlt(dc, rects[i].x, rects[i].y, rects[i].w, rects[i].h, g.memory, rects[i].x, rects[i].y, SRCCOPY);
-    ReleaseDC(g.window, dc);
+        BitBlt(g.dc, rects[i].x, rects[i].y, rects[i].w, rects[i].h, g.memory, rects[i].x, rects[i].y, SRCCOPY);
 }
 
 bool DriverSetFullScreen(bool full) {

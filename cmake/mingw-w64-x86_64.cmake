@@ -9,6 +9,8 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(RIFRA_MINGW_TRIPLE x86_64-w64-mingw32)
 find_program(CMAKE_CXX_COMPILER NAMES ${RIFRA_MINGW_TRIPLE}-g++-win32 REQUIRED)
+# C for the benchmarks' GDI floor (bench/gdi_floor.c) only.
+find_program(CMAKE_C_COMPILER NAMES ${RIFRA_MINGW_TRIPLE}-gcc-win32 REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${RIFRA_MINGW_TRIPLE}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${RIFRA_MINGW_TRIPLE})

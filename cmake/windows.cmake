@@ -102,6 +102,13 @@ if(RIFRA_WINDOWS_TEST_PROGRAMS)
   target_link_options(rifra-console-run PRIVATE -static -municode)
 endif()
 
+# The benchmarks' floor under Wine (bench/wine_bench.py): the least a GDI program does
+# to follow the arrow keys. Built, not run, so that it keeps compiling.
+enable_language(C)
+add_executable(rifra-gdi-floor WIN32 ${RIFRA_ROOT}/bench/gdi_floor.c)
+set_target_properties(rifra-gdi-floor PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON)
+target_link_options(rifra-gdi-floor PRIVATE -static)
+
 # The release files, the same bytes from every build of a commit (packaging/windows/
 # release.py; its times are the commit's, or SOURCE_DATE_EPOCH's):
 #   package  rifrazione-VERSION-windows-x64.zip, one folder rifrazione-VERSION/ that runs

@@ -68,13 +68,30 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const uint32_t lut[ColorCount
 }
 #endif
 
-}  // namespace
-
-void ScreenToXrgb(uint32_t* out, int pitchPixels) {
-    uint32_t lut[ColorCount];
+// The shown colour of each colour number, 0x00RRGGBB: number 0 is the background's.
+void ShownColours(uint32_t lut[ColorCount]) {
     const uint32_t* shades = ShownPalette();
     for (int i = 0; i < ColorCount; ++i) lut[i] = shades[i];
     lut[0] = shades[Background() & 15];
+}
+
+}  // namespace
+
+void ScreenToRgba(const ScreenRect& rect, uint32_t* out, int pitchPixels) {
+    uint32_t lut[ColorCount];
+    ShownColours(lut);
+    for (uint32_t& c : lut) c = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+    const uint8_t* src = ScreenPixels();
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const uint8_t* s = src + y * ScreenWidth;
+        uint32_t* row = out + static_cast<long>(y) * pitchPixels;
+        for (int x = rect.x; x < rect.x + rect.w; ++x) row[x] = lut[s[x] & 15];
+    }
+}
+
+void ScreenToXrgb(uint32_t* out, int pitchPixels) {
+    uint32_t lut[ColorCount];
+    ShownColours(lut);
 #ifdef RIFRA_SSSE3
     if (__builtin_cpu_supports("ssse3")) {
         ConvertSsse3(lut, out, pitchPixels);

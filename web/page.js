@@ -25,6 +25,8 @@ var RIFRA_CURSOR_STILL_MS = 2000; // full screen: the mouse cursor goes after th
 var rifraState = {
     open: false,
     context: null,
+    image: null,          // the canvas's view of the screen in the program's memory (rifraPresent)
+    imageAt: 0,
     queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time, control, argument]
     waiter: null,         // the pending read: { fields, resolve, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
@@ -81,12 +83,20 @@ function rifraClose() {
     }
 }
 
-// rgba: address of the screen as R, G, B, A bytes, row after row.
-function rifraPresent(rgba) {
+// rgba: address of the screen as R, G, B, A bytes, row after row; rects: count
+// rectangles (x, y, w, h, 32-bit), the parts of it to write. The image data is a view of
+// the program's memory, made again only when the memory has grown.
+function rifraPresent(rgba, rects, count) {
     var context = rifraState.context;
     if (!context) return;
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, RIFRA_WIDTH * RIFRA_HEIGHT * 4);
-    context.putImageData(new ImageData(bytes, RIFRA_WIDTH, RIFRA_HEIGHT), 0, 0);
+    var image = rifraState.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || rifraState.imageAt !== rgba) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, RIFRA_WIDTH * RIFRA_HEIGHT * 4), RIFRA_WIDTH, RIFRA_HEIGHT);
+        rifraState.image = image;
+        rifraState.imageAt = rgba;
+    }
+    for (var i = 0, r = rects >> 2; i < count; ++i, r += 4)
+        context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
 }
 
 // Writes an input into the program's memory at `fields` (8 doubles).
@@ -376,6 +386,15 @@ function rifraStartLanguage() {
     var wanted = typeof navigator !== "undefined" && navigator.language ? navigator.language.split("-")[0].toLowerCase() : "";
     var name = wanted && wanted !== "it" ? Module.ccall("rifra_language_name", "string", ["string"], [wanted]) : "";
     if (!name) return;
+    // After the first picture is painted: the browser opens its storage slowly (some
+    // 15 ms), and the offer is no part of the picture.
+    var offer = function () { rifraOfferLanguage(wanted, name); };
+    if (typeof requestAnimationFrame === "undefined") offer();
+    else requestAnimationFrame(function () { setTimeout(offer, 0); });
+}
+
+// The link to the browser's language `wanted`, named `name`, once per browser.
+function rifraOfferLanguage(wanted, name) {
     var offered = "rifra-language-offered";
     try {
         if (localStorage.getItem(offered)) return;
