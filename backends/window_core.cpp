@@ -61,7 +61,7 @@ int ComposeOutput(uint32_t* pixels, int pitch, ScreenRect drawn[kMaxChangedRects
     if (W.needWhole) {
         changed[count++] = WholeScreen();
     } else {
-        count = ChangedRects(changed, kMaxChangedRects);
+        count = ChangedRects(changed, kMaxChangedRects / 2);  // the rest for the panel's
     }
     int sending = 0;
     bool whole = false;

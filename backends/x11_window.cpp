@@ -7,6 +7,7 @@
 
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
+#include "backends/posix_sigint.h"
 #include "backends/window_icon.h"
 #include "keys/x11_keymap.h"
 
@@ -23,6 +24,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -89,8 +91,6 @@ struct Device {
     int finger = 0;
     bool mouseKnown = false;       // where the mouse is has been reported (mouseX, mouseY)
     int mouseX = 0, mouseY = 0;
-    bool sigintInstalled = false;
-    struct sigaction oldSigint = {};
 };
 
 Device g;
@@ -118,26 +118,6 @@ int OnXError(Display* display, XErrorEvent* error) {
 int OnXIOError(Display* display) {
     std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown).\n", DisplayString(display));
     std::exit(1);
-}
-
-// Only async-signal-safe calls: write(2) and _exit(2).
-void OnSigint(int) {
-    static const char kMessage[] = "^C\n";
-    ssize_t written = write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
-    (void)written;  // nothing more can be done about a failed write here
-    _exit(255);
-}
-
-void InstallSigint() {
-    struct sigaction action = {};
-    action.sa_handler = OnSigint;
-    sigemptyset(&action.sa_mask);
-    g.sigintInstalled = sigaction(SIGINT, &action, &g.oldSigint) == 0;
-}
-
-void RestoreSigint() {
-    if (g.sigintInstalled) sigaction(SIGINT, &g.oldSigint, nullptr);
-    g.sigintInstalled = false;
 }
 
 // The largest 640k x 480k window within 3/4 of the desktop, centred on it.
@@ -576,13 +556,28 @@ bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
     return true;
 }
 
+// Many small rectangles (a slanted ray is a chain of them) go in one put of their
+// bounds, clipped to them: the server writes only their pixels, for one request.
 void DriverPresent(const ScreenRect* rects, int count) {
+    static XRectangle clip[kMaxChangedRects];
+    int x0 = g.image->width, y0 = g.image->height, x1 = 0, y1 = 0;
     for (int i = 0; i < count; ++i) {
         const Rect r{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
         if (r.w == g.image->width && r.h == g.image->height) g.imageWhole = true;
         if (!g.direct) Convert(r);
-        // Before the window is seen, its Expose puts the picture.
-        if (g.exposed) Put(r);
+        clip[i] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.w),
+                             static_cast<unsigned short>(r.h)};
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    }
+    // Before the window is seen, its Expose puts the picture.
+    if (!g.exposed || count == 0) return;
+    if (count == 1) {
+        Put(Rect{x0, y0, x1 - x0, y1 - y0});
+    } else {
+        XSetClipRectangles(g.display, g.gc, 0, 0, clip, count, Unsorted);
+        Put(Rect{x0, y0, x1 - x0, y1 - y0});
+        XSetClipMask(g.display, g.gc, None);
     }
     XFlush(g.display);
 }

@@ -5,17 +5,14 @@
  * put in one request clipped to them, with the incidence kept between -89 and 89 degrees as
  * the program keeps it. Ends on Esc or the window's close. The floor bench/run
  * measures the program's cost, and latency, per key against. Never installed. */
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <X11/extensions/XShm.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+
+#include "xlib_window.h"
 
 typedef struct {
     uint32_t count;
@@ -40,35 +37,12 @@ int main(int argc, char** argv) {
     if (!f || !ReadWords(f, header, 3) || memcmp(header, "RKF1", 4) != 0) return 2;
     const int width = (int)header[1], height = (int)header[2];
 
-    Display* display = XOpenDisplay(NULL);
-    if (!display) return 1;
+    FloorWindow w;
+    if (!OpenFloorWindow(&w) || w.width != width || w.height != height) return 1;
+    Display* display = w.display;
+    const Window window = w.window;
+    XImage* image = w.image;
     const int screen = DefaultScreen(display);
-    Visual* visual = DefaultVisual(display, screen);
-    const int depth = DefaultDepth(display, screen);
-    if (depth != 24 || !XShmQueryExtension(display) || DisplayWidth(display, screen) != width ||
-        DisplayHeight(display, screen) != height)
-        return 1;
-
-    XSetWindowAttributes attributes;
-    attributes.background_pixel = BlackPixel(display, screen);
-    attributes.event_mask = KeyPressMask | ExposureMask | StructureNotifyMask;
-    Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, (unsigned)width, (unsigned)height, 0,
-                                  depth, InputOutput, visual, CWBackPixel | CWEventMask, &attributes);
-    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, (unsigned char*)&full, 1);
-    Atom close = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, window, &close, 1);
-    XStoreName(display, window, "floor");
-
-    XShmSegmentInfo shm;
-    XImage* image = XShmCreateImage(display, visual, (unsigned)depth, ZPixmap, NULL, &shm, (unsigned)width,
-                                    (unsigned)height);
-    shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)height, IPC_CREAT | 0600);
-    shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
-    shm.readOnly = False;
-    if (shm.shmid < 0 || image->data == (char*)-1 || !XShmAttach(display, &shm)) return 1;
-    shmctl(shm.shmid, IPC_RMID, NULL);
     for (int y = 0; y < height; ++y)
         if (!ReadWords(f, (uint32_t*)(image->data + (size_t)y * (size_t)image->bytes_per_line), (size_t)width)) return 2;
 
@@ -134,12 +108,10 @@ int main(int argc, char** argv) {
                 XSetClipMask(display, gc, None);
             }
             XFlush(display);
-        } else if (e.type == ClientMessage && (Atom)e.xclient.data.l[0] == close) {
+        } else if (e.type == ClientMessage && (Atom)e.xclient.data.l[0] == w.close) {
             break;
         }
     }
-    XShmDetach(display, &shm);
-    shmdt(shm.shmaddr);
-    XCloseDisplay(display);
+    CloseFloorWindow(&w);
     return 0;
 }
