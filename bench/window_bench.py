@@ -253,13 +253,20 @@ LATENCY_KEYS = 200
 
 
 def latency(session, build, program, args=()):
-    """(median, p99) of key to pixels on the screen in ms, and the pixels sent per key,
-    for program (with args) in full screen, by rifra-bench-key-latency."""
+    """(median, p99) of key to pixels on the screen in ms, and the screen pixels the
+    program had the X server write per key, for program (with args) in full screen:
+    the times by rifra-bench-key-latency, the pixels counted in the program by the
+    preloaded rifra-put-counter (XDamage reports a clipped put's whole bounds)."""
     report = os.path.join(session.work, "latency")
-    proc = subprocess.Popen([program] + list(args), env=session.env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    counted = os.path.join(session.work, "puts")
+    if os.path.exists(counted):
+        os.remove(counted)
+    env = dict(session.env, LD_PRELOAD=os.path.join(build, "bench", "librifra-put-counter.so"),
+               RIFRA_PUT_COUNT=counted)
+    proc = subprocess.Popen([program] + list(args), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(2.5)  # shown, and the still mouse's cursor gone
+        proc.send_signal(10)  # SIGUSR1: the count starts with the keys
         subprocess.run([os.path.join(build, "bench", "rifra-bench-key-latency"), str(LATENCY_KEYS), report],
                        env=session.env, check=True, timeout=120)
     finally:
@@ -269,7 +276,9 @@ def latency(session, build, program, args=()):
         fields = dict(word.split("=") for word in f.read().split())
     if int(fields["missed"]):
         raise RuntimeError(f"{os.path.basename(program)}: {fields['missed']} keys drew nothing")
-    return int(fields["median_us"]) / 1000, int(fields["p99_us"]) / 1000, int(fields["pixels"])
+    with open(counted) as f:
+        sent = dict(word.split("=") for word in f.read().split())
+    return int(fields["median_us"]) / 1000, int(fields["p99_us"]) / 1000, int(sent["pixels"]) / LATENCY_KEYS
 
 
 def per_key(build, runs, out, work, names, tokens):
@@ -316,7 +325,7 @@ def per_key(build, runs, out, work, names, tokens):
                 print(f"perkey_first_ms_{size} {plain[0]:.2f}", file=out)
                 print(f"perkey_first_ratio_{size} {plain[0] / shown[0]:.3f}", file=out)
                 print(f"perkey_hwm_over_mib_{size} {keyed[2] - shown[2]:.2f}", file=out)
-                f_med, f_p99, _ = latency(session, build, key_floor, [frames])
+                f_med, f_p99, f_sent = latency(session, build, key_floor, [frames])
                 r_med, r_p99, sent = latency(session, build, program)
                 print(f"perkey_latency_floor_ms_{size} {f_med:.3f}", file=out)
                 print(f"perkey_latency_ms_{size} {r_med:.3f}", file=out)
@@ -325,6 +334,7 @@ def per_key(build, runs, out, work, names, tokens):
                 print(f"perkey_p99_ms_{size} {r_p99:.3f}", file=out)
                 print(f"perkey_p99_ratio_{size} {r_p99 / f_p99:.3f}", file=out)
                 print(f"perkey_sent_ratio_{size} {sent / changed:.2f}", file=out)
+                print(f"perkey_floor_sent_ratio_{size} {f_sent / changed:.2f}", file=out)
                 out.flush()
         finally:
             session.close()
