@@ -56,13 +56,19 @@ struct Rect {
     int x, y, w, h;
 };
 
+enum AtomName { kWmS0, kWmProtocols, kWmDelete, kNetWmState, kNetWmFullScreen, kNetActiveWindow, kNetWmIcon,
+                kNetWmName, kUtf8String, kNetWmPid, kNetWmBypassCompositor, kAtomCount };
+const char* const kAtomNames[kAtomCount] = {"WM_S0", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_STATE",
+                                            "_NET_WM_STATE_FULLSCREEN", "_NET_ACTIVE_WINDOW", "_NET_WM_ICON",
+                                            "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_PID", "_NET_WM_BYPASS_COMPOSITOR"};
+
 struct Device {
     Display* display = nullptr;
     int screen = 0;
     Window window = 0;
     GC gc = nullptr;
     Cursor blank = 0;
-    Atom wmProtocols = 0, wmDelete = 0, netWmState = 0, netWmFullScreen = 0, netActiveWindow = 0;
+    Atom atoms[kAtomCount] = {};  // kAtomNames's, asked for in one round trip
     // A window manager places the window: full screen is asked of it. Without one (a
     // kiosk session started straight into the program) the window is its own full
     // screen, at the screen's size, and nobody waits for an answer.
@@ -265,7 +271,7 @@ void SendToWindowManager(Atom type, long a, long b, long c, long d) {
 // one runs (_NET_ACTIVE_WINDOW, from an application), else straight from the server.
 void TakeFocus() {
     if (g.managed) {
-        SendToWindowManager(g.netActiveWindow, 1, CurrentTime, 0, 0);
+        SendToWindowManager(g.atoms[kNetActiveWindow], 1, CurrentTime, 0, 0);
     } else {
         XSetInputFocus(g.display, g.window, RevertToParent, CurrentTime);
     }
@@ -348,7 +354,7 @@ void HandleEvent(XEvent& e) {
             }
             break;
         case ClientMessage:
-            if (e.xclient.message_type == g.wmProtocols && static_cast<Atom>(e.xclient.data.l[0]) == g.wmDelete)
+            if (e.xclient.message_type == g.atoms[kWmProtocols] && static_cast<Atom>(e.xclient.data.l[0]) == g.atoms[kWmDelete])
                 WindowClosed();
             break;
         case GenericEvent:
@@ -395,25 +401,25 @@ void SetIcon() {
     icon[0] = icon[1] = WindowIconSize;
     const uint32_t* pixels = WindowIconPixels();
     for (int i = 0; i < WindowIconSize * WindowIconSize; ++i) icon[2 + i] = pixels[i];
-    XChangeProperty(g.display, g.window, XInternAtom(g.display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+    XChangeProperty(g.display, g.window, g.atoms[kNetWmIcon], XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
 }
 
 void SetNames() {
     XStoreName(g.display, g.window, kTitle);
-    XChangeProperty(g.display, g.window, XInternAtom(g.display, "_NET_WM_NAME", False),
-                    XInternAtom(g.display, "UTF8_STRING", False), 8, PropModeReplace,
+    XChangeProperty(g.display, g.window, g.atoms[kNetWmName],
+                    g.atoms[kUtf8String], 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(kTitle), static_cast<int>(std::strlen(kTitle)));
     XClassHint hint;
     hint.res_name = const_cast<char*>(kAppId);
     hint.res_class = const_cast<char*>(kAppId);
     XSetClassHint(g.display, g.window, &hint);
     const long pid = getpid();
-    XChangeProperty(g.display, g.window, XInternAtom(g.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+    XChangeProperty(g.display, g.window, g.atoms[kNetWmPid], XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     // A compositor leaves a full-screen window to the screen as it is drawn.
     const long bypass = 1;
-    XChangeProperty(g.display, g.window, XInternAtom(g.display, "_NET_WM_BYPASS_COMPOSITOR", False), XA_CARDINAL,
+    XChangeProperty(g.display, g.window, g.atoms[kNetWmBypassCompositor], XA_CARDINAL,
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
     XSizeHints* size = XAllocSizeHints();
     if (size != nullptr) {
@@ -467,14 +473,10 @@ bool DriverOpen() {
     const Window root = RootWindow(g.display, g.screen);
     g.desktop = Rect{0, 0, DisplayWidth(g.display, g.screen), DisplayHeight(g.display, g.screen)};
     g.windowed = DefaultWindowRect(g.desktop);
+    XInternAtoms(g.display, const_cast<char**>(kAtomNames), kAtomCount, False, g.atoms);
     // Whether anyone owns the WM_S0 selection, as every ICCCM window manager of screen
     // 0 does.
-    g.managed = XGetSelectionOwner(g.display, XInternAtom(g.display, "WM_S0", False)) != None;
-    g.wmProtocols = XInternAtom(g.display, "WM_PROTOCOLS", False);
-    g.wmDelete = XInternAtom(g.display, "WM_DELETE_WINDOW", False);
-    g.netWmState = XInternAtom(g.display, "_NET_WM_STATE", False);
-    g.netWmFullScreen = XInternAtom(g.display, "_NET_WM_STATE_FULLSCREEN", False);
-    g.netActiveWindow = XInternAtom(g.display, "_NET_ACTIVE_WINDOW", False);
+    g.managed = XGetSelectionOwner(g.display, g.atoms[kWmS0]) != None;
 
     // No background: the server paints nothing before the picture is put.
     XSetWindowAttributes attributes = {};
@@ -497,11 +499,11 @@ bool DriverOpen() {
     g.completionType = XShmQueryExtension(g.display) ? XShmGetEventBase(g.display) + ShmCompletion : -1;
     SetNames();
     SetIcon();
-    XSetWMProtocols(g.display, g.window, &g.wmDelete, 1);
+    XSetWMProtocols(g.display, g.window, &g.atoms[kWmDelete], 1);
     // Full screen is asked of the window manager as the window is mapped.
     if (g.managed)
-        XChangeProperty(g.display, g.window, g.netWmState, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&g.netWmFullScreen), 1);
+        XChangeProperty(g.display, g.window, g.atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&g.atoms[kNetWmFullScreen]), 1);
     static const char kNoBits[1] = {0};
     const Pixmap empty = XCreateBitmapFromData(g.display, g.window, kNoBits, 1, 1);
     XColor black = {};
@@ -585,7 +587,7 @@ void DriverPresent(const ScreenRect* rects, int count) {
 bool DriverSetFullScreen(bool full) {
     if (full) g.windowed = WindowPlace();  // leaving the window: it comes back to this place
     if (g.managed) {
-        SendToWindowManager(g.netWmState, full ? 1 : 0, static_cast<long>(g.netWmFullScreen), 0, 1);
+        SendToWindowManager(g.atoms[kNetWmState], full ? 1 : 0, static_cast<long>(g.atoms[kNetWmFullScreen]), 0, 1);
         if (!full) XMoveResizeWindow(g.display, g.window, g.windowed.x, g.windowed.y, static_cast<unsigned>(g.windowed.w),
                                      static_cast<unsigned>(g.windowed.h));
     } else {
