@@ -6,6 +6,7 @@
 
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
+#include "backends/posix_sigint.h"
 #include "backends/window_icon.h"
 #include "keys/sdl_keymap.h"
 
@@ -78,8 +79,6 @@ struct Device {
     bool pressHeldKnown = false;
     HeldModifiers pressHeld;
     bool waiting = false;  // in DriverWait: the next event taken wakes it
-    bool sigintInstalled = false;
-    struct sigaction oldSigint = {};
 };
 
 Device g;
@@ -156,26 +155,6 @@ bool WindowManagerRuns() {
     if (g.x11 != nullptr) return XGetSelectionOwner(g.x11, XInternAtom(g.x11, "WM_S0", False)) != None;
 #endif
     return true;
-}
-
-// Only async-signal-safe calls: write(2) and _exit(2).
-void OnSigint(int) {
-    static const char kMessage[] = "^C\n";
-    ssize_t written = write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
-    (void)written;  // nothing more can be done about a failed write here
-    _exit(255);
-}
-
-void InstallSigint() {
-    struct sigaction action = {};
-    action.sa_handler = OnSigint;
-    sigemptyset(&action.sa_mask);
-    g.sigintInstalled = sigaction(SIGINT, &action, &g.oldSigint) == 0;
-}
-
-void RestoreSigint() {
-    if (g.sigintInstalled) sigaction(SIGINT, &g.oldSigint, nullptr);
-    g.sigintInstalled = false;
 }
 
 // The largest 640k x 480k window within 3/4 of the usable desktop, centred on it.
@@ -327,7 +306,7 @@ bool DriverOpen() {
     // starts (some 15 ms, a quarter of the way to the first picture). The program takes
     // ASCII keys only, none of which needs composing; a table the user chose is kept.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is ours (OnSigint)
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is ours (posix_sigint.h)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is one Esc, not two
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stays up behind other windows
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);

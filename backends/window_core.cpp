@@ -25,6 +25,7 @@ struct Window {
     int heldKey = -1;            // the panel's item whose board key is held down, -1 for none
     bool relayOut = false;       // the panel was folded or brought back: lay the output out again
     bool needWhole = true;       // the window lost its picture (shown, exposed, resized)
+    bool keepsPicture = false;   // the driver shows the hidden window's picture itself (WindowKeepsPicture)
     // Everything the system has reported and ReadInput has not returned yet. Events are
     // taken from the system as soon as ReadInput runs, before anything slow: a system's
     // own queue is bounded (SDL's drops events past 65,535).
@@ -60,7 +61,7 @@ int ComposeOutput(uint32_t* pixels, int pitch, ScreenRect drawn[kMaxChangedRects
     if (W.needWhole) {
         changed[count++] = WholeScreen();
     } else {
-        count = ChangedRects(changed, kMaxChangedRects);
+        count = ChangedRects(changed, kMaxChangedRects / 2);  // the rest for the panel's
     }
     int sending = 0;
     bool whole = false;
@@ -224,6 +225,8 @@ void WindowRedraw() {
     Present();
 }
 
+void WindowKeepsPicture() { W.keepsPicture = true; }
+
 void WindowClosed() { PushKey(kKeyEscape); }
 
 bool WindowFullScreen() { return W.fullScreen; }
@@ -268,7 +271,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         ApplyFullScreen();
         if (!W.shown) {
             W.shown = true;
-            W.needWhole = true;
+            if (!W.keepsPicture) W.needWhole = true;
             DriverShowWindow();
             ShowCursorFor(W.fullScreen);
         }

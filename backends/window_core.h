@@ -57,6 +57,11 @@ void WindowRedraw();
 // handler whose buffer is missing or of another size; a driver that shows its window
 // with its picture).
 
+void WindowKeepsPicture();
+// Called from DriverOpen by a driver whose buffer keeps what the core composed into it
+// and that puts it again itself when the window is first shown or exposed: showing the
+// window then composes no second whole picture.
+
 void WindowClosed();
 // The window's close (its close box, the system's close): taken as Esc.
 

@@ -99,6 +99,16 @@ class Session:
             else:
                 raise RuntimeError("openbox did not take the screen")
 
+    def server_cpu_ms(self):
+        """The X server's CPU time so far, all its threads, from the scheduler's
+        nanoseconds (finer than the clock ticks of /proc/PID/stat)."""
+        total = 0
+        task_dir = f"/proc/{self.xvfb.pid}/task"
+        for task in os.listdir(task_dir):
+            with open(os.path.join(task_dir, task, "schedstat")) as f:
+                total += int(f.read().split()[0])
+        return total / 1e6
+
     def close(self):
         for p in self.procs + [self.xvfb]:
             p.terminate()
@@ -108,15 +118,17 @@ class Session:
                 p.kill()
 
 
-def run(session, build, program, point, keys=None, hold=1.0, check=None):
-    """One run of program: (first picture in ms, CPU in ms, peak memory in MiB, screen
-    pixels differing from check after the keys or None). The program ends by SIGTERM
-    after `hold` seconds (after its keys, when it has any)."""
+def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()):
+    """One run of program (with args): (first picture in ms, CPU in ms, peak memory in
+    MiB, screen pixels differing from check after the keys or None, the X server's CPU
+    over the run in ms). The program ends by SIGTERM after `hold` seconds (after its
+    keys, when it has any)."""
+    server_before = session.server_cpu_ms()
     report = os.path.join(session.work, "report")
     if os.path.exists(report):
         os.remove(report)
     poller = subprocess.Popen([os.path.join(build, "bench", "rifra-first-pixel"), str(point[0]), str(point[1]),
-                               BLUE, "20000", report, program], env=session.env,
+                               BLUE, "20000", report, program] + list(args), env=session.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     pid = None
     deadline = time.monotonic() + 25
@@ -152,7 +164,8 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None):
             fields[name] = int(value)
     if "first_us" not in fields:
         raise RuntimeError(f"{os.path.basename(program)} showed no picture")
-    return fields["first_us"] / 1000, fields["cpu_us"] / 1000, fields["hwm_kb"] / 1024, differ
+    return (fields["first_us"] / 1000, fields["cpu_us"] / 1000, fields["hwm_kb"] / 1024, differ,
+            session.server_cpu_ms() - server_before)
 
 
 FLOOD_MOVES = 100001  # odd: the last move is to the drag's end
@@ -235,12 +248,109 @@ def idle_cpu(session, build):
     return used
 
 
+PER_KEY_SCREENS = tuple(tuple(int(v) for v in s.split("x")) for s in os.environ.get("BENCH_PER_KEY_SCREENS", "1366x768 1920x1080 3840x2160 7680x4320").split())
+LATENCY_KEYS = 200
+
+
+def latency(session, build, program, args=()):
+    """(median, p99) of key to pixels on the screen in ms, and the screen pixels the
+    program had the X server write per key, for program (with args) in full screen:
+    the times by rifra-bench-key-latency, the pixels counted in the program by the
+    preloaded rifra-put-counter (XDamage reports a clipped put's whole bounds)."""
+    report = os.path.join(session.work, "latency")
+    counted = os.path.join(session.work, "puts")
+    if os.path.exists(counted):
+        os.remove(counted)
+    env = dict(session.env, LD_PRELOAD=os.path.join(build, "bench", "librifra-put-counter.so"),
+               RIFRA_PUT_COUNT=counted)
+    proc = subprocess.Popen([program] + list(args), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2.5)  # shown, and the still mouse's cursor gone
+        proc.send_signal(10)  # SIGUSR1: the count starts with the keys
+        subprocess.run([os.path.join(build, "bench", "rifra-bench-key-latency"), str(LATENCY_KEYS), report],
+                       env=session.env, check=True, timeout=120)
+    finally:
+        proc.terminate()
+        proc.wait(10)
+    with open(report) as f:
+        fields = dict(word.split("=") for word in f.read().split())
+    if int(fields["missed"]):
+        raise RuntimeError(f"{os.path.basename(program)}: {fields['missed']} keys drew nothing")
+    with open(counted) as f:
+        sent = dict(word.split("=") for word in f.read().split())
+    return int(fields["median_us"]) / 1000, int(fields["p99_us"]) / 1000, int(sent["pixels"]) / LATENCY_KEYS
+
+
+def per_key(build, runs, out, work, names, tokens):
+    """Against the floors, at each of PER_KEY_SCREENS without a window manager, the
+    panel shown: the CPU per arrow key of the program and the X server together (less
+    the server's own cost of the fake keys, measured alone) over that of
+    rifra-xlib-key-floor, which puts exactly the pixels each key changes; key to pixels
+    and the pixels sent per key over the pixels that changed; the first picture over
+    rifra-xlib-floor's, and the peak memory beyond it. Runs alternate."""
+    floor = os.path.join(build, "bench", "rifra-xlib-floor")
+    key_floor = os.path.join(build, "bench", "rifra-xlib-key-floor")
+    program = os.path.join(build, "rifrazione")
+    hold = KEYS * KEY_DELAY_MS / 1000 + 1.5
+    for width, height in PER_KEY_SCREENS:
+        size = f"{width}x{height}"
+        print(f"bench/run: per key against the floors at {width} x {height}, {runs} runs", file=sys.stderr, flush=True)
+        frames = os.path.join(work, "frames.bin")
+        text = subprocess.run([os.path.join(build, "bench", "rifra-bench-key-frames"), str(width), str(height), frames],
+                              check=True, capture_output=True, text=True).stdout
+        changed = float(text.split("changed_per_key_20=")[1].split()[0])
+        check = os.path.join(work, "check.png")
+        subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", size, "--out", check] + tokens,
+                       check=True)
+        session = Session(width, height, "none", work)
+        try:
+            point = picture_point(width, height)
+            for _ in range(runs):
+                shown = run(session, build, floor, point)
+                before = session.server_cpu_ms()
+                subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + names, env=session.env, check=True)
+                keys_alone = session.server_cpu_ms() - before
+                fplain = run(session, build, key_floor, point, hold=hold, args=[frames])
+                fkeyed = run(session, build, key_floor, point, keys=names, check=check, args=[frames])
+                plain = run(session, build, program, point, hold=hold)
+                keyed = run(session, build, program, point, keys=names, check=check)
+                floor_key = (fkeyed[1] - fplain[1] + fkeyed[4] - fplain[4] - keys_alone) / KEYS
+                rifra_key = (keyed[1] - plain[1] + keyed[4] - plain[4] - keys_alone) / KEYS
+                print(f"perkey_floor_ms_{size} {floor_key:.4f}", file=out)
+                print(f"perkey_rifra_ms_{size} {rifra_key:.4f}", file=out)
+                print(f"perkey_ratio_{size} {rifra_key / floor_key:.3f}", file=out)
+                print(f"rifra_key_differ_perkey_{size} {keyed[3]}", file=out)
+                print(f"rifra_key_differ_keyfloor_{size} {fkeyed[3]}", file=out)
+                print(f"perkey_first_floor_ms_{size} {shown[0]:.2f}", file=out)
+                print(f"perkey_first_ms_{size} {plain[0]:.2f}", file=out)
+                print(f"perkey_first_ratio_{size} {plain[0] / shown[0]:.3f}", file=out)
+                print(f"perkey_hwm_over_mib_{size} {keyed[2] - shown[2]:.2f}", file=out)
+                f_med, f_p99, f_sent = latency(session, build, key_floor, [frames])
+                r_med, r_p99, sent = latency(session, build, program)
+                print(f"perkey_latency_floor_ms_{size} {f_med:.3f}", file=out)
+                print(f"perkey_latency_ms_{size} {r_med:.3f}", file=out)
+                print(f"perkey_latency_ratio_{size} {r_med / f_med:.3f}", file=out)
+                print(f"perkey_p99_floor_ms_{size} {f_p99:.3f}", file=out)
+                print(f"perkey_p99_ms_{size} {r_p99:.3f}", file=out)
+                print(f"perkey_p99_ratio_{size} {r_p99 / f_p99:.3f}", file=out)
+                print(f"perkey_sent_ratio_{size} {sent / changed:.2f}", file=out)
+                print(f"perkey_floor_sent_ratio_{size} {f_sent / changed:.2f}", file=out)
+                out.flush()
+        finally:
+            session.close()
+
+
 def main():
     build, runs, results = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    # BENCH_WINDOW_PARTS: "window" (the sessions' rows), "floors" (per key against the
+    # floors), or both (the default).
+    parts = os.environ.get("BENCH_WINDOW_PARTS", "window floors").split()
     names, tokens = key_burst()
     out = open(results, "a")
     with tempfile.TemporaryDirectory(prefix="rifra-window-bench-") as work:
-        for width, height in SCREENS:
+        if "floors" in parts:
+            per_key(build, runs, out, work, names, tokens)
+        for width, height in SCREENS if "window" in parts else ():
             check = os.path.join(work, f"check-{width}x{height}.png")
             # The window as it starts, the teacher's panel beside the picture.
             subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", f"{width}x{height}",

@@ -61,6 +61,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/panel.cpp
   ${RIFRA_ROOT}/keys/pc_key_press.cpp
   ${RIFRA_ROOT}/keys/sdl_keymap.cpp
+  ${RIFRA_ROOT}/keys/x11_keymap.cpp
   ${RIFRA_ROOT}/keys/win32_keymap.cpp)
 
 # Every language's table (demo/language.h), gathered for demo/language.cpp: a new

@@ -3,11 +3,11 @@
 # dependencies, every file in place under /usr with root ownership and plain modes and
 # nothing else, stripped binaries, and no lintian error.
 #
-# Usage: check-deb.sh CPACK BUILD_DIR SCRATCH FILE_LIST VERSION
+# Usage: check-deb.sh CPACK BUILD_DIR SCRATCH FILE_LIST VERSION DRIVER
 # Builds the package into SCRATCH (emptied first); FILE_LIST names every file expected,
-# relative to /usr.
+# relative to /usr; DRIVER is the window's driver the program links (x11 or sdl).
 set -u
-cpack=$1 build=$2 scratch=$3 list=$4 version=$5
+cpack=$1 build=$2 scratch=$3 list=$4 version=$5 driver=${6:-x11}
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -44,9 +44,14 @@ synopsis=$(dpkg-deb -f "$deb" Description | head -n 1)
 [ -n "$synopsis" ] || fail "control field Description: no synopsis"
 # Dependencies by package name, versions aside: found by dpkg-shlibdeps, and the fonts.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/ //g')
-for package in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6 hershey-fonts-data; do
+# The window's libraries: the X11 driver's, and SDL2 only where the program links it.
+if [ "$driver" = x11 ]; then window_packages="libx11-6 libxext6 libxi6" unwanted=libsdl2-2.0-0; else window_packages=libsdl2-2.0-0 unwanted=; fi
+for package in $window_packages libpng16-16 libc6 libstdc++6 hershey-fonts-data; do
     echo "$depends" | grep -qx -- "$package" || fail "Depends: no $package in '$(dpkg-deb -f "$deb" Depends)'"
 done
+if [ -n "$unwanted" ] && echo "$depends" | grep -qx -- "$unwanted"; then
+    fail "Depends: $unwanted, which the program does not link, in '$(dpkg-deb -f "$deb" Depends)'"
+fi
 
 # Files: every one listed, and no other; owned by root; 755 for programs, 644 else.
 dpkg-deb -c "$deb" >"$scratch/contents"

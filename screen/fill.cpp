@@ -106,4 +106,5 @@ void FloodFill(int x, int y, int border) {
         uint8_t* line = screen + row * ScreenWidth;
         for (int i = minCol; i <= maxCol; ++i) line[i] &= kColorBits;
     }
+    MarkDrawn(minCol, minRow, maxCol, maxRow);
 }

@@ -8,7 +8,7 @@
 #include "backends/device.h"
 #include "screen/screen_state.h"
 
-ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}};
+ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -27,6 +27,7 @@ int OpenGraph(int driver, int mode, const char* driverDir) {
 void ClearGraph() {
     std::memset(TheScreen.pixels, 0, sizeof TheScreen.pixels);
     ++TheScreen.writes;
+    TheScreen.drawnOverflow = true;  // every pixel
     TheScreen.background = 0;
     TheScreen.color = 15;
     TheScreen.fillColor = 15;
@@ -66,6 +67,32 @@ void PutPixel(int x, int y, int c) {
     TheScreen.pixels[y * ScreenWidth + x] = static_cast<uint8_t>(ColorNumber(c));
     ++TheScreen.writes;
     TheScreen.changed = true;
+    MarkDrawn(x, y, x, y);
+}
+
+void MarkDrawn(int x0, int y0, int x1, int y1) {
+    ScreenState& s = TheScreen;
+    if (s.drawnOverflow) return;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, ScreenWidth - 1), y1 = std::min(y1, ScreenHeight - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    // Merged with one of the last few boxes (the strokes of a glyph, the steps of a
+    // line) when their bounds cover little more than the two.
+    for (int i = s.drawnCount - 1; i >= 0 && i >= s.drawnCount - 4; --i) {
+        ScreenRect& d = s.drawn[i];
+        const int ux0 = std::min(d.x, r.x), uy0 = std::min(d.y, r.y);
+        const int ux1 = std::max(d.x + d.w, r.x + r.w), uy1 = std::max(d.y + d.h, r.y + r.h);
+        if ((ux1 - ux0) * (uy1 - uy0) <= d.w * d.h + r.w * r.h + 8) {
+            d = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+            return;
+        }
+    }
+    if (s.drawnCount == ScreenState::kMaxDrawn) {
+        s.drawnOverflow = true;
+        return;
+    }
+    s.drawn[s.drawnCount++] = r;
 }
 
 const uint8_t* ScreenPixels() { return TheScreen.pixels; }
@@ -100,13 +127,44 @@ ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-}  // namespace
 
-int ChangedRects(ScreenRect* out, int max) {
-    if (!TheScreen.presentedValid || TheScreen.background != TheScreen.presentedBackground) {
-        out[0] = {0, 0, ScreenWidth, ScreenHeight};
-        return 1;
+// The smallest box within r holding every pixel that differs from what is shown;
+// false when none does.
+bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
+    int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
+        const uint8_t* now = TheScreen.pixels + at;
+        const uint8_t* shown = TheScreen.presented + at;
+        if (std::memcmp(now, shown, static_cast<size_t>(r.w)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int i = 0;
+        while (now[i] == shown[i]) ++i;
+        int j = r.w - 1;
+        while (now[j] == shown[j]) --j;
+        left = std::min(left, r.x + i);
+        right = std::max(right, r.x + j);
     }
+    if (top < 0) return false;
+    *out = {left, top, right - left + 1, bottom - top + 1};
+    return true;
+}
+
+// Neighbours in the list (close on the screen) merged into their bounds until there
+// are at most max.
+int MergeTo(ScreenRect* rects, int count, int max) {
+    while (count > max) {
+        int kept = 0;
+        for (int i = 0; i < count; i += 2) rects[kept++] = i + 1 < count ? Union(rects[i], rects[i + 1]) : rects[i];
+        count = kept;
+    }
+    return count;
+}
+
+// The whole screen compared with what is shown, tile by tile: after more drawing than
+// the boxes could hold.
+int ChangedTiles(ScreenRect* out, int max) {
     // Runs of changed tiles along each row of tiles; a run with the same columns as one
     // that ends on the row above grows it downwards.
     ScreenRect rects[kTilesAcross * kTilesDown];
@@ -133,21 +191,48 @@ int ChangedRects(ScreenRect* out, int max) {
             if (!grown) rects[count++] = run;
         }
     }
-    // Too many: neighbours in the list (close on the screen) merge into their bounds.
-    while (count > max) {
-        int kept = 0;
-        for (int i = 0; i < count; i += 2) rects[kept++] = i + 1 < count ? Union(rects[i], rects[i + 1]) : rects[i];
-        count = kept;
+    count = MergeTo(rects, count, max);
+    std::copy(rects, rects + count, out);
+    return count;
+}
+
+}  // namespace
+
+int ChangedRects(ScreenRect* out, int max) {
+    if (!TheScreen.presentedValid || TheScreen.background != TheScreen.presentedBackground) {
+        out[0] = {0, 0, ScreenWidth, ScreenHeight};
+        return 1;
     }
+    if (TheScreen.drawnOverflow) return ChangedTiles(out, max);
+    // The boxes drawn into, each trimmed to the pixels in it that changed: the cost
+    // follows what was drawn, not the screen.
+    static ScreenRect rects[ScreenState::kMaxDrawn];
+    int count = 0;
+    for (int i = 0; i < TheScreen.drawnCount; ++i)
+        if (TrimToChanges(TheScreen.drawn[i], &rects[count])) ++count;
+    count = MergeTo(rects, count, max);
     std::copy(rects, rects + count, out);
     return count;
 }
 
 void MarkPresented() {
-    TheScreen.changed = false;
-    std::memcpy(TheScreen.presented, TheScreen.pixels, sizeof TheScreen.presented);
-    TheScreen.presentedBackground = TheScreen.background;
-    TheScreen.presentedValid = true;
+    ScreenState& s = TheScreen;
+    s.changed = false;
+    if (!s.presentedValid || s.drawnOverflow) {
+        std::memcpy(s.presented, s.pixels, sizeof s.presented);
+    } else {
+        for (int i = 0; i < s.drawnCount; ++i) {
+            const ScreenRect& r = s.drawn[i];
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
+                std::memcpy(s.presented + at, s.pixels + at, static_cast<size_t>(r.w));
+            }
+        }
+    }
+    s.drawnCount = 0;
+    s.drawnOverflow = false;
+    s.presentedBackground = s.background;
+    s.presentedValid = true;
 }
 
 void SetGraphTrace(bool on) { TheScreen.trace = on; }

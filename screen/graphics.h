@@ -109,12 +109,14 @@ const uint8_t* ScreenPixels();
 bool ScreenChanged();
 // True when any pixel or the background may have changed since the last MarkPresented.
 
-constexpr int kMaxChangedRects = 64;
+constexpr int kMaxChangedRects = 512;
 
 int ChangedRects(ScreenRect* out, int max);
 // The parts of the screen that differ from the picture last marked presented, as at
-// most max rectangles (1 <= max), each a block of whole tiles of 32 x 14 pixels; fewer,
-// larger ones when more would be needed. A background colour that differs counts as
+// most max rectangles (1 <= max): each box the drawing wrote in since (a line's in
+// short runs along it) trimmed to the pixels in it that changed, or, after more
+// drawing than the boxes hold, blocks of whole tiles of 32 x 14 pixels; fewer, larger
+// ones when more would be needed. A background colour that differs counts as
 // the whole screen, as does the first call after OpenGraph. 0 when nothing changed.
 
 void MarkPresented();

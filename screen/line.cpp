@@ -1,4 +1,5 @@
 // Lines on the screen: Bresenham's walk, clipped in closed form.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -151,6 +152,33 @@ void WalkOnScreen(const OnScreenWalk& w) {
 
 bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
 
+// The boxes a line writes in, for ChangedRects: runs of kDrawnStep steps along its
+// major axis, each box from the minor coordinate at its first step to that at its last
+// (off(i) as in WalkClipped, which never decreases), so that a slanted ray is a chain of
+// small boxes rather than one that covers half the disc. Lines with an end off the
+// screen record their clipped bounds.
+constexpr int kDrawnStep = 4;
+
+void MarkLineDrawn(int x0, int y0, int x1, int y1) {
+    if (!OnScreen(x0, y0) || !OnScreen(x1, y1)) {
+        MarkDrawn(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+        return;
+    }
+    const OnScreenWalk w = PlanWalk(x0, y0, x1, y1);
+    const auto minor = [&w](int i) { return (w.du == 0 ? 0 : (2 * i * w.dv + w.du) / (2 * w.du)) * w.sv; };
+    const int u0 = w.xMajor ? w.x0 : w.y0, v0 = w.xMajor ? w.y0 : w.x0;
+    for (int i = 0; i <= w.du; i += kDrawnStep) {
+        const int last = std::min(i + kDrawnStep - 1, w.du);
+        const int va = v0 + minor(i), vb = v0 + minor(last);
+        const int vLo = std::min(va, vb), vHi = std::max(va, vb);
+        if (w.xMajor) {
+            MarkDrawn(u0 + i, vLo, u0 + last, vHi);
+        } else {
+            MarkDrawn(vLo, u0 + i, vHi, u0 + last);
+        }
+    }
+}
+
 }  // namespace
 
 void DrawLine(int x0, int y0, int x1, int y1) {
@@ -162,6 +190,7 @@ void DrawLine(int x0, int y0, int x1, int y1) {
         LastLine = {true, x0, y0, x1, y1, TheScreen.color, TheScreen.writes};
     else
         LastLine.valid = false;
+    MarkLineDrawn(x0, y0, x1, y1);
     if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
         WalkOnScreen(PlanWalk(x0, y0, x1, y1));
         return;

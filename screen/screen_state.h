@@ -23,6 +23,13 @@ struct ScreenState {
     bool presentedValid;      // presented[] and presentedBackground hold what the device shows
     int presentedBackground;
     uint8_t presented[ScreenWidth * ScreenHeight];
+    // The boxes drawn into since the last MarkPresented (MarkDrawn), which hold every
+    // pixel that may differ from presented[]; drawnOverflow when there were too many
+    // to keep, and the whole screen is compared instead.
+    static constexpr int kMaxDrawn = 2048;
+    ScreenRect drawn[kMaxDrawn];
+    int drawnCount;
+    bool drawnOverflow;
 };
 
 extern ScreenState TheScreen;
@@ -30,3 +37,8 @@ extern ScreenState TheScreen;
 
 inline int ColorNumber(int c) { return c & 15; }
 // c taken modulo 16.
+
+void MarkDrawn(int x0, int y0, int x1, int y1);
+// Every drawing records the box it wrote in (x0..x1, y0..y1, inclusive, x0 <= x1 and
+// y0 <= y1; clipped to the screen here), for ChangedRects: a box that adds little to
+// one recorded just before is merged into it.

@@ -25,6 +25,9 @@ void TraceText(int x, int y, const char* s, size_t n) {
 // accented letter is drawn as its base letter.
 void DrawBitmapText(int x, int y, const char* s, size_t n, int scale) {
     ++TheScreen.writes;
+    const long long right = x + static_cast<long long>(n) * 8 * scale - 1;
+    if (n > 0 && right >= 0 && x < ScreenWidth)
+        MarkDrawn(x, y, static_cast<int>(right < ScreenWidth ? right : ScreenWidth - 1), y + 8 * scale - 1);
     for (size_t k = 0; k < n; ++k) {
         const unsigned char c = static_cast<unsigned char>(s[k]);
         const char base = Accented(c).base;

@@ -151,7 +151,17 @@ TEST(Display, APointedPixelIsOneThePixelShows) {
     }
 }
 
-TEST(Display, ChangedRectsCoverEveryChangeInWholeTiles) {
+// Every changed pixel inside one of the rectangles.
+void ExpectCovered(const std::vector<std::pair<int, int>>& changed, const ScreenRect* rects, int n, const char* what) {
+    for (auto [x, y] : changed) {
+        bool inside = false;
+        for (int i = 0; i < n; ++i)
+            inside = inside || (x >= rects[i].x && x < rects[i].x + rects[i].w && y >= rects[i].y && y < rects[i].y + rects[i].h);
+        ASSERT_TRUE(inside) << what << ": " << x << "," << y << " in none of " << n << " rectangles";
+    }
+}
+
+TEST(Display, ChangedRectsHoldWhatChangedAndLittleElse) {
     RunScript("");
     ScreenRect rects[kMaxChangedRects];
     EXPECT_EQ(ChangedRects(rects, kMaxChangedRects), 1) << "nothing shown yet: the whole screen";
@@ -159,27 +169,46 @@ TEST(Display, ChangedRectsCoverEveryChangeInWholeTiles) {
     EXPECT_EQ(ChangedRects(rects, kMaxChangedRects), 0);
     PutPixel(100, 20, kWhite);
     ASSERT_EQ(ChangedRects(rects, kMaxChangedRects), 1);
-    EXPECT_EQ(std::vector<int>({rects[0].x, rects[0].y, rects[0].w, rects[0].h}), std::vector<int>({96, 14, 32, 14}));
-    // Random pixels, few rectangles allowed: every changed pixel inside one of them.
+    EXPECT_EQ(std::vector<int>({rects[0].x, rects[0].y, rects[0].w, rects[0].h}), std::vector<int>({100, 20, 1, 1}));
+    MarkPresented();
+    // Drawn again as it stands: nothing to send.
+    PutPixel(100, 20, kWhite);
+    SetDrawColor(GetPixel(50, 300));
+    DrawLine(10, 300, 90, 300);
+    SetDrawColor(kWhite);
+    EXPECT_EQ(ChangedRects(rects, kMaxChangedRects), 0) << "pixels written with the colours they had";
+    MarkPresented();
+    // A slanted line: a chain of small boxes, not its bounds (200 x 100).
+    std::vector<std::pair<int, int>> line;
+    SetDrawColor(kLightMagenta);
+    DrawLine(200, 100, 400, 200);
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GetPixel(x, y) == kLightMagenta) line.push_back({x, y});
+    int n = ChangedRects(rects, kMaxChangedRects);
+    ExpectCovered(line, rects, n, "a slanted line");
+    long area = 0;
+    for (int i = 0; i < n; ++i) area += static_cast<long>(rects[i].w) * rects[i].h;
+    EXPECT_LE(area, 4 * static_cast<long>(line.size())) << "a line of " << line.size() << " pixels sent as " << area;
+    // Random pixels, few rectangles allowed, and more boxes than are kept (the whole
+    // screen compared instead).
     std::mt19937 rng(5);
     for (int max : {1, 3, 64}) {
-        RunScript("");
-        MarkPresented();
-        std::vector<std::pair<int, int>> changed;
-        for (int k = 0; k < 200; ++k) {
-            const int x = static_cast<int>(rng() % ScreenWidth), y = static_cast<int>(rng() % ScreenHeight);
-            if (GetPixel(x, y) == kLightMagenta) continue;
-            PutPixel(x, y, kLightMagenta);
-            changed.push_back({x, y});
-        }
-        const int n = ChangedRects(rects, max);
-        ASSERT_GE(n, 1);
-        ASSERT_LE(n, max);
-        for (auto [x, y] : changed) {
-            bool inside = false;
-            for (int i = 0; i < n; ++i)
-                inside = inside || (x >= rects[i].x && x < rects[i].x + rects[i].w && y >= rects[i].y && y < rects[i].y + rects[i].h);
-            ASSERT_TRUE(inside) << x << "," << y << " with at most " << max;
+        for (int count : {200, 5000}) {
+            RunScript("");
+            MarkPresented();
+            std::vector<std::pair<int, int>> changed;
+            for (int k = 0; k < count; ++k) {
+                const int x = static_cast<int>(rng() % ScreenWidth), y = static_cast<int>(rng() % ScreenHeight);
+                if (GetPixel(x, y) == kLightMagenta) continue;
+                PutPixel(x, y, kLightMagenta);
+                changed.push_back({x, y});
+            }
+            n = ChangedRects(rects, max);
+            ASSERT_GE(n, 1);
+            ASSERT_LE(n, max);
+            const std::string what = std::to_string(count) + " pixels, at most " + std::to_string(max) + " rectangles";
+            ExpectCovered(changed, rects, n, what.c_str());
         }
     }
     SetBackground(kBlue);

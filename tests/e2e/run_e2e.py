@@ -1259,15 +1259,25 @@ def bad_command_line_scenario(args, report, work_dir):
                      f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
 
-def no_memory_scenario(x, args, report):
-    """With too little memory for the window's picture (ulimit -v 30000) the program ends
-    as when there is no display: code 1, nothing printed, no black window left open."""
+def no_memory_scenario(x, args, report, work_dir):
+    """With too little memory for the window's picture the program ends as when there
+    is no display: code 1, nothing printed, no black window left open. The limit is
+    the address space the running program holds on this screen less half its picture
+    (a 32-bit word per pixel): enough for everything but the picture."""
     with open(args.program, "rb") as f:
         if b"__asan_init" in f.read():
             report.note("not checked with too little memory: a sanitizer build reserves terabytes of address space")
             return
-    rc, out, err = run(["sh", "-c", 'ulimit -v 30000 && exec "$0"', args.program], x.env, timeout=20)
-    report.check("with too little memory to draw the window (ulimit -v 30000), the program ends silently",
+    prog = start_program(x, args, report, work_dir, "no-memory-probe")
+    if prog is None:
+        return
+    with open(f"/proc/{prog.proc.pid}/status") as f:
+        size_kb = next(int(line.split()[1]) for line in f if line.startswith("VmSize:"))
+    stop(prog.proc)
+    limit = size_kb - SCREEN_W * SCREEN_H * 4 // 1024 // 2
+    rc, out, err = run(["sh", "-c", f'ulimit -v {limit} && exec "$0"', args.program], x.env, timeout=20)
+    report.check(f"with too little memory to draw the window (ulimit -v {limit}, the running program's "
+                 f"{size_kb} KiB less half its picture), the program ends silently",
                  rc == 1 and out == b"" and err == "", "exit code 1 within 20 s, nothing on stdout or stderr",
                  f"{exit_text(rc)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
@@ -1339,7 +1349,7 @@ def main():
             flood_scenario(x, args, report, work_dir)
             alt_return_scenario(x, args, report, work_dir)
             pointer_flood_scenario(x, args, report, work_dir)
-            no_memory_scenario(x, args, report)
+            no_memory_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             closed_descriptors_scenario(x, args, report, work_dir)
