@@ -8,7 +8,7 @@
 #include "backends/device.h"
 #include "screen/screen_state.h"
 
-ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false};
+ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -72,6 +72,7 @@ void PutPixel(int x, int y, int c) {
 
 void MarkDrawn(int x0, int y0, int x1, int y1) {
     ScreenState& s = TheScreen;
+    s.trimmedValid = false;
     if (s.drawnOverflow) return;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, ScreenWidth - 1), y1 = std::min(y1, ScreenHeight - 1);
@@ -199,6 +200,7 @@ int ChangedTiles(ScreenRect* out, int max) {
 }  // namespace
 
 int ChangedRects(ScreenRect* out, int max) {
+    TheScreen.trimmedValid = false;
     if (!TheScreen.presentedValid || TheScreen.background != TheScreen.presentedBackground) {
         out[0] = {0, 0, ScreenWidth, ScreenHeight};
         return 1;
@@ -206,12 +208,14 @@ int ChangedRects(ScreenRect* out, int max) {
     if (TheScreen.drawnOverflow) return ChangedTiles(out, max);
     // The boxes drawn into, each trimmed to the pixels in it that changed: the cost
     // follows what was drawn, not the screen.
-    static ScreenRect rects[ScreenState::kMaxDrawn];
+    ScreenRect* rects = TheScreen.trimmed;
     int count = 0;
     for (int i = 0; i < TheScreen.drawnCount; ++i)
         if (TrimToChanges(TheScreen.drawn[i], &rects[count])) ++count;
     count = MergeTo(rects, count, max);
     std::copy(rects, rects + count, out);
+    TheScreen.trimmedCount = count;
+    TheScreen.trimmedValid = true;
     return count;
 }
 
@@ -221,8 +225,10 @@ void MarkPresented() {
     if (!s.presentedValid || s.drawnOverflow) {
         std::memcpy(s.presented, s.pixels, sizeof s.presented);
     } else {
-        for (int i = 0; i < s.drawnCount; ++i) {
-            const ScreenRect& r = s.drawn[i];
+        const bool trimmed = s.trimmedValid && s.background == s.presentedBackground;
+        const ScreenRect* boxes = trimmed ? s.trimmed : s.drawn;
+        for (int i = 0, n = trimmed ? s.trimmedCount : s.drawnCount; i < n; ++i) {
+            const ScreenRect& r = boxes[i];
             for (int y = r.y; y < r.y + r.h; ++y) {
                 const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
                 std::memcpy(s.presented + at, s.pixels + at, static_cast<size_t>(r.w));
@@ -231,6 +237,7 @@ void MarkPresented() {
     }
     s.drawnCount = 0;
     s.drawnOverflow = false;
+    s.trimmedValid = false;
     s.presentedBackground = s.background;
     s.presentedValid = true;
 }
