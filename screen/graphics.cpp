@@ -129,6 +129,33 @@ ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
 }
 
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's first byte is its lowest");
+
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The first index below n where a and b differ (n when none), and the last (-1 when
+// none), eight bytes at a time: the boxes are short runs, where a memcmp call costs
+// more than the comparison.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (const uint64_t x = Word(a + i) ^ Word(b + i)) return i + __builtin_ctzll(x) / 8;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
+    int j = n;
+    for (; j >= 8; j -= 8)
+        if (const uint64_t x = Word(a + j - 8) ^ Word(b + j - 8)) return j - 8 + (63 - __builtin_clzll(x)) / 8;
+    while (j > 0 && a[j - 1] == b[j - 1]) --j;
+    return j - 1;
+}
+
 // The smallest box within r holding every pixel that differs from what is shown;
 // false when none does.
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
@@ -137,15 +164,12 @@ bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
         const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
         const uint8_t* now = TheScreen.pixels + at;
         const uint8_t* shown = TheScreen.presented + at;
-        if (std::memcmp(now, shown, static_cast<size_t>(r.w)) == 0) continue;
+        const int i = FirstDifference(now, shown, r.w);
+        if (i == r.w) continue;
         if (top < 0) top = y;
         bottom = y;
-        int i = 0;
-        while (now[i] == shown[i]) ++i;
-        int j = r.w - 1;
-        while (now[j] == shown[j]) --j;
         left = std::min(left, r.x + i);
-        right = std::max(right, r.x + j);
+        right = std::max(right, r.x + LastDifference(now, shown, r.w));
     }
     if (top < 0) return false;
     *out = {left, top, right - left + 1, bottom - top + 1};
