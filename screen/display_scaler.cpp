@@ -37,14 +37,25 @@ void LayOutAxis(int length, int source, std::vector<int16_t>* first, std::vector
     }
 }
 
+// For each screen index v in 0..source, the first output index whose sample in
+// `samples` (nondecreasing) is at or after v.
+void LayOutSpans(const std::vector<int16_t>& samples, int source, std::vector<int>* at) {
+    at->resize(static_cast<size_t>(source) + 1);
+    for (int v = 0; v <= source; ++v)
+        (*at)[static_cast<size_t>(v)] = static_cast<int>(std::lower_bound(samples.begin(), samples.end(), v) - samples.begin());
+}
+
 // The first output index whose second sample is at or after `from`, and one past the
 // last whose first sample is before `to`: the outputs that depend on [from, to).
-void Span(const std::vector<int16_t>& first, const std::vector<int16_t>& second, int from, int to, int* begin,
+void Span(const std::vector<int>& fromTable, const std::vector<int>& toTable, int from, int to, int* begin,
           int* end) {
-    const auto lo = std::lower_bound(second.begin(), second.end(), from);
-    const auto hi = std::lower_bound(first.begin(), first.end(), to);
-    *begin = static_cast<int>(lo - second.begin());
-    *end = static_cast<int>(hi - first.begin());
+    const int last = static_cast<int>(fromTable.size()) - 1;
+    if (last < 0) {  // never laid out: no output
+        *begin = *end = 0;
+        return;
+    }
+    *begin = fromTable[static_cast<size_t>(std::clamp(from, 0, last))];
+    *end = toTable[static_cast<size_t>(std::clamp(to, 0, last))];
 }
 
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 255; }
@@ -88,6 +99,10 @@ void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* 
     layout->y += area.y;
     LayOutAxis(layout->w, ScreenWidth, &layout->col0, &layout->col1, &layout->colWeight);
     LayOutAxis(layout->h, ScreenHeight, &layout->row0, &layout->row1, &layout->rowWeight);
+    LayOutSpans(layout->col1, ScreenWidth, &layout->colFrom);
+    LayOutSpans(layout->col0, ScreenWidth, &layout->colTo);
+    LayOutSpans(layout->row1, ScreenHeight, &layout->rowFrom);
+    LayOutSpans(layout->row0, ScreenHeight, &layout->rowTo);
 }
 
 void OutputToScreen(const DisplayLayout& layout, double outX, double outY, double* x, double* y) {
@@ -106,8 +121,8 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     if (whole)
         for (int y = 0; y < layout.outH; ++y) std::fill_n(out + static_cast<long>(y) * pitchPixels, layout.outW, bars);
     int x0, x1, y0, y1;
-    Span(layout.col0, layout.col1, changed.x, changed.x + changed.w, &x0, &x1);
-    Span(layout.row0, layout.row1, changed.y, changed.y + changed.h, &y0, &y1);
+    Span(layout.colFrom, layout.colTo, changed.x, changed.x + changed.w, &x0, &x1);
+    Span(layout.rowFrom, layout.rowTo, changed.y, changed.y + changed.h, &y0, &y1);
     if (drawn) {
         *drawn = whole ? ScreenRect{0, 0, layout.outW, layout.outH}
                        : x0 < x1 && y0 < y1 ? ScreenRect{layout.x + x0, layout.y + y0, x1 - x0, y1 - y0}
@@ -123,8 +138,10 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     // A screen row enlarged across once, for the output rows that show it: every output
     // row lies on one screen row (a copy of it) or between two (a mix of both).
     const int n = x1 - x0;
-    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(static_cast<size_t>(n)),
-                                       std::vector<uint32_t>(static_cast<size_t>(n))};
+    // Kept from call to call: a present draws many small rectangles.
+    static std::vector<uint32_t> across[2];
+    for (auto& a : across)
+        if (a.size() < static_cast<size_t>(n)) a.resize(static_cast<size_t>(n));
     int acrossRow[2] = {-1, -1};
     const auto enlarged = [&](int r) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)

@@ -32,6 +32,11 @@ struct DisplayLayout {
     // sample lies between and the second one's weight, 0..256.
     std::vector<int16_t> col0, col1, colWeight;
     std::vector<int16_t> row0, row1, rowWeight;
+    // Per screen column 0..640 (and row 0..350): the first output column whose second
+    // sample is at or after it, and the first whose first sample is: the outputs that
+    // depend on a span of the screen, found in two look-ups.
+    std::vector<int> colFrom, colTo;
+    std::vector<int> rowFrom, rowTo;
 };
 
 void LayOutDisplay(int outW, int outH, DisplayLayout* layout);

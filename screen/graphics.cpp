@@ -8,7 +8,7 @@
 #include "backends/device.h"
 #include "screen/screen_state.h"
 
-ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false};
+ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -72,6 +72,7 @@ void PutPixel(int x, int y, int c) {
 
 void MarkDrawn(int x0, int y0, int x1, int y1) {
     ScreenState& s = TheScreen;
+    s.trimmedValid = false;
     if (s.drawnOverflow) return;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, ScreenWidth - 1), y1 = std::min(y1, ScreenHeight - 1);
@@ -128,6 +129,33 @@ ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
 }
 
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's first byte is its lowest");
+
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The first index below n where a and b differ (n when none), and the last (-1 when
+// none), eight bytes at a time: the boxes are short runs, where a memcmp call costs
+// more than the comparison.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (const uint64_t x = Word(a + i) ^ Word(b + i)) return i + __builtin_ctzll(x) / 8;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
+    int j = n;
+    for (; j >= 8; j -= 8)
+        if (const uint64_t x = Word(a + j - 8) ^ Word(b + j - 8)) return j - 8 + (63 - __builtin_clzll(x)) / 8;
+    while (j > 0 && a[j - 1] == b[j - 1]) --j;
+    return j - 1;
+}
+
 // The smallest box within r holding every pixel that differs from what is shown;
 // false when none does.
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
@@ -136,15 +164,12 @@ bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
         const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
         const uint8_t* now = TheScreen.pixels + at;
         const uint8_t* shown = TheScreen.presented + at;
-        if (std::memcmp(now, shown, static_cast<size_t>(r.w)) == 0) continue;
+        const int i = FirstDifference(now, shown, r.w);
+        if (i == r.w) continue;
         if (top < 0) top = y;
         bottom = y;
-        int i = 0;
-        while (now[i] == shown[i]) ++i;
-        int j = r.w - 1;
-        while (now[j] == shown[j]) --j;
         left = std::min(left, r.x + i);
-        right = std::max(right, r.x + j);
+        right = std::max(right, r.x + LastDifference(now, shown, r.w));
     }
     if (top < 0) return false;
     *out = {left, top, right - left + 1, bottom - top + 1};
@@ -199,6 +224,7 @@ int ChangedTiles(ScreenRect* out, int max) {
 }  // namespace
 
 int ChangedRects(ScreenRect* out, int max) {
+    TheScreen.trimmedValid = false;
     if (!TheScreen.presentedValid || TheScreen.background != TheScreen.presentedBackground) {
         out[0] = {0, 0, ScreenWidth, ScreenHeight};
         return 1;
@@ -206,12 +232,14 @@ int ChangedRects(ScreenRect* out, int max) {
     if (TheScreen.drawnOverflow) return ChangedTiles(out, max);
     // The boxes drawn into, each trimmed to the pixels in it that changed: the cost
     // follows what was drawn, not the screen.
-    static ScreenRect rects[ScreenState::kMaxDrawn];
+    ScreenRect* rects = TheScreen.trimmed;
     int count = 0;
     for (int i = 0; i < TheScreen.drawnCount; ++i)
         if (TrimToChanges(TheScreen.drawn[i], &rects[count])) ++count;
     count = MergeTo(rects, count, max);
     std::copy(rects, rects + count, out);
+    TheScreen.trimmedCount = count;
+    TheScreen.trimmedValid = true;
     return count;
 }
 
@@ -221,8 +249,10 @@ void MarkPresented() {
     if (!s.presentedValid || s.drawnOverflow) {
         std::memcpy(s.presented, s.pixels, sizeof s.presented);
     } else {
-        for (int i = 0; i < s.drawnCount; ++i) {
-            const ScreenRect& r = s.drawn[i];
+        const bool trimmed = s.trimmedValid && s.background == s.presentedBackground;
+        const ScreenRect* boxes = trimmed ? s.trimmed : s.drawn;
+        for (int i = 0, n = trimmed ? s.trimmedCount : s.drawnCount; i < n; ++i) {
+            const ScreenRect& r = boxes[i];
             for (int y = r.y; y < r.y + r.h; ++y) {
                 const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
                 std::memcpy(s.presented + at, s.pixels + at, static_cast<size_t>(r.w));
@@ -231,6 +261,7 @@ void MarkPresented() {
     }
     s.drawnCount = 0;
     s.drawnOverflow = false;
+    s.trimmedValid = false;
     s.presentedBackground = s.background;
     s.presentedValid = true;
 }

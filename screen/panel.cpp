@@ -33,6 +33,10 @@ constexpr int kAboveBaseline = 23;   // units from a line's top to its baseline
 bool Enabled = true;
 bool Hidden = false;
 PanelView View{};
+// Counts the views that showed something new, so that a present can tell in one
+// comparison that no item's look changed (the program sets its view on every key).
+unsigned long ViewGeneration = 1;
+std::string ViewFingerprint;  // every field of View, texts copied: its pointers may be reused
 
 
 // ---- Text ----
@@ -243,7 +247,29 @@ std::string LaidOutTexts() {
 
 }  // namespace
 
-void SetPanelView(const PanelView& view) { View = view; }
+void SetPanelView(const PanelView& view) {
+    static std::string next;  // kept: its capacity makes the fingerprint free of allocations
+    next.clear();
+    const auto text = [](const char* t) {
+        if (t != nullptr) next += t;
+        next += '\0';
+    };
+    const auto number = [](int v) { next.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    number(view.mediaCount);
+    for (int i = 0; i < std::min(std::max(view.mediaCount, 0), kPanelMaxMedia); ++i) text(view.media[i]);
+    number(view.upper);
+    number(view.lower);
+    text(view.critical);
+    number(view.criticalActs);
+    for (const char* label : view.labels) text(label);
+    number(view.languageCount);
+    for (int i = 0; i < std::min(std::max(view.languageCount, 0), kPanelMaxLanguages); ++i) text(view.languages[i]);
+    number(view.language);
+    View = view;
+    if (next == ViewFingerprint) return;
+    ViewFingerprint.swap(next);
+    ++ViewGeneration;
+}
 
 const PanelView& ShownPanelView() { return View; }
 
@@ -334,6 +360,8 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     l->shown = false;
     l->unit = l->outH / 1080.0;
     l->texts = LaidOutTexts();
+    l->textsGeneration = ViewGeneration;
+    l->drawnGeneration = 0;
     l->enabled = Enabled;
     l->hidden = Hidden;
     l->picture = {0, 0, l->outW, l->outH};
@@ -437,7 +465,7 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
 
 bool PanelLayoutCurrent(const PanelLayout& l) {
     if (l.enabled != Enabled || l.hidden != Hidden) return false;
-    return l.texts == LaidOutTexts();
+    return l.textsGeneration == ViewGeneration || l.texts == LaidOutTexts();
 }
 
 void LayOutOutput(int outW, int outH, PanelLayout* panel, DisplayLayout* display) {
@@ -573,7 +601,19 @@ void DrawItem(const PanelLayout& l, const PanelItem& item, uint32_t* out, int pi
 
 }  // namespace
 
+namespace {
+
+// Every item's look is a function of the view, the palette chosen and the background's
+// shade (Look): while those are as at the last drawing, no item needs drawing.
+bool LooksAsDrawn(const PanelLayout& l) {
+    return l.drawnGeneration == ViewGeneration && l.drawnPalette == SelectedPalette() &&
+           l.drawnShade == ShownPalette()[Background() & 15];
+}
+
+}  // namespace
+
 int DrawPanel(PanelLayout* l, bool whole, uint32_t* out, int pitch, ScreenRect* drawn, int maxDrawn) {
+    if (!whole && LooksAsDrawn(*l)) return 0;
     int n = 0;
     for (size_t i = 0; i < l->items.size(); ++i) {
         std::string look = Look(l->items[i]);
@@ -596,10 +636,14 @@ int DrawPanel(PanelLayout* l, bool whole, uint32_t* out, int pitch, ScreenRect* 
         }
         l->drawn[i] = std::move(look);
     }
+    l->drawnGeneration = ViewGeneration;
+    l->drawnPalette = SelectedPalette();
+    l->drawnShade = ShownPalette()[Background() & 15];
     return n;
 }
 
 bool PanelStale(const PanelLayout& l) {
+    if (LooksAsDrawn(l)) return false;
     for (size_t i = 0; i < l.items.size(); ++i)
         if (Look(l.items[i]) != l.drawn[i]) return true;
     return false;

@@ -100,6 +100,12 @@ struct PanelLayout {
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before
     std::string texts;               // every text it was laid out for (media, labels, languages)
     bool enabled = true, hidden = false;  // the panel as it was laid out
+    // The view's generation (panel.cpp) `texts` was taken at, and the view, palette and
+    // background shade every item was last drawn in: a present with none changed
+    // compares nothing more.
+    unsigned long textsGeneration = 0, drawnGeneration = 0;
+    int drawnPalette = -1;
+    uint32_t drawnShade = 0;
 };
 
 void LayOutPanel(int outW, int outH, PanelLayout* layout);

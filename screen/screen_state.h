@@ -30,6 +30,12 @@ struct ScreenState {
     ScreenRect drawn[kMaxDrawn];
     int drawnCount;
     bool drawnOverflow;
+    // Those boxes as ChangedRects last trimmed them to what changed (and merged), while
+    // nothing has been drawn since (trimmedValid): outside them the screen is the
+    // presented picture already, so they are all MarkPresented copies.
+    ScreenRect trimmed[kMaxDrawn];
+    int trimmedCount;
+    bool trimmedValid;
 };
 
 extern ScreenState TheScreen;

@@ -216,4 +216,27 @@ TEST(Display, ChangedRectsHoldWhatChangedAndLittleElse) {
     EXPECT_EQ(rects[0].w * rects[0].h, ScreenWidth * ScreenHeight);
 }
 
+// MarkPresented records the picture as it stands, whether or not anything was drawn
+// after the last ChangedRects: what was drawn in between is then shown, and drawing it
+// again as it stands changes nothing.
+TEST(Display, PresentedHoldsWhatWasDrawnAfterTheChangesWereFound) {
+    RunScript("");
+    ScreenRect rects[kMaxChangedRects];
+    MarkPresented();
+    const auto draw = [](int colour) {
+        SetDrawColor(colour);
+        DrawLine(30, 40, 200, 90);
+        DrawLine(300, 250, 310, 330);
+    };
+    SetDrawColor(kYellow);
+    DrawLine(500, 20, 600, 20);
+    ASSERT_EQ(ChangedRects(rects, kMaxChangedRects), 1);
+    draw(kLightRed);
+    MarkPresented();
+    draw(kLightRed);
+    const int n = ChangedRects(rects, kMaxChangedRects);
+    EXPECT_EQ(n, 0) << "the lines drawn after ChangedRects were not recorded as presented: first of " << n << " at ("
+                    << rects[0].x << ", " << rects[0].y << ")";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The teacher's panel on the output: its layout at the screens of classrooms, its
 // controls' sizes and hit test, its text (accents included), what it redraws, and the
 // picture it leaves untouched.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -423,6 +424,31 @@ TEST_F(Panel, RedrawsOnlyWhatChanged) {
     RunScript("medium:vetro:aria palette:paper");
     EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), static_cast<int>(p.items.size()) > 64 ? 64 : static_cast<int>(p.items.size()))
         << "a palette is every item's shades";
+}
+
+// The program may set its view again with the same buffers holding other texts: the
+// panel sees the texts, not the pointers.
+TEST_F(Panel, AViewInTheSameBuffersWithOtherTextsIsRedrawn) {
+    PanelLayout p;
+    LayOutPanel(1920, 1080, &p);
+    std::vector<uint32_t> out(1920u * 1080u);
+    ScreenRect drawn[64];
+    DrawPanel(&p, true, out.data(), 1920, drawn, 64);
+    PanelView view = ShownPanelView();
+    SetPanelView(view);
+    EXPECT_FALSE(PanelStale(p)) << "the same view again";
+    EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 0);
+    static char name[32];
+    std::snprintf(name, sizeof name, "%s", view.media[0]);
+    view.media[0] = name;
+    SetPanelView(view);
+    EXPECT_FALSE(PanelStale(p)) << "the same texts from another buffer";
+    std::snprintf(name, sizeof name, "%s", "OTTONE");
+    SetPanelView(view);
+    EXPECT_FALSE(PanelLayoutCurrent(p)) << "a medium's name changed in the same buffer";
+    EXPECT_TRUE(PanelStale(p));
+    EXPECT_GE(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 1);
+    EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 0);
 }
 
 }  // namespace
