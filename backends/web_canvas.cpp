@@ -39,12 +39,41 @@ EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char*
       { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
 EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
 
-// The screen's changed rectangles converted and written to the canvas, and the screen
-// marked as shown: a key costs what it changed, not the whole picture.
+// A canvas write costs about as much as converting and writing a few hundred pixels
+// more, so rectangles whose bounds add no more than this many pixels to the two are
+// written as one.
+constexpr int kMergeSlackPixels = 512;
+
+// Folds rects[0..count) into fewer where one write of their bounds is cheaper than two
+// (a greedy pass repeated until nothing merges: the boxes of a glyph, a line drawn over
+// itself); returns how many remain. Overlaps go too, so no pixel is converted twice.
+int Coalesce(ScreenRect* rects, int count) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < count; ++i) {
+            for (int j = i + 1; j < count; ++j) {
+                const ScreenRect& a = rects[i];
+                const ScreenRect& b = rects[j];
+                const int x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+                const int x1 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+                const int y1 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+                if ((x1 - x0) * (y1 - y0) > a.w * a.h + b.w * b.h + kMergeSlackPixels) continue;
+                rects[i] = {x0, y0, x1 - x0, y1 - y0};
+                rects[j--] = rects[--count];
+                merged = true;
+            }
+        }
+    }
+    return count;
+}
+
+// The screen's changed rectangles, fewer where that is cheaper, converted and written
+// to the canvas in one call, and the screen marked as shown: a key costs what it
+// changed, not the whole picture.
 void Present() {
     static int32_t rects[kMaxChangedRects * 4];
-    ScreenRect changed[kMaxChangedRects];
-    const int count = ChangedRects(changed, kMaxChangedRects);
+    static ScreenRect changed[kMaxChangedRects];
+    const int count = Coalesce(changed, ChangedRects(changed, kMaxChangedRects));
     for (int i = 0; i < count; ++i) {
         ScreenToRgba(changed[i], Rgba, ScreenWidth);
         rects[4 * i] = changed[i].x;
@@ -61,11 +90,13 @@ void Present() {
 // sent when it changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
-    static std::string sent;
-    std::string media;
-    for (int i = 0; i < v.mediaCount; ++i) media += std::string(i ? "\n" : "") + v.media[i];
-    const std::string now = media + "|" + std::to_string(v.upper) + "|" + std::to_string(v.lower) + "|" + v.critical +
-                            "|" + std::to_string(v.criticalActs) + "|" + std::to_string(v.language);
+    // Built in the same strings every read, which keep their memory: no allocation a key.
+    static std::string sent, media, now;
+    media.clear();
+    for (int i = 0; i < v.mediaCount; ++i) (i ? media += '\n' : media) += v.media[i];
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "|%d|%d|%d|%d", v.upper, v.lower, v.criticalActs ? 1 : 0, v.language);
+    now.assign(media).append("|").append(v.critical).append(numbers);
     if (now == sent) return;
     sent = now;
     PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language);
