@@ -11,6 +11,7 @@
 #include "screen/panel.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
+#include "screen/stroke_font.h"
 
 #include <emscripten.h>
 
@@ -45,26 +46,29 @@ EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await 
 constexpr int kMergeSlackPixels = 512;
 
 // Folds rects[0..count) into fewer where one write of their bounds is cheaper than two
-// (a greedy pass repeated until nothing merges: the boxes of a glyph, a line drawn over
-// itself); returns how many remain. Overlaps go too, so no pixel is converted twice.
+// (the boxes of a glyph, a line drawn over itself); returns how many remain. Each box
+// in turn absorbs every kept one it merges with, so the work follows the few kept, and
+// overlaps go too: no pixel is converted twice.
 int Coalesce(ScreenRect* rects, int count) {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (int i = 0; i < count; ++i) {
-            for (int j = i + 1; j < count; ++j) {
-                const ScreenRect& a = rects[i];
-                const ScreenRect& b = rects[j];
-                const int x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
-                const int x1 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
-                const int y1 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
-                if ((x1 - x0) * (y1 - y0) > a.w * a.h + b.w * b.h + kMergeSlackPixels) continue;
-                rects[i] = {x0, y0, x1 - x0, y1 - y0};
-                rects[j--] = rects[--count];
-                merged = true;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        ScreenRect r = rects[i];
+        for (int j = 0; j < kept;) {
+            const ScreenRect& k = rects[j];
+            const int x0 = r.x < k.x ? r.x : k.x, y0 = r.y < k.y ? r.y : k.y;
+            const int x1 = r.x + r.w > k.x + k.w ? r.x + r.w : k.x + k.w;
+            const int y1 = r.y + r.h > k.y + k.h ? r.y + r.h : k.y + k.h;
+            if ((x1 - x0) * (y1 - y0) > r.w * r.h + k.w * k.h + kMergeSlackPixels) {
+                ++j;
+                continue;
             }
+            r = {x0, y0, x1 - x0, y1 - y0};
+            rects[j] = rects[--kept];
+            j = 0;  // the larger box may now take one it did not
         }
+        rects[kept++] = r;  // kept <= i: no box yet to be read is overwritten
     }
-    return count;
+    return kept;
 }
 
 // The screen's changed rectangles, fewer where that is cheaper, converted and written
@@ -121,6 +125,11 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
+    // The page's font is the file embedded in its own file system, which nothing ever
+    // changes: given once, every text skips the look at its file and the clock read (a
+    // call out to the page's script) that StrokeFontReady makes for a found one.
+    static bool fontGiven = false;
+    if (!fontGiven) fontGiven = LoadStrokeFontFile(std::string(GraphDriverDirectory()) + "/" + kStrokeFontFile);
     // The canvas is black already (new, or closed by PageClose): the first picture is
     // the first the program has drawn, presented by ReadInput.
     return true;

@@ -70,7 +70,19 @@ void PutPixel(int x, int y, int c) {
     MarkDrawn(x, y, x, y);
 }
 
+namespace {
+
+// The boxes ChangedRects last trimmed, before they were merged: while TrimmedCurrent
+// (nothing drawn since), every pixel that differs from what is shown lies in one, and
+// MarkPresented copies just them rather than every box drawn.
+ScreenRect Trimmed[ScreenState::kMaxDrawn];
+int TrimmedCount = 0;
+bool TrimmedCurrent = false;
+
+}  // namespace
+
 void MarkDrawn(int x0, int y0, int x1, int y1) {
+    TrimmedCurrent = false;
     ScreenState& s = TheScreen;
     if (s.drawnOverflow) return;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
@@ -128,6 +140,21 @@ ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
 }
 
 
+// The first of n bytes in which a and b differ, n when none does: eight a step, in line,
+// since the boxes' rows are mostly a few bytes long and a call to memcmp costs more
+// than comparing them.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + i, sizeof u);
+        std::memcpy(&v, b + i, sizeof v);
+        if (u != v) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
 // The smallest box within r holding every pixel that differs from what is shown;
 // false when none does.
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
@@ -136,11 +163,10 @@ bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
         const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
         const uint8_t* now = TheScreen.pixels + at;
         const uint8_t* shown = TheScreen.presented + at;
-        if (std::memcmp(now, shown, static_cast<size_t>(r.w)) == 0) continue;
+        const int i = FirstDifference(now, shown, r.w);
+        if (i == r.w) continue;
         if (top < 0) top = y;
         bottom = y;
-        int i = 0;
-        while (now[i] == shown[i]) ++i;
         int j = r.w - 1;
         while (now[j] == shown[j]) --j;
         left = std::min(left, r.x + i);
@@ -206,10 +232,17 @@ int ChangedRects(ScreenRect* out, int max) {
     if (TheScreen.drawnOverflow) return ChangedTiles(out, max);
     // The boxes drawn into, each trimmed to the pixels in it that changed: the cost
     // follows what was drawn, not the screen.
-    static ScreenRect rects[ScreenState::kMaxDrawn];
     int count = 0;
     for (int i = 0; i < TheScreen.drawnCount; ++i)
-        if (TrimToChanges(TheScreen.drawn[i], &rects[count])) ++count;
+        if (TrimToChanges(TheScreen.drawn[i], &Trimmed[count])) ++count;
+    TrimmedCount = count;
+    TrimmedCurrent = true;
+    if (count <= max) {
+        std::copy(Trimmed, Trimmed + count, out);
+        return count;
+    }
+    static ScreenRect rects[ScreenState::kMaxDrawn];
+    std::copy(Trimmed, Trimmed + count, rects);
     count = MergeTo(rects, count, max);
     std::copy(rects, rects + count, out);
     return count;
@@ -221,8 +254,10 @@ void MarkPresented() {
     if (!s.presentedValid || s.drawnOverflow) {
         std::memcpy(s.presented, s.pixels, sizeof s.presented);
     } else {
-        for (int i = 0; i < s.drawnCount; ++i) {
-            const ScreenRect& r = s.drawn[i];
+        const ScreenRect* boxes = TrimmedCurrent ? Trimmed : s.drawn;
+        const int count = TrimmedCurrent ? TrimmedCount : s.drawnCount;
+        for (int i = 0; i < count; ++i) {
+            const ScreenRect& r = boxes[i];
             for (int y = r.y; y < r.y + r.h; ++y) {
                 const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
                 std::memcpy(s.presented + at, s.pixels + at, static_cast<size_t>(r.w));
@@ -231,6 +266,7 @@ void MarkPresented() {
     }
     s.drawnCount = 0;
     s.drawnOverflow = false;
+    TrimmedCurrent = false;
     s.presentedBackground = s.background;
     s.presentedValid = true;
 }
