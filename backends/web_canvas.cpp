@@ -11,6 +11,7 @@
 #include "screen/panel.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
+#include "screen/stroke_font.h"
 
 #include <emscripten.h>
 
@@ -39,12 +40,44 @@ EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char*
       { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
 EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
 
-// The screen's changed rectangles converted and written to the canvas, and the screen
-// marked as shown: a key costs what it changed, not the whole picture.
+// A canvas write costs about as much as converting and writing a few hundred pixels
+// more, so rectangles whose bounds add no more than this many pixels to the two are
+// written as one.
+constexpr int kMergeSlackPixels = 512;
+
+// Folds rects[0..count) into fewer where one write of their bounds is cheaper than two
+// (the boxes of a glyph, a line drawn over itself); returns how many remain. Each box
+// in turn absorbs every kept one it merges with, so the work follows the few kept, and
+// overlaps go too: no pixel is converted twice.
+int Coalesce(ScreenRect* rects, int count) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        ScreenRect r = rects[i];
+        for (int j = 0; j < kept;) {
+            const ScreenRect& k = rects[j];
+            const int x0 = r.x < k.x ? r.x : k.x, y0 = r.y < k.y ? r.y : k.y;
+            const int x1 = r.x + r.w > k.x + k.w ? r.x + r.w : k.x + k.w;
+            const int y1 = r.y + r.h > k.y + k.h ? r.y + r.h : k.y + k.h;
+            if ((x1 - x0) * (y1 - y0) > r.w * r.h + k.w * k.h + kMergeSlackPixels) {
+                ++j;
+                continue;
+            }
+            r = {x0, y0, x1 - x0, y1 - y0};
+            rects[j] = rects[--kept];
+            j = 0;  // the larger box may now take one it did not
+        }
+        rects[kept++] = r;  // kept <= i: no box yet to be read is overwritten
+    }
+    return kept;
+}
+
+// The screen's changed rectangles, fewer where that is cheaper, converted and written
+// to the canvas in one call, and the screen marked as shown: a key costs what it
+// changed, not the whole picture.
 void Present() {
     static int32_t rects[kMaxChangedRects * 4];
-    ScreenRect changed[kMaxChangedRects];
-    const int count = ChangedRects(changed, kMaxChangedRects);
+    static ScreenRect changed[kMaxChangedRects];
+    const int count = Coalesce(changed, ChangedRects(changed, kMaxChangedRects));
     for (int i = 0; i < count; ++i) {
         ScreenToRgba(changed[i], Rgba, ScreenWidth);
         rects[4 * i] = changed[i].x;
@@ -61,11 +94,13 @@ void Present() {
 // sent when it changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
-    static std::string sent;
-    std::string media;
-    for (int i = 0; i < v.mediaCount; ++i) media += std::string(i ? "\n" : "") + v.media[i];
-    const std::string now = media + "|" + std::to_string(v.upper) + "|" + std::to_string(v.lower) + "|" + v.critical +
-                            "|" + std::to_string(v.criticalActs) + "|" + std::to_string(v.language);
+    // Built in the same strings every read, which keep their memory: no allocation a key.
+    static std::string sent, media, now;
+    media.clear();
+    for (int i = 0; i < v.mediaCount; ++i) (i ? media += '\n' : media) += v.media[i];
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "|%d|%d|%d|%d", v.upper, v.lower, v.criticalActs ? 1 : 0, v.language);
+    now.assign(media).append("|").append(v.critical).append(numbers);
     if (now == sent) return;
     sent = now;
     PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language);
@@ -90,6 +125,11 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
+    // The page's font is the file embedded in its own file system, which nothing ever
+    // changes: given once, every text skips the look at its file and the clock read (a
+    // call out to the page's script) that StrokeFontReady makes for a found one.
+    static bool fontGiven = false;
+    if (!fontGiven) fontGiven = LoadStrokeFontFile(std::string(GraphDriverDirectory()) + "/" + kStrokeFontFile);
     // The canvas is black already (new, or closed by PageClose): the first picture is
     // the first the program has drawn, presented by ReadInput.
     return true;

@@ -1,5 +1,6 @@
 // Lines on the screen: Bresenham's walk, clipped in closed form.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -160,7 +161,10 @@ bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < 
 constexpr int kDrawnStep = 4;
 
 void MarkLineDrawn(int x0, int y0, int x1, int y1) {
-    if (!OnScreen(x0, y0) || !OnScreen(x1, y1)) {
+    // A line shorter than one run (a glyph's stroke, mostly) is one box, its bounds.
+    const bool oneRun = std::llabs(static_cast<long long>(x1) - x0) < kDrawnStep &&
+                        std::llabs(static_cast<long long>(y1) - y0) < kDrawnStep;
+    if (oneRun || !OnScreen(x0, y0) || !OnScreen(x1, y1)) {
         MarkDrawn(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
         return;
     }

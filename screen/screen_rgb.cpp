@@ -81,11 +81,25 @@ void ScreenToRgba(const ScreenRect& rect, uint32_t* out, int pitchPixels) {
     uint32_t lut[ColorCount];
     ShownColours(lut);
     for (uint32_t& c : lut) c = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+    // Two pixels a lookup: the bytes of every pair of colour numbers, the first pixel's
+    // at the lower address (little-endian), made again only when a shade changed.
+    static uint32_t pairsOf[ColorCount] = {};
+    static uint64_t pairs[ColorCount * ColorCount];
+    if (std::memcmp(pairsOf, lut, sizeof lut) != 0) {
+        std::memcpy(pairsOf, lut, sizeof lut);
+        for (int i = 0; i < ColorCount * ColorCount; ++i)
+            pairs[i] = lut[i & 15] | static_cast<uint64_t>(lut[i >> 4]) << 32;
+    }
     const uint8_t* src = ScreenPixels();
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         const uint8_t* s = src + y * ScreenWidth;
         uint32_t* row = out + static_cast<long>(y) * pitchPixels;
-        for (int x = rect.x; x < rect.x + rect.w; ++x) row[x] = lut[s[x] & 15];
+        int x = rect.x;
+        for (; x + 2 <= rect.x + rect.w; x += 2) {
+            const uint64_t two = pairs[(s[x] & 15) | (s[x + 1] & 15) << 4];
+            std::memcpy(row + x, &two, sizeof two);
+        }
+        if (x < rect.x + rect.w) row[x] = lut[s[x] & 15];
     }
 }
 
