@@ -585,7 +585,13 @@ void DriverPresent(const ScreenRect* rects, int count) {
 }
 
 bool DriverSetFullScreen(bool full) {
-    if (full) g.windowed = WindowPlace();  // leaving the window: it comes back to this place
+    // Leaving the window: it comes back to this place. A burst of requests can come
+    // while the window manager has not yet taken the window out of full screen; its
+    // place is then still the screen's, and the window keeps the one it had.
+    if (full) {
+        const Rect place = WindowPlace();
+        if (place.w < g.desktop.w || place.h < g.desktop.h) g.windowed = place;
+    }
     if (g.managed) {
         SendToWindowManager(g.atoms[kNetWmState], full ? 1 : 0, static_cast<long>(g.atoms[kNetWmFullScreen]), 0, 1);
         if (!full) XMoveResizeWindow(g.display, g.window, g.windowed.x, g.windowed.y, static_cast<unsigned>(g.windowed.w),
