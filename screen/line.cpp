@@ -1,6 +1,5 @@
 // Lines on the screen: Bresenham's walk, clipped in closed form.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -123,65 +122,63 @@ constexpr OnScreenWalk PlanWalk(int x0, int y0, int x1, int y1) {
     return {x0, y0, ady, adx, dx < 0 ? -1 : 1, false};
 }
 
-// Rows and columns are written straight: the boundary, the normal and their halves.
+// The boxes a line writes in, for ChangedRects: runs of kDrawnStep steps along its
+// major axis, each box from the minor coordinate at its first step to that at its last
+// (the minor offset never decreases along the walk), so that a slanted ray is a chain of
+// small boxes rather than one that covers half the disc. Only runs in which some pixel
+// took a new colour are recorded: a pixel written with the colour it had differs from
+// the presented picture only if an earlier drawing changed it, and that one recorded it.
+// Most of each key's drawing (the legend, the frame, the strokes shared by a readout's
+// erasing and its drawing) lands on pixels that already hold its colour.
+constexpr int kDrawnStep = 4;
+
+void MarkDrawnIndices(int a, int b) {
+    const int xa = a % ScreenWidth, ya = a / ScreenWidth, xb = b % ScreenWidth, yb = b / ScreenWidth;
+    MarkDrawn(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb));
+}
+
+// Rows and columns are written straight: the boundary, the normal and their halves;
+// their changed pixels are recorded as one box, from the first to the last.
 void WalkOnScreen(const OnScreenWalk& w) {
     const uint8_t c = static_cast<uint8_t>(TheScreen.color);
+    uint8_t* const px = TheScreen.pixels;
     int p = w.y0 * ScreenWidth + w.x0;
     const int majorStep = w.xMajor ? 1 : ScreenWidth;
     const int minorStep = w.xMajor ? w.sv * ScreenWidth : w.sv;
     if (w.dv == 0) {
-        if (w.xMajor) {
-            std::memset(TheScreen.pixels + p, c, static_cast<size_t>(w.du) + 1);
-        } else {
-            for (int i = 0; i <= w.du; ++i, p += ScreenWidth) TheScreen.pixels[p] = c;
+        int first = -1, last = -1;
+        for (int i = 0, q = p; i <= w.du; ++i, q += majorStep) {
+            if (px[q] == c) continue;
+            if (first < 0) first = q;
+            last = q;
+            px[q] = c;
         }
+        if (first >= 0) MarkDrawnIndices(first, last);
         return;
     }
     const int twoDu = 2 * w.du;
     const int twoDv = 2 * w.dv;
     int rem = w.du;
-    for (int i = 0; i <= w.du; ++i) {
-        TheScreen.pixels[p] = c;
-        p += majorStep;
-        rem += twoDv;
-        if (rem >= twoDu) {
-            rem -= twoDu;
-            p += minorStep;
+    for (int i = 0; i <= w.du;) {
+        const int runStart = p, runEnd = std::min(i + kDrawnStep - 1, w.du);
+        int runLast = p;
+        unsigned differs = 0;
+        for (; i <= runEnd; ++i) {
+            differs |= px[p] ^ c;
+            px[p] = c;
+            runLast = p;
+            p += majorStep;
+            rem += twoDv;
+            if (rem >= twoDu) {
+                rem -= twoDu;
+                p += minorStep;
+            }
         }
+        if (differs) MarkDrawnIndices(runStart, runLast);
     }
 }
 
 bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
-
-// The boxes a line writes in, for ChangedRects: runs of kDrawnStep steps along its
-// major axis, each box from the minor coordinate at its first step to that at its last
-// (off(i) as in WalkClipped, which never decreases), so that a slanted ray is a chain of
-// small boxes rather than one that covers half the disc. Lines with an end off the
-// screen record their clipped bounds.
-constexpr int kDrawnStep = 4;
-
-void MarkLineDrawn(int x0, int y0, int x1, int y1) {
-    // A line shorter than one run (a glyph's stroke, mostly) is one box, its bounds.
-    const bool oneRun = std::llabs(static_cast<long long>(x1) - x0) < kDrawnStep &&
-                        std::llabs(static_cast<long long>(y1) - y0) < kDrawnStep;
-    if (oneRun || !OnScreen(x0, y0) || !OnScreen(x1, y1)) {
-        MarkDrawn(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
-        return;
-    }
-    const OnScreenWalk w = PlanWalk(x0, y0, x1, y1);
-    const auto minor = [&w](int i) { return (w.du == 0 ? 0 : (2 * i * w.dv + w.du) / (2 * w.du)) * w.sv; };
-    const int u0 = w.xMajor ? w.x0 : w.y0, v0 = w.xMajor ? w.y0 : w.x0;
-    for (int i = 0; i <= w.du; i += kDrawnStep) {
-        const int last = std::min(i + kDrawnStep - 1, w.du);
-        const int va = v0 + minor(i), vb = v0 + minor(last);
-        const int vLo = std::min(va, vb), vHi = std::max(va, vb);
-        if (w.xMajor) {
-            MarkDrawn(u0 + i, vLo, u0 + last, vHi);
-        } else {
-            MarkDrawn(vLo, u0 + i, vHi, u0 + last);
-        }
-    }
-}
 
 }  // namespace
 
@@ -194,11 +191,12 @@ void DrawLine(int x0, int y0, int x1, int y1) {
         LastLine = {true, x0, y0, x1, y1, TheScreen.color, TheScreen.writes};
     else
         LastLine.valid = false;
-    MarkLineDrawn(x0, y0, x1, y1);
     if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
         WalkOnScreen(PlanWalk(x0, y0, x1, y1));
         return;
     }
+    // A line with an end off the screen records its bounds (MarkDrawn clips them).
+    MarkDrawn(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     long long dx = static_cast<long long>(x1) - x0;
     long long dy = static_cast<long long>(y1) - y0;
     long long adx = dx < 0 ? -dx : dx;
