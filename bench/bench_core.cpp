@@ -154,13 +154,21 @@ void BM_ArrowKeyPresented(benchmark::State& state) {
     MarkPresented();
     Sweep sweep{kLeft, kRight, true};
     ScreenRect changed[kMaxChangedRects];
+    double rects = 0, pixels = 0;
     for (auto _ : state) {
         ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
         const int n = ChangedRects(changed, kMaxChangedRects);
-        for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], window.data(), 1920, nullptr);
+        for (int i = 0; i < n; ++i) {
+            DrawDisplay(layout, changed[i], window.data(), 1920, nullptr);
+            pixels += changed[i].w * changed[i].h;
+        }
+        rects += n;
         MarkPresented();
         benchmark::DoNotOptimize(window.data());
     }
+    // What a key sends: rectangles, and the screen's pixels in them.
+    state.counters["rects"] = benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ArrowKeyPresented)->Unit(benchmark::kMicrosecond);
 

@@ -3,12 +3,14 @@
 #include "screen/graphics.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "backends/device.h"
 #include "screen/screen_state.h"
 
-ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false};
+ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false,
+                         {}, 0, 0, 0, 0, 0, false};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -26,6 +28,8 @@ int OpenGraph(int driver, int mode, const char* driverDir) {
 
 void ClearGraph() {
     std::memset(TheScreen.pixels, 0, sizeof TheScreen.pixels);
+    const unsigned long stamp = ++TheScreen.changeCount;
+    for (auto& row : TheScreen.changeStamp) std::fill(std::begin(row), std::end(row), stamp);
     ++TheScreen.writes;
     TheScreen.drawnOverflow = true;  // every pixel
     TheScreen.background = 0;
@@ -73,10 +77,14 @@ void PutPixel(int x, int y, int c) {
 void MarkDrawn(int x0, int y0, int x1, int y1) {
     ScreenState& s = TheScreen;
     s.trimmedValid = false;
-    if (s.drawnOverflow) return;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, ScreenWidth - 1), y1 = std::min(y1, ScreenHeight - 1);
     if (x0 > x1 || y0 > y1) return;
+    const unsigned long stamp = ++s.changeCount;
+    for (int ty = y0 / ScreenState::kStampHeight; ty <= y1 / ScreenState::kStampHeight; ++ty)
+        for (int tx = x0 / ScreenState::kStampWidth; tx <= x1 / ScreenState::kStampWidth; ++tx)
+            s.changeStamp[ty][tx] = stamp;
+    if (s.drawnOverflow) return;
     const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     // Merged with one of the last few boxes (the strokes of a glyph, the steps of a
     // line) when their bounds cover little more than the two.
@@ -94,6 +102,13 @@ void MarkDrawn(int x0, int y0, int x1, int y1) {
         return;
     }
     s.drawn[s.drawnCount++] = r;
+}
+
+bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
+    for (int ty = y0 / ScreenState::kStampHeight; ty <= y1 / ScreenState::kStampHeight; ++ty)
+        for (int tx = x0 / ScreenState::kStampWidth; tx <= x1 / ScreenState::kStampWidth; ++tx)
+            if (TheScreen.changeStamp[ty][tx] > count) return false;
+    return true;
 }
 
 const uint8_t* ScreenPixels() { return TheScreen.pixels; }
@@ -267,3 +282,5 @@ void MarkPresented() {
 }
 
 void SetGraphTrace(bool on) { TheScreen.trace = on; }
+
+void SetTextRedrawSkip(bool on) { TheScreen.redrawStandingTexts = !on; }

@@ -129,3 +129,9 @@ void MarkWholeScreenChanged();
 void SetGraphTrace(bool on);
 // When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` (S in UTF-8) and every FloodFill
 // prints `fill X Y BORDER COLOUR` on standard output, in drawing order.
+
+void SetTextRedrawSkip(bool on);
+// On (the default), a stroked text drawn again at its place, size and colour, with no
+// pixel under it changed since it was last drawn there, is not drawn: it would change
+// nothing, and records nothing either way. Off, every text is drawn; the pixels and
+// ChangedRects are the same. For comparing the two.

@@ -183,7 +183,12 @@ bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < 
 }  // namespace
 
 void DrawLine(int x0, int y0, int x1, int y1) {
-    TheScreen.changed = true;
+    ScreenState& s = TheScreen;
+    s.changed = true;
+    s.lineX0 = std::min<long long>(s.lineX0, std::min(x0, x1));
+    s.lineY0 = std::min<long long>(s.lineY0, std::min(y0, y1));
+    s.lineX1 = std::max<long long>(s.lineX1, std::max(x0, x1));
+    s.lineY1 = std::max<long long>(s.lineY1, std::max(y0, y1));
     if (RepeatsLastLine(x0, y0, x1, y1)) return;
     // Only lines long enough to be worth skipping are remembered; the strokes of texts
     // are not, which keeps their cost to one store.

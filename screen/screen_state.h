@@ -36,7 +36,19 @@ struct ScreenState {
     ScreenRect trimmed[kMaxDrawn];
     int trimmedCount;
     bool trimmedValid;
+    // When a pixel of each tile of kStampWidth x kStampHeight last took a new colour:
+    // the value of changeCount, which every recorded change (MarkDrawn) and ClearGraph
+    // increase. A tile whose stamp is not above a value read earlier has kept its pixels.
+    static constexpr int kStampWidth = 32, kStampHeight = 14;
+    unsigned long changeStamp[ScreenHeight / kStampHeight][ScreenWidth / kStampWidth];
+    unsigned long changeCount;
+    // The bounds of the end points of every line drawn since text.cpp last set them, off
+    // the screen included: a text's ink.
+    long long lineX0, lineY0, lineX1, lineY1;
+    bool redrawStandingTexts;  // SetTextRedrawSkip(false)
 };
+static_assert(ScreenWidth % ScreenState::kStampWidth == 0 && ScreenHeight % ScreenState::kStampHeight == 0,
+              "whole stamp tiles");
 
 extern ScreenState TheScreen;
 // Zero until OpenGraph; the drawing colour and fill colour 15, text bitmap at size 1.
@@ -47,4 +59,8 @@ inline int ColorNumber(int c) { return c & 15; }
 void MarkDrawn(int x0, int y0, int x1, int y1);
 // Every drawing records the box it wrote in (x0..x1, y0..y1, inclusive, x0 <= x1 and
 // y0 <= y1; clipped to the screen here), for ChangedRects: a box that adds little to
-// one recorded just before is merged into it.
+// one recorded just before is merged into it. Stamps the tiles it meets (changeStamp).
+
+bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1);
+// True when no pixel of x0..x1, y0..y1 (on the screen) took a new colour since
+// changeCount was count: no tile it meets has a later stamp.

@@ -37,6 +37,7 @@ struct Point {
 };
 
 bool Loaded = false;
+unsigned long Loads = 0;  // StrokeFontLoads
 constexpr int kSharpS = kGlyphCount;  // the glyph after the file's: ß, made of the face's strokes
 constexpr unsigned char kSharpSCode = 0xDF;
 Glyph Glyphs[kGlyphCount + 1];
@@ -602,6 +603,7 @@ bool LoadStrokeFontData(const char* data, size_t size) {
     for (int i = 0; i <= kGlyphCount; ++i) Glyphs[i] = glyphs[i];
     Points.swap(pts);
     ForgetStrokes();
+    ++Loads;
     Loaded = true;
     Source = FontSource::kGiven;
     return true;
@@ -679,6 +681,8 @@ int StrokeMarkPoints(AccentMark mark, int* xy, int max) {
     }
     return n;
 }
+
+unsigned long StrokeFontLoads() { return Loads; }
 
 int StrokeTextDepth(int size) {
     const SizeMetrics& m = kMetrics[SizeIndex(size)];

@@ -72,6 +72,9 @@ int StrokeMarkPoints(AccentMark mark, int* xy, int max);
 // of ',' below the baseline, the diaeresis one of its dots (the period's); the number of
 // points (at most max written), 0 when the face gives none, -1 when no font is loaded.
 
+unsigned long StrokeFontLoads();
+// How many fonts have been loaded: while it stays the same, a text's strokes do too.
+
 int StrokeTextDepth(int size);
 // Rows from the y a text is drawn at down to the font's descender line, the lowest its
 // glyphs reach: one font height and the descender.

@@ -1,5 +1,7 @@
 // Texts on the screen: the stroked font (stroke_font.cpp, drawn with lines) when it can
 // be loaded, the built-in bitmap font otherwise.
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -51,6 +53,55 @@ void DrawBitmapText(int x, int y, const char* s, size_t n, int scale) {
     }
 }
 
+// The last drawing of each of a few texts (hashed on its place, size and characters):
+// its colour, its ink's bounds (those of its strokes' end points), and changeCount just
+// after it, with the font it was drawn in. Drawing it again in that colour while no
+// pixel in those bounds has changed since writes its colour over pixels that hold it
+// already: it changes no pixel, and the line walk records no box for it (its ink lies
+// on the screen). The legend and the captions are drawn so on every key.
+struct StandingText {
+    bool valid;
+    int x, y, size, color;
+    unsigned long count, fontLoads;
+    int x0, y0, x1, y1;
+    size_t n;
+    char s[kMaxTextLength];
+};
+
+constexpr int kStandingTexts = 64;
+StandingText Standing[kStandingTexts];
+
+StandingText& StandingSlot(int x, int y, int size, const char* s, size_t n) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    const auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+    mix(static_cast<uint32_t>(x)), mix(static_cast<uint32_t>(y)), mix(static_cast<uint32_t>(size));
+    for (size_t k = 0; k < n; ++k) mix(static_cast<unsigned char>(s[k]));
+    return Standing[h % kStandingTexts];
+}
+
+bool Stands(const StandingText& t, int x, int y, int size, const char* s, size_t n) {
+    return t.valid && t.x == x && t.y == y && t.size == size && t.color == TheScreen.color && t.n == n &&
+           t.fontLoads == StrokeFontLoads() && std::memcmp(t.s, s, n) == 0 &&
+           UnchangedSince(t.count, t.x0, t.y0, t.x1, t.y1);
+}
+
+void DrawStrokeTextOnce(int x, int y, const char* s, size_t n, int size) {
+    ScreenState& st = TheScreen;
+    StandingText& t = StandingSlot(x, y, size, s, n);
+    if (!st.redrawStandingTexts && Stands(t, x, y, size, s, n)) {
+        ++st.writes;  // as the text's strokes would, the line drawn before it is not repeated
+        return;
+    }
+    st.lineX0 = st.lineY0 = LLONG_MAX;
+    st.lineX1 = st.lineY1 = LLONG_MIN;
+    DrawStrokeText(x, y, s, n, size);
+    t.valid = st.lineX0 >= 0 && st.lineY0 >= 0 && st.lineX1 < ScreenWidth && st.lineY1 < ScreenHeight;
+    if (!t.valid) return;
+    t = {true, x, y, size, st.color, st.changeCount, StrokeFontLoads(), static_cast<int>(st.lineX0),
+         static_cast<int>(st.lineY0), static_cast<int>(st.lineX1), static_cast<int>(st.lineY1), n, {}};
+    std::memcpy(t.s, s, n);
+}
+
 }  // namespace
 
 void SetTextStyle(int font, int, int size) {
@@ -64,7 +115,7 @@ void DrawText(int x, int y, const char* s) {
     if (TheScreen.trace) TraceText(x, y, s, n);
     TheScreen.changed = true;
     if (TheScreen.textFont == kFontSmall && StrokeFontReady(TheScreen.driverDir.c_str())) {
-        DrawStrokeText(x, y, s, n, TheScreen.textSize);
+        DrawStrokeTextOnce(x, y, s, n, TheScreen.textSize);
         return;
     }
     DrawBitmapText(x, y, s, n, TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1);

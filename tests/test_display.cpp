@@ -2,6 +2,7 @@
 // parts a device draws again after a change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -214,6 +215,60 @@ TEST(Display, ChangedRectsHoldWhatChangedAndLittleElse) {
     SetBackground(kBlue);
     ASSERT_EQ(ChangedRects(rects, kMaxChangedRects), 1) << "a new background colour: all of it";
     EXPECT_EQ(rects[0].w * rects[0].h, ScreenWidth * ScreenHeight);
+}
+
+// A text drawn again where it stands is not drawn (SetTextRedrawSkip): after each step
+// of a lesson, from the same picture presented, the screen and ChangedRects are exactly
+// those of drawing every text. The steps cross the critical angle both ways, change the
+// index, the palette, the language and the media, toggle the normal and the projections,
+// restart, and draw the readouts and captions over rays and each other.
+TEST(Display, TextsSkippedWhereTheyStandChangeNothing) {
+    struct Step { const char* name; const char* keys; };
+    const Step steps[] = {
+        {"a first key", "left"},
+        {"towards the critical angle", "left*40"},
+        {"an index below 1", "down*10"},
+        {"across the critical angle", "left*12"},
+        {"back across it", "right*3"},
+        {"to the other side", "right*60"},
+        {"the index up, reflection ends", "up*15"},
+        {"normal and projections", "N P left"},
+        {"both back", "N P right"},
+        {"another palette", "palette:paper left"},
+        {"another language", "lang:de right"},
+        {"media named", "medium:acqua:aria left*5"},
+        {"the critical control", "critical"},
+        {"a restart", "restart left"},
+        {"the first palette again", "palette:classic lang:it right*2"},
+    };
+    // Each step's picture and rectangles, drawing every text (0) and skipping (1), the
+    // lesson run from the start each way.
+    struct After {
+        std::vector<uint8_t> screen;
+        std::vector<std::vector<int>> rects;
+    };
+    std::vector<After> runs[2];
+    for (int skip = 0; skip < 2; ++skip) {
+        RunScript("");
+        Press("palette:classic lang:it");
+        SetTextRedrawSkip(skip == 1);
+        for (const Step& step : steps) {
+            MarkPresented();
+            Press(step.keys);
+            After after;
+            after.screen.assign(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+            ScreenRect rects[kMaxChangedRects];
+            const int n = ChangedRects(rects, kMaxChangedRects);
+            for (int i = 0; i < n; ++i) after.rects.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+            runs[skip].push_back(after);
+        }
+        SetTextRedrawSkip(true);
+    }
+    for (size_t k = 0; k < std::size(steps); ++k) {
+        EXPECT_TRUE(runs[0][k].screen == runs[1][k].screen) << steps[k].name << ": the pictures differ";
+        EXPECT_EQ(runs[0][k].rects, runs[1][k].rects) << steps[k].name << ": the rectangles differ";
+        EXPECT_GT(runs[1][k].rects.size(), 0u) << steps[k].name << ": a step that changes the picture";
+    }
 }
 
 // MarkPresented records the picture as it stands, whether or not anything was drawn
