@@ -3,6 +3,7 @@
 #include "screen/graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <cstring>
 
@@ -10,7 +11,7 @@
 #include "screen/screen_state.h"
 
 ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false,
-                         {}, 0, 0, 0, 0, 0, false};
+                         {}, 0, 0, 0, 0, 0, false, false, 0, 0, 0, 0};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -80,10 +81,16 @@ void MarkDrawn(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, ScreenWidth - 1), y1 = std::min(y1, ScreenHeight - 1);
     if (x0 > x1 || y0 > y1) return;
+    if (s.gathering) {
+        s.gatherX0 = std::min(s.gatherX0, x0), s.gatherY0 = std::min(s.gatherY0, y0);
+        s.gatherX1 = std::max(s.gatherX1, x1), s.gatherY1 = std::max(s.gatherY1, y1);
+        return;
+    }
     const unsigned long stamp = ++s.changeCount;
-    for (int ty = y0 / ScreenState::kStampHeight; ty <= y1 / ScreenState::kStampHeight; ++ty)
-        for (int tx = x0 / ScreenState::kStampWidth; tx <= x1 / ScreenState::kStampWidth; ++tx)
-            s.changeStamp[ty][tx] = stamp;
+    const int ty0 = y0 / ScreenState::kStampHeight, ty1 = y1 / ScreenState::kStampHeight;
+    const int tx0 = x0 / ScreenState::kStampWidth, tx1 = x1 / ScreenState::kStampWidth;
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) s.changeStamp[ty][tx] = stamp;
     if (s.drawnOverflow) return;
     const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     // Merged with one of the last few boxes (the strokes of a glyph, the steps of a
@@ -102,6 +109,19 @@ void MarkDrawn(int x0, int y0, int x1, int y1) {
         return;
     }
     s.drawn[s.drawnCount++] = r;
+}
+
+void BeginDrawnBox() {
+    ScreenState& s = TheScreen;
+    s.gathering = true;
+    s.gatherX0 = s.gatherY0 = INT_MAX;
+    s.gatherX1 = s.gatherY1 = INT_MIN;
+}
+
+void EndDrawnBox() {
+    ScreenState& s = TheScreen;
+    s.gathering = false;
+    if (s.gatherX0 <= s.gatherX1) MarkDrawn(s.gatherX0, s.gatherY0, s.gatherX1, s.gatherY1);
 }
 
 bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
@@ -191,6 +211,40 @@ bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
     return true;
 }
 
+// The boxes into out, those that overlap merged first so that no pixel is compared
+// twice: a readout erased and written again, the old ray's steps beside the new one's.
+// Each box is tried against the last one kept whose top left corner lies in the same
+// cell of 8 x 4 pixels (a step of a line, a glyph's stroke), found in a small hash
+// table, and merged with it when their bounds cover little more than the two. The
+// number kept.
+int MergeOverlapping(const ScreenRect* boxes, int count, ScreenRect* out) {
+    struct Cell {
+        unsigned call;
+        int cell, kept;
+    };
+    constexpr int kCells = 1024;
+    static Cell cells[kCells];
+    static unsigned call = 0;
+    ++call;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScreenRect& b = boxes[i];
+        const int cell = (b.y >> 2) * (ScreenWidth >> 3) + (b.x >> 3);
+        Cell& c = cells[(static_cast<unsigned>(cell) * 2654435761u) >> 22];
+        if (c.call == call && c.cell == cell) {
+            ScreenRect& k = out[c.kept];
+            const ScreenRect u = Union(k, b);
+            if (u.w * u.h <= k.w * k.h + b.w * b.h + 8) {
+                k = u;
+                continue;
+            }
+        }
+        c = {call, cell, kept};
+        out[kept++] = b;
+    }
+    return kept;
+}
+
 // Neighbours in the list (close on the screen) merged into their bounds until there
 // are at most max.
 int MergeTo(ScreenRect* rects, int count, int max) {
@@ -248,9 +302,11 @@ int ChangedRects(ScreenRect* out, int max) {
     // The boxes drawn into, each trimmed to the pixels in it that changed: the cost
     // follows what was drawn, not the screen.
     ScreenRect* rects = TheScreen.trimmed;
+    const int boxes = MergeOverlapping(TheScreen.drawn, TheScreen.drawnCount, rects);
     int count = 0;
-    for (int i = 0; i < TheScreen.drawnCount; ++i)
-        if (TrimToChanges(TheScreen.drawn[i], &rects[count])) ++count;
+    for (int i = 0; i < boxes; ++i)
+        if (TrimToChanges(rects[i], &rects[count])) ++count;
+    count = MergeOverlapping(rects, count, rects);
     count = MergeTo(rects, count, max);
     std::copy(rects, rects + count, out);
     TheScreen.trimmedCount = count;

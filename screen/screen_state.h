@@ -1,5 +1,5 @@
 // screen_state.h: the state of the graphics screen, shared by the files that draw on
-// it (graphics.cpp, line.cpp, fill.cpp, text.cpp) and by nothing else.
+// it (graphics.cpp, line.cpp, fill.cpp, text.cpp, stroke_font.cpp) and by nothing else.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,9 @@ struct ScreenState {
     // the screen included: a text's ink.
     long long lineX0, lineY0, lineX1, lineY1;
     bool redrawStandingTexts;  // SetTextRedrawSkip(false)
+    // Between BeginDrawnBox and EndDrawnBox, the bounds of what MarkDrawn was given.
+    bool gathering;
+    int gatherX0, gatherY0, gatherX1, gatherY1;
 };
 static_assert(ScreenWidth % ScreenState::kStampWidth == 0 && ScreenHeight % ScreenState::kStampHeight == 0,
               "whole stamp tiles");
@@ -60,6 +63,13 @@ void MarkDrawn(int x0, int y0, int x1, int y1);
 // Every drawing records the box it wrote in (x0..x1, y0..y1, inclusive, x0 <= x1 and
 // y0 <= y1; clipped to the screen here), for ChangedRects: a box that adds little to
 // one recorded just before is merged into it. Stamps the tiles it meets (changeStamp).
+
+void BeginDrawnBox();
+// Until EndDrawnBox, MarkDrawn gathers the boxes it is given into their bounds: a
+// glyph's strokes, which would each be a box of their own.
+
+void EndDrawnBox();
+// Records the bounds gathered since BeginDrawnBox, if any, as one MarkDrawn.
 
 bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1);
 // True when no pixel of x0..x1, y0..y1 (on the screen) took a new colour since

@@ -10,6 +10,7 @@
 #include "screen/accented.h"
 #include "screen/font_file.h"
 #include "screen/graphics.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -700,8 +701,11 @@ void DrawStrokeText(int x, int y, const char* s, size_t n, int size) {
         const FittedGlyph& f = Fitted(w.k, c);
         const long long origin = PlaceGlyph(w, c, f);
         const Stroke* st = Sizes[w.k].strokes.data() + f.first;
+        // One box for what the glyph's strokes change, for ChangedRects.
+        BeginDrawnBox();
         for (const Stroke* end = st + f.count; st != end; ++st)
             DrawLine(static_cast<int>(Clamp(origin + st->x0)), static_cast<int>(Clamp(baseline + st->y0)),
                      static_cast<int>(Clamp(origin + st->x1)), static_cast<int>(Clamp(baseline + st->y1)));
+        EndDrawnBox();
     }
 }
