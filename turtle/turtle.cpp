@@ -28,13 +28,35 @@ double Aspect = TurtleAspect;
 // came before them.
 double Direction = 0;
 
-// The sine and cosine of the direction last moved along: the ring's ticks, the rays and
-// the boundary take several moves along one direction, and the pair is the dearest part
-// of a move. Keyed by the direction's bits (so -0 and 0 stay apart), it changes no result.
-bool TrigKnown = false;
-uint64_t TrigDirectionBits = 0;
-double TrigSin = 0;
-double TrigCos = 0;
+// The sines and cosines of the last few directions moved along: the ring's ticks, the
+// rays and the boundary take several moves along one direction, and each key moves along
+// the directions of the key before (the rays it erases), the normal and the boundary
+// again; the pair is the dearest part of a move, dearer still where the C library's is
+// replaced. Keyed by the direction's bits (so -0 and 0 stay apart), it changes no result.
+struct Trig {
+    unsigned long used;  // TrigUses at its last use; 0 while empty
+    uint64_t directionBits;
+    double sin, cos;
+};
+constexpr int kTrigKept = 8;
+Trig TrigKept[kTrigKept] = {};
+unsigned long TrigUses = 0;
+
+// The entry for the direction with these bits, filled in the one least recently used
+// when there is none.
+Trig& TrigOf(uint64_t bits, double direction) {
+    Trig* oldest = TrigKept;
+    for (Trig& t : TrigKept) {
+        if (t.used != 0 && t.directionBits == bits) {
+            t.used = ++TrigUses;
+            return t;
+        }
+        if (t.used < oldest->used) oldest = &t;
+    }
+    const double rad = direction * kPi / 180;
+    *oldest = {++TrigUses, bits, std::sin(rad), std::cos(rad)};
+    return *oldest;
+}
 
 uint64_t Bits(double v) {
     uint64_t b;
@@ -73,17 +95,11 @@ void Forward(double d) {
     const double x0 = X;
     const double y0 = Y;
     // The order of the operations fixes the last bits of the position, and with them
-    // the pixel a long move lands on: multiply by pi first, then divide by 180; the
-    // vertical product is formed left to right.
-    if (!TrigKnown || Bits(Direction) != TrigDirectionBits) {
-        const double rad = Direction * kPi / 180;
-        TrigSin = std::sin(rad);
-        TrigCos = std::cos(rad);
-        TrigDirectionBits = Bits(Direction);
-        TrigKnown = true;
-    }
-    Y = Y - TrigCos * d * Aspect;
-    X = TrigSin * d + X;
+    // the pixel a long move lands on: multiply by pi first, then divide by 180 (TrigOf);
+    // the vertical product is formed left to right.
+    const Trig& t = TrigOf(Bits(Direction), Direction);
+    Y = Y - t.cos * d * Aspect;
+    X = t.sin * d + X;
     if (PenIsDown) DrawLine(RoundToPixel(x0), RoundToPixel(y0), RoundToPixel(X), RoundToPixel(Y));
 }
 
