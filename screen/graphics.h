@@ -113,10 +113,11 @@ constexpr int kMaxChangedRects = 512;
 
 int ChangedRects(ScreenRect* out, int max);
 // The parts of the screen that differ from the picture last marked presented, as at
-// most max rectangles (1 <= max): each box the drawing wrote in since (a line's in
-// short runs along it) trimmed to the pixels in it that changed, or, after more
-// drawing than the boxes hold, blocks of whole tiles of 32 x 14 pixels; fewer, larger
-// ones when more would be needed. A background colour that differs counts as
+// most max rectangles (1 <= max): each box the drawing changed pixels in since (a
+// line's in short runs along it, a stroked glyph's one box), those that overlap
+// merged, trimmed to the pixels in it that changed, or, after more drawing than the
+// boxes hold, blocks of whole tiles of 32 x 14 pixels; fewer, larger ones when more
+// would be needed. A background colour that differs counts as
 // the whole screen, as does the first call after OpenGraph. 0 when nothing changed.
 
 void MarkPresented();
