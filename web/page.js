@@ -28,7 +28,7 @@ var rifraState = {
     image: null,          // the canvas's view of the screen in the program's memory (rifraPresent)
     imageAt: 0,
     queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time, control, argument]
-    waiter: null,         // the pending read: { fields, resolve, timer }
+    waiter: null,         // the pending read: { fields, wakeUp, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
     pointer: null,        // the pointer that is down on the canvas: its pointerId
     pointerAt: null,      // the last input of that pointer, where a forced release lets go
@@ -111,34 +111,48 @@ function rifraTakeInput(fields) {
     return 1;
 }
 
-// The next input, once it comes (1), or 0 with the time written when timeoutMs (when
-// not negative) runs out first.
-function rifraNextInput(fields, timeoutMs) {
-    if (rifraState.queue.length > 0) return Promise.resolve(rifraTakeInput(fields));
+// The next input, once it comes: wakeUp(1) with it written at `fields` (at once when one
+// is queued), or wakeUp(0) with the time written when timeoutMs (when not negative) runs
+// out first. Meanwhile the program sleeps (web_canvas.cpp's PageWaitInput).
+function rifraNextInput(fields, timeoutMs, wakeUp) {
+    if (rifraState.queue.length > 0) {
+        wakeUp(rifraTakeInput(fields));
+        return;
+    }
     rifraSetStage("waiting");
-    return new Promise(function (resolve) {
-        var waiter = { fields: fields, resolve: resolve, timer: null };
-        if (timeoutMs >= 0) {
-            waiter.timer = setTimeout(function () {
-                if (rifraState.waiter !== waiter) return;
-                rifraState.waiter = null;
-                rifraSetStage("running");
-                HEAPF64[(fields >> 3) + 7] = rifraNow();
-                resolve(0);
-            }, timeoutMs);
-        }
-        rifraState.waiter = waiter;
-    });
+    var waiter = { fields: fields, wakeUp: wakeUp, timer: null };
+    if (timeoutMs >= 0) {
+        waiter.timer = setTimeout(function () {
+            if (rifraState.waiter !== waiter) return;
+            rifraState.waiter = null;
+            rifraSetStage("running");
+            HEAPF64[(fields >> 3) + 7] = rifraNow();
+            wakeUp(0);
+        }, timeoutMs);
+    }
+    rifraState.waiter = waiter;
 }
 
-function rifraPush(input) {
+// Queues an input for the program, which a waiting program reads once rifraWake runs.
+function rifraQueue(input) {
     rifraState.queue.push(input);
+}
+
+// A waiting program takes the first input queued and runs on at once, inside the event
+// that gave it, until it waits again: the input of one event (a key's two codes) is
+// queued whole first, so that the program reads it in one go.
+function rifraWake() {
     var waiter = rifraState.waiter;
-    if (!waiter) return;
+    if (!waiter || rifraState.queue.length === 0) return;
     rifraState.waiter = null;
     if (waiter.timer !== null) clearTimeout(waiter.timer);
     rifraSetStage("running");
-    waiter.resolve(rifraTakeInput(waiter.fields));
+    waiter.wakeUp(rifraTakeInput(waiter.fields));
+}
+
+function rifraPush(input) {
+    rifraQueue(input);
+    rifraWake();
 }
 
 // The whole page goes full screen, the bar and the footer hidden (shell.html), so that
@@ -179,7 +193,8 @@ function rifraOnKeyDown(e) {
         return;
     }
     if (press.own) e.preventDefault();
-    for (var i = 0; i < press.codes.length; ++i) rifraPush(rifraKeyInput(press.codes[i]));
+    for (var i = 0; i < press.codes.length; ++i) rifraQueue(rifraKeyInput(press.codes[i]));
+    rifraWake();
 }
 
 // The pointer on the canvas, in screen pixels of the picture (input.h).
@@ -263,7 +278,8 @@ function rifraCodesOf(key) {
 function rifraPushKey(key) {
     if (!rifraState.open) return;
     var codes = rifraCodesOf(key);
-    for (var i = 0; i < codes.length; ++i) rifraPush(rifraKeyInput(codes[i]));
+    for (var i = 0; i < codes.length; ++i) rifraQueue(rifraKeyInput(codes[i]));
+    rifraWake();
 }
 
 // A board button: its key at the press, then, held, again after a pause and every
