@@ -5,8 +5,10 @@
 // (--pre-js), after keytable.js, pagetext.js and keymap.js.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
-// (drawing), "waiting" (the picture is shown and a key read is pending) or "ended"
-// (black screen, restart button shown).
+// (drawing, before its first read), "waiting" (the picture is shown and a key read is
+// pending) or "ended" (black screen, restart button shown). An input that wakes the
+// waiting program is handled within the event that gave it, before the page's script or
+// the browser can look again: the stage keeps saying "waiting" meanwhile.
 
 var RIFRA_WIDTH = 640;
 var RIFRA_HEIGHT = 350;
@@ -40,23 +42,30 @@ var rifraState = {
     lower: -1,
     language: typeof RIFRA_PAGE_DEFAULT !== "undefined" ? RIFRA_PAGE_DEFAULT : "it",  // the page's texts'
     said: null,           // what the bar says: [PAGE row, what it names], said again in a new language
+    stage: null,          // the stage element, and the data-state last written to it
+    stageSays: "",
+    help: undefined,      // the help dialog, once looked up (null: the page has none)
 };
 
 function rifraNow() {
     return Math.floor(typeof performance !== "undefined" ? performance.now() : Date.now());
 }
 
-function rifraKeyInput(code) {
-    return [RIFRA_KEY, code, 0, 0, 0, 0, 0, rifraNow()];
+function rifraKeyInput(code, time) {
+    return [RIFRA_KEY, code, 0, 0, 0, 0, 0, time];
 }
 
 function rifraElement(id) {
     return typeof document === "undefined" ? null : document.getElementById(id);
 }
 
+// Written only when it changes: a key read after a key read writes nothing.
 function rifraSetStage(state) {
-    var stage = rifraElement("stage");
-    if (stage) stage.setAttribute("data-state", state);
+    if (state === rifraState.stageSays) return;
+    var stage = rifraState.stage || (rifraState.stage = rifraElement("stage"));
+    if (!stage) return;
+    stage.setAttribute("data-state", state);
+    rifraState.stageSays = state;
 }
 
 // 1 when the canvas is there to draw on.
@@ -125,7 +134,6 @@ function rifraNextInput(fields, timeoutMs, wakeUp) {
         waiter.timer = setTimeout(function () {
             if (rifraState.waiter !== waiter) return;
             rifraState.waiter = null;
-            rifraSetStage("running");
             HEAPF64[(fields >> 3) + 7] = rifraNow();
             wakeUp(0);
         }, timeoutMs);
@@ -146,7 +154,6 @@ function rifraWake() {
     if (!waiter || rifraState.queue.length === 0) return;
     rifraState.waiter = null;
     if (waiter.timer !== null) clearTimeout(waiter.timer);
-    rifraSetStage("running");
     waiter.wakeUp(rifraTakeInput(waiter.fields));
 }
 
@@ -168,7 +175,7 @@ function rifraToggleFullScreen() {
 // Enter and Space, and any key while the help is open (Esc closes it, and must not end
 // the program).
 function rifraKeyForControls(e) {
-    var help = rifraElement("help");
+    var help = rifraState.help !== undefined ? rifraState.help : (rifraState.help = rifraElement("help"));
     if (help && help.open) return true;
     var target = e.target;
     if (!target) return false;
@@ -193,7 +200,8 @@ function rifraOnKeyDown(e) {
         return;
     }
     if (press.own) e.preventDefault();
-    for (var i = 0; i < press.codes.length; ++i) rifraQueue(rifraKeyInput(press.codes[i]));
+    var now = rifraNow();
+    for (var i = 0; i < press.codes.length; ++i) rifraQueue(rifraKeyInput(press.codes[i], now));
     rifraWake();
 }
 
@@ -277,8 +285,8 @@ function rifraCodesOf(key) {
 
 function rifraPushKey(key) {
     if (!rifraState.open) return;
-    var codes = rifraCodesOf(key);
-    for (var i = 0; i < codes.length; ++i) rifraQueue(rifraKeyInput(codes[i]));
+    var codes = rifraCodesOf(key), now = rifraNow();
+    for (var i = 0; i < codes.length; ++i) rifraQueue(rifraKeyInput(codes[i], now));
     rifraWake();
 }
 
