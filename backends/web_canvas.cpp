@@ -15,9 +15,14 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The font file's bytes, written into a source of the page's build (web/CMakeLists.txt).
+extern const unsigned char kPageFont[];
+extern const size_t kPageFontSize;
 
 namespace {
 
@@ -141,11 +146,12 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
-    // The page's font is the file embedded in its own file system, which nothing ever
-    // changes: given once, every text skips the look at its file and the clock read (a
-    // call out to the page's script) that StrokeFontReady makes for a found one.
+    // The page's font is compiled into it, as nothing ever changes it: given once, every
+    // text skips the look at a font file and the clock read (a call out to the page's
+    // script) that StrokeFontReady makes for a found one, and the page needs no file
+    // system.
     static bool fontGiven = false;
-    if (!fontGiven) fontGiven = LoadStrokeFontFile(std::string(GraphDriverDirectory()) + "/" + kStrokeFontFile);
+    if (!fontGiven) fontGiven = LoadStrokeFontData(reinterpret_cast<const char*>(kPageFont), kPageFontSize);
     // The canvas is black already (new, or closed by PageClose): the first picture is
     // the first the program has drawn, presented by ReadInput.
     return true;
