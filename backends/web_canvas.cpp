@@ -15,9 +15,14 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The font file's bytes, written into a source of the page's build (web/CMakeLists.txt).
+extern const unsigned char kPageFont[];
+extern const size_t kPageFontSize;
 
 namespace {
 
@@ -38,7 +43,10 @@ EM_JS(void, PagePresent, (const uint32_t* rgba, const int32_t* rects, int count)
 EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
 EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
       { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
-EM_ASYNC_JS(int, PageWaitInput, (double* fields, int timeoutMs), { return await rifraNextInput(fields, timeoutMs); });
+// Sleeps (Asyncify) until page.js hands in the next input; the input that wakes the
+// program runs it on at once, inside the browser event that gave it.
+EM_JS(int, PageWaitInput, (double* fields, int timeoutMs),
+      { return Asyncify.handleSleep(function(wakeUp) { rifraNextInput(fields, timeoutMs, wakeUp); }); });
 
 // A canvas write costs about as much as converting and writing a few hundred pixels
 // more, so rectangles whose bounds add no more than this many pixels to the two are
@@ -91,18 +99,31 @@ void Present() {
 
 // The page's own panel (page.js) shows what the program's panel would: the media's
 // names, one a line, the media named, the critical angle's text, the language spoken;
-// sent when it changed.
+// sent when it changed, which a key seldom does: compared field by field with what was
+// sent, no text built and no allocation while nothing changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
-    // Built in the same strings every read, which keep their memory: no allocation a key.
-    static std::string sent, media, now;
+    static bool sentAny = false;
+    static int sentCount, sentUpper, sentLower, sentLanguage;
+    static bool sentActs;
+    static std::string sentCritical, sentMedia[kPanelMaxMedia];
+    bool same = sentAny && v.mediaCount == sentCount && v.upper == sentUpper && v.lower == sentLower &&
+                v.language == sentLanguage && v.criticalActs == sentActs && sentCritical == v.critical;
+    for (int i = 0; same && i < v.mediaCount; ++i) same = sentMedia[i] == v.media[i];
+    if (same) return;
+    sentAny = true;
+    sentCount = v.mediaCount;
+    sentUpper = v.upper;
+    sentLower = v.lower;
+    sentLanguage = v.language;
+    sentActs = v.criticalActs;
+    sentCritical = v.critical;
+    static std::string media;
     media.clear();
-    for (int i = 0; i < v.mediaCount; ++i) (i ? media += '\n' : media) += v.media[i];
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "|%d|%d|%d|%d", v.upper, v.lower, v.criticalActs ? 1 : 0, v.language);
-    now.assign(media).append("|").append(v.critical).append(numbers);
-    if (now == sent) return;
-    sent = now;
+    for (int i = 0; i < v.mediaCount; ++i) {
+        sentMedia[i] = v.media[i];
+        (i ? media += '\n' : media) += v.media[i];
+    }
     PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language);
 }
 
@@ -125,11 +146,12 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
-    // The page's font is the file embedded in its own file system, which nothing ever
-    // changes: given once, every text skips the look at its file and the clock read (a
-    // call out to the page's script) that StrokeFontReady makes for a found one.
+    // The page's font is compiled into it, as nothing ever changes it: given once, every
+    // text skips the look at a font file and the clock read (a call out to the page's
+    // script) that StrokeFontReady makes for a found one, and the page needs no file
+    // system.
     static bool fontGiven = false;
-    if (!fontGiven) fontGiven = LoadStrokeFontFile(std::string(GraphDriverDirectory()) + "/" + kStrokeFontFile);
+    if (!fontGiven) fontGiven = LoadStrokeFontData(reinterpret_cast<const char*>(kPageFont), kPageFontSize);
     // The canvas is black already (new, or closed by PageClose): the first picture is
     // the first the program has drawn, presented by ReadInput.
     return true;
@@ -147,8 +169,10 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, 0};
         return true;
     }
-    ShowPanel();
     if (!PageTakeInput(f)) {
+        // What the page shows is brought up to date only before it waits: the page's
+        // script runs, and the browser paints, only then.
+        ShowPanel();
         if (ScreenChanged()) Present();
         if (!PageWaitInput(f, timeoutMs)) {
             event->timeMs = static_cast<uint64_t>(f[7]);

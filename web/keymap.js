@@ -52,7 +52,7 @@ function rifraKeyPress(e) {
         return rifraPress("none", [RIFRA_CHAR_KEYS[key]], true);
     }
 
-    var f = /^F([1-9][0-9]?)$/.exec(key);
+    var f = key.charAt(0) === "F" ? /^F([1-9][0-9]?)$/.exec(key) : null;
     if (f && Number(f[1]) <= RIFRA_FUNCTION_KEYS.count) {
         // The BIOS tests Alt first, then Ctrl, then Shift.
         var keys = RIFRA_FUNCTION_KEYS;

@@ -5,8 +5,10 @@
 // (--pre-js), after keytable.js, pagetext.js and keymap.js.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
-// (drawing), "waiting" (the picture is shown and a key read is pending) or "ended"
-// (black screen, restart button shown).
+// (drawing, before its first read), "waiting" (the picture is shown and a key read is
+// pending) or "ended" (black screen, restart button shown). An input that wakes the
+// waiting program is handled within the event that gave it, before the page's script or
+// the browser can look again: the stage keeps saying "waiting" meanwhile.
 
 var RIFRA_WIDTH = 640;
 var RIFRA_HEIGHT = 350;
@@ -28,7 +30,7 @@ var rifraState = {
     image: null,          // the canvas's view of the screen in the program's memory (rifraPresent)
     imageAt: 0,
     queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time, control, argument]
-    waiter: null,         // the pending read: { fields, resolve, timer }
+    waiter: null,         // the pending read: { fields, wakeUp, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
     pointer: null,        // the pointer that is down on the canvas: its pointerId
     pointerAt: null,      // the last input of that pointer, where a forced release lets go
@@ -40,23 +42,30 @@ var rifraState = {
     lower: -1,
     language: typeof RIFRA_PAGE_DEFAULT !== "undefined" ? RIFRA_PAGE_DEFAULT : "it",  // the page's texts'
     said: null,           // what the bar says: [PAGE row, what it names], said again in a new language
+    stage: null,          // the stage element, and the data-state last written to it
+    stageSays: "",
+    help: undefined,      // the help dialog, once looked up (null: the page has none)
 };
 
 function rifraNow() {
     return Math.floor(typeof performance !== "undefined" ? performance.now() : Date.now());
 }
 
-function rifraKeyInput(code) {
-    return [RIFRA_KEY, code, 0, 0, 0, 0, 0, rifraNow()];
+function rifraKeyInput(code, time) {
+    return [RIFRA_KEY, code, 0, 0, 0, 0, 0, time];
 }
 
 function rifraElement(id) {
     return typeof document === "undefined" ? null : document.getElementById(id);
 }
 
+// Written only when it changes: a key read after a key read writes nothing.
 function rifraSetStage(state) {
-    var stage = rifraElement("stage");
-    if (stage) stage.setAttribute("data-state", state);
+    if (state === rifraState.stageSays) return;
+    var stage = rifraState.stage || (rifraState.stage = rifraElement("stage"));
+    if (!stage) return;
+    stage.setAttribute("data-state", state);
+    rifraState.stageSays = state;
 }
 
 // 1 when the canvas is there to draw on.
@@ -111,34 +120,46 @@ function rifraTakeInput(fields) {
     return 1;
 }
 
-// The next input, once it comes (1), or 0 with the time written when timeoutMs (when
-// not negative) runs out first.
-function rifraNextInput(fields, timeoutMs) {
-    if (rifraState.queue.length > 0) return Promise.resolve(rifraTakeInput(fields));
+// The next input, once it comes: wakeUp(1) with it written at `fields` (at once when one
+// is queued), or wakeUp(0) with the time written when timeoutMs (when not negative) runs
+// out first. Meanwhile the program sleeps (web_canvas.cpp's PageWaitInput).
+function rifraNextInput(fields, timeoutMs, wakeUp) {
+    if (rifraState.queue.length > 0) {
+        wakeUp(rifraTakeInput(fields));
+        return;
+    }
     rifraSetStage("waiting");
-    return new Promise(function (resolve) {
-        var waiter = { fields: fields, resolve: resolve, timer: null };
-        if (timeoutMs >= 0) {
-            waiter.timer = setTimeout(function () {
-                if (rifraState.waiter !== waiter) return;
-                rifraState.waiter = null;
-                rifraSetStage("running");
-                HEAPF64[(fields >> 3) + 7] = rifraNow();
-                resolve(0);
-            }, timeoutMs);
-        }
-        rifraState.waiter = waiter;
-    });
+    var waiter = { fields: fields, wakeUp: wakeUp, timer: null };
+    if (timeoutMs >= 0) {
+        waiter.timer = setTimeout(function () {
+            if (rifraState.waiter !== waiter) return;
+            rifraState.waiter = null;
+            HEAPF64[(fields >> 3) + 7] = rifraNow();
+            wakeUp(0);
+        }, timeoutMs);
+    }
+    rifraState.waiter = waiter;
+}
+
+// Queues an input for the program, which a waiting program reads once rifraWake runs.
+function rifraQueue(input) {
+    rifraState.queue.push(input);
+}
+
+// A waiting program takes the first input queued and runs on at once, inside the event
+// that gave it, until it waits again: the input of one event (a key's two codes) is
+// queued whole first, so that the program reads it in one go.
+function rifraWake() {
+    var waiter = rifraState.waiter;
+    if (!waiter || rifraState.queue.length === 0) return;
+    rifraState.waiter = null;
+    if (waiter.timer !== null) clearTimeout(waiter.timer);
+    waiter.wakeUp(rifraTakeInput(waiter.fields));
 }
 
 function rifraPush(input) {
-    rifraState.queue.push(input);
-    var waiter = rifraState.waiter;
-    if (!waiter) return;
-    rifraState.waiter = null;
-    if (waiter.timer !== null) clearTimeout(waiter.timer);
-    rifraSetStage("running");
-    waiter.resolve(rifraTakeInput(waiter.fields));
+    rifraQueue(input);
+    rifraWake();
 }
 
 // The whole page goes full screen, the bar and the footer hidden (shell.html), so that
@@ -154,7 +175,7 @@ function rifraToggleFullScreen() {
 // Enter and Space, and any key while the help is open (Esc closes it, and must not end
 // the program).
 function rifraKeyForControls(e) {
-    var help = rifraElement("help");
+    var help = rifraState.help !== undefined ? rifraState.help : (rifraState.help = rifraElement("help"));
     if (help && help.open) return true;
     var target = e.target;
     if (!target) return false;
@@ -179,7 +200,9 @@ function rifraOnKeyDown(e) {
         return;
     }
     if (press.own) e.preventDefault();
-    for (var i = 0; i < press.codes.length; ++i) rifraPush(rifraKeyInput(press.codes[i]));
+    var now = rifraNow();
+    for (var i = 0; i < press.codes.length; ++i) rifraQueue(rifraKeyInput(press.codes[i], now));
+    rifraWake();
 }
 
 // The pointer on the canvas, in screen pixels of the picture (input.h).
@@ -262,8 +285,9 @@ function rifraCodesOf(key) {
 
 function rifraPushKey(key) {
     if (!rifraState.open) return;
-    var codes = rifraCodesOf(key);
-    for (var i = 0; i < codes.length; ++i) rifraPush(rifraKeyInput(codes[i]));
+    var codes = rifraCodesOf(key), now = rifraNow();
+    for (var i = 0; i < codes.length; ++i) rifraQueue(rifraKeyInput(codes[i], now));
+    rifraWake();
 }
 
 // A board button: its key at the press, then, held, again after a pause and every
