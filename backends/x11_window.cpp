@@ -239,8 +239,8 @@ void Convert(const Rect& r) {
     }
 }
 
-// Sends a rectangle of the image to the window; a shared put's number is kept, for
-// ImageRead.
+// Sends a rectangle of the image to the window; a shared put's request number is kept
+// for AwaitPuts.
 void Put(const Rect& r) {
     if (g.shared) {
         g.lastPut = NextRequest(g.display);
