@@ -1,9 +1,9 @@
 // The window driver (window_driver.h) for X11, on Xlib and MIT-SHM: one display
 // connection, the window core's picture composed straight into an image in memory
 // shared with the X server, and only the rectangles that changed sent. The events are
-// read from the connection once each time the program waits; a put is awaited (its
-// ShmCompletion event) only when the next drawing would touch the image, so presenting
-// never blocks on a round trip.
+// read from the connection once each time the program waits; a put is awaited only
+// when the next drawing would touch the image, so presenting never blocks on a round
+// trip.
 
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
@@ -83,8 +83,12 @@ struct Device {
     XShmSegmentInfo shm = {};
     bool shared = false;
     bool imageWhole = false;  // the image holds a whole picture at its size
-    int pending = 0;          // shared puts whose ShmCompletion has not come: the server still reads the image
-    int completionType = -1;
+    // The request number of the last shared put. The server handles a client's requests
+    // in order and reads a shared image while it handles the put, so the image is free
+    // once the server has told of handling this request or a later one (an event's or
+    // a reply's sequence number): no completion event, no second wakeup a key.
+    unsigned long lastPut = 0;
+    bool putSent = false;     // a shared put has been sent since the image was made
     // The visual's layout is 0x00RRGGBB in 32-bit words (direct), else the core draws
     // into `staging` and each rectangle is converted into the image as it is sent.
     bool direct = true;
@@ -156,6 +160,7 @@ void FreeImage() {
     g.image = nullptr;
     g.shared = false;
     g.imageWhole = false;
+    g.putSent = false;  // the detach comes after the puts: the server has read them before
     g.staging.clear();
     g.staging.shrink_to_fit();
 }
@@ -234,12 +239,14 @@ void Convert(const Rect& r) {
     }
 }
 
-// Sends a rectangle of the image to the window; a shared put reports its completion.
+// Sends a rectangle of the image to the window; a shared put's request number is kept
+// for AwaitPuts.
 void Put(const Rect& r) {
     if (g.shared) {
+        g.lastPut = NextRequest(g.display);
+        g.putSent = true;
         XShmPutImage(g.display, g.window, g.gc, g.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-                     static_cast<unsigned>(r.h), True);
-        ++g.pending;
+                     static_cast<unsigned>(r.h), False);
     } else {
         XPutImage(g.display, g.window, g.gc, g.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                   static_cast<unsigned>(r.h));
@@ -360,9 +367,7 @@ void HandleEvent(XEvent& e) {
         case GenericEvent:
             if (e.xcookie.extension == g.xiOpcode) HandleTouch(&e.xcookie);
             break;
-        default:
-            if (e.type == g.completionType && g.pending > 0) --g.pending;
-            break;
+        default: break;
     }
 }
 
@@ -375,8 +380,9 @@ void TakeQueued() {
     }
 }
 
-// Sends what is waiting, sleeps until the connection brings something or the time
-// (without end when negative), and reads it once. False when the connection failed.
+// Sends what is waiting (the flush reads what the connection already holds), sleeps
+// until the connection brings something or the time (without end when negative), and
+// reads it once. False when the connection failed.
 bool ReadConnection(int timeoutMs) {
     XFlush(g.display);
     if (XEventsQueued(g.display, QueuedAlready) > 0) return true;
@@ -387,13 +393,22 @@ bool ReadConnection(int timeoutMs) {
     return true;
 }
 
-// Waits until the server has read the image for every put sent (their ShmCompletion),
-// taking the events that come meanwhile: the core may then draw into it.
+// Whether the server has handled the request numbered `request`. Sequence numbers
+// wrap: compared by their unsigned difference, as half the range apart at most.
+bool RequestHandled(unsigned long request) {
+    return static_cast<long>(LastKnownRequestProcessed(g.display) - request) >= 0;
+}
+
+// Waits until the server has read the image for every put sent, so that the core may
+// draw into it. Mostly an event read since (the key that asks for the drawing) already
+// tells so; else what the connection holds is read, and only then a round trip is
+// made (XSync), whose reply comes once the put is handled. Events read meanwhile stay
+// queued for TakeQueued.
 void AwaitPuts() {
-    while (g.pending > 0) {
-        TakeQueued();
-        if (g.pending > 0 && !ReadConnection(-1)) break;
-    }
+    if (!g.putSent || RequestHandled(g.lastPut)) return;
+    XEventsQueued(g.display, QueuedAfterReading);
+    if (!RequestHandled(g.lastPut)) XSync(g.display, False);
+    g.putSent = false;
 }
 
 void SetIcon() {
@@ -496,7 +511,6 @@ bool DriverOpen() {
     g.gc = XCreateGC(g.display, g.window, 0, nullptr);
     int shmEvent = 0, shmError = 0;
     if (!XQueryExtension(g.display, "MIT-SHM", &shmMajor, &shmEvent, &shmError)) shmMajor = 0;
-    g.completionType = XShmQueryExtension(g.display) ? XShmGetEventBase(g.display) + ShmCompletion : -1;
     SetNames();
     SetIcon();
     XSetWMProtocols(g.display, g.window, &g.atoms[kWmDelete], 1);
@@ -581,7 +595,8 @@ void DriverPresent(const ScreenRect* rects, int count) {
         Put(Rect{x0, y0, x1 - x0, y1 - y0});
         XSetClipMask(g.display, g.gc, None);
     }
-    XFlush(g.display);
+    // Sent by the flush of the wait that follows every presentation (ReadConnection):
+    // Xlib reads the connection at each flush, and one read a key is enough.
 }
 
 bool DriverSetFullScreen(bool full) {

@@ -212,6 +212,34 @@ void BM_ArrowKeyWithPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrowKeyWithPanel)->Unit(benchmark::kMicrosecond);
 
+// The scaler's share of an arrow key, with the panel, on a screen of 16:9 whose height
+// is the argument: the output of the picture's rectangles the key changed, timed alone
+// (the key's own drawing and its bookkeeping are BM_ArrowKeyWithPanel's).
+void BM_KeyOutput(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    const int h = static_cast<int>(state.range(0)), w = h == 768 ? 1366 : h * 16 / 9;
+    DisplayLayout layout;
+    PanelLayout panel;
+    LayOutOutput(w, h, &panel, &layout);
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    DrawDisplay(layout, WholeScreen(), window.data(), w, nullptr);
+    MarkPresented();
+    Sweep sweep{kLeft, kRight, true};
+    ScreenRect changed[kMaxChangedRects];
+    for (auto _ : state) {
+        state.PauseTiming();
+        ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
+        const int n = ChangedRects(changed, kMaxChangedRects);
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], window.data(), w, nullptr);
+        benchmark::DoNotOptimize(window.data());
+        state.PauseTiming();
+        MarkPresented();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeyOutput)->Arg(768)->Arg(1080)->Arg(2160)->Arg(4320)->Unit(benchmark::kMicrosecond);
+
 void BM_DrawLine(benchmark::State& state) {
     if (!FreshStart(state)) return;
     const std::vector<Line> lines = PictureLines();

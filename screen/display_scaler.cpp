@@ -45,6 +45,19 @@ void LayOutSpans(const std::vector<int16_t>& samples, int source, std::vector<in
         (*at)[static_cast<size_t>(v)] = static_cast<int>(std::lower_bound(samples.begin(), samples.end(), v) - samples.begin());
 }
 
+// For each output index, the length of the run of indices from it that show one
+// screen index alone (weight 0, or both samples the same) and the same one; 0 for a mix.
+void LayOutRuns(const std::vector<int16_t>& first, const std::vector<int16_t>& second,
+                const std::vector<int16_t>& weight, std::vector<int16_t>* run) {
+    const size_t n = first.size();
+    run->assign(n, 0);
+    for (size_t i = n; i-- > 0;) {
+        if (weight[i] != 0 && first[i] != second[i]) continue;
+        const bool joins = i + 1 < n && (*run)[i + 1] > 0 && first[i + 1] == first[i] && (*run)[i + 1] < INT16_MAX;
+        (*run)[i] = static_cast<int16_t>(joins ? (*run)[i + 1] + 1 : 1);
+    }
+}
+
 // The first output index whose second sample is at or after `from`, and one past the
 // last whose first sample is before `to`: the outputs that depend on [from, to).
 void Span(const std::vector<int>& fromTable, const std::vector<int>& toTable, int from, int to, int* begin,
@@ -58,13 +71,14 @@ void Span(const std::vector<int>& fromTable, const std::vector<int>& toTable, in
     *end = toTable[static_cast<size_t>(std::clamp(to, 0, last))];
 }
 
-uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 255; }
-
-// a and b mixed with b's weight w in 1/256, channel by channel, not yet rounded: each
-// channel times 256.
-void Mix(uint32_t a, uint32_t b, int w, uint32_t mixed[3]) {
-    for (int k = 0; k < 3; ++k)
-        mixed[k] = Channel(a, 16 - 8 * k) * static_cast<uint32_t>(256 - w) + Channel(b, 16 - 8 * k) * static_cast<uint32_t>(w);
+// a and b (0x00RRGGBB) mixed with b's weight w in 1/256, each channel rounded:
+// (a * (256 - w) + b * w + 128) / 256. Red and blue are mixed together in one word
+// (each product stays within its 16 bits), green alone. Equal colours give themselves.
+uint32_t Mix(uint32_t a, uint32_t b, int w) {
+    const uint32_t wb = static_cast<uint32_t>(w), wa = 256 - wb;
+    const uint32_t redBlue = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t green = (((a & 0xFF00u) * wa + (b & 0xFF00u) * wb + 0x8000u) >> 8) & 0xFF00u;
+    return redBlue | green;
 }
 
 }  // namespace
@@ -99,6 +113,7 @@ void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* 
     layout->y += area.y;
     LayOutAxis(layout->w, ScreenWidth, &layout->col0, &layout->col1, &layout->colWeight);
     LayOutAxis(layout->h, ScreenHeight, &layout->row0, &layout->row1, &layout->rowWeight);
+    LayOutRuns(layout->col0, layout->col1, layout->colWeight, &layout->colRun);
     LayOutSpans(layout->col1, ScreenWidth, &layout->colFrom);
     LayOutSpans(layout->col0, ScreenWidth, &layout->colTo);
     LayOutSpans(layout->row1, ScreenHeight, &layout->rowFrom);
@@ -151,16 +166,22 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
         uint32_t* row = across[k].data();
         const uint8_t* src = screen + static_cast<long>(r) * ScreenWidth;
         for (int i = x0; i < x1; ++i) {
-            const int c0 = layout.col0[static_cast<size_t>(i)], c1 = layout.col1[static_cast<size_t>(i)];
+            const int c0 = layout.col0[static_cast<size_t>(i)];
+            const int run = layout.colRun[static_cast<size_t>(i)];
+            if (run > 0) {  // one screen pixel across these columns: one colour
+                const int end = std::min(i + run, x1);
+                std::fill(row + (i - x0), row + (end - x0), lut[src[c0] & 15]);
+                i = end - 1;
+                continue;
+            }
+            const int c1 = layout.col1[static_cast<size_t>(i)];
             const int w = layout.colWeight[static_cast<size_t>(i)];
             const uint8_t a = src[c0], b = src[c1];
             if (a == b || w == 0) {
                 row[i - x0] = lut[a & 15];
                 continue;
             }
-            uint32_t mixed[3];
-            Mix(lut[a & 15], lut[b & 15], w, mixed);
-            row[i - x0] = ((mixed[0] + 128) >> 8) << 16 | ((mixed[1] + 128) >> 8) << 8 | ((mixed[2] + 128) >> 8);
+            row[i - x0] = Mix(lut[a & 15], lut[b & 15], w);
         }
         return row;
     };
@@ -174,18 +195,6 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
             continue;
         }
         const uint32_t* b = enlarged(r1);
-        for (int i = 0; i < n; ++i) {
-            if (a[i] == b[i]) {
-                row[i] = a[i];
-                continue;
-            }
-            uint32_t pixel = 0;
-            for (int shift = 16; shift >= 0; shift -= 8) {
-                const uint32_t v = (Channel(a[i], shift) * static_cast<uint32_t>(256 - wy) +
-                                    Channel(b[i], shift) * static_cast<uint32_t>(wy) + 128) >> 8;
-                pixel |= v << shift;
-            }
-            row[i] = pixel;
-        }
+        for (int i = 0; i < n; ++i) row[i] = Mix(a[i], b[i], wy);
     }
 }

@@ -37,6 +37,10 @@ struct DisplayLayout {
     // depend on a span of the screen, found in two look-ups.
     std::vector<int> colFrom, colTo;
     std::vector<int> rowFrom, rowTo;
+    // Per output column of the picture: how many columns from it on show one screen
+    // column alone (no mix), the same one; 0 where the column mixes two. Such a run is
+    // one colour on every row.
+    std::vector<int16_t> colRun;
 };
 
 void LayOutDisplay(int outW, int outH, DisplayLayout* layout);
