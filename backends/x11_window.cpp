@@ -19,7 +19,9 @@
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -150,10 +152,55 @@ int LowBit(unsigned long mask) {
     return shift;
 }
 
+// A new segment's pages are each allocated (and cleared) by the kernel at their first
+// touch, which at start took longer than composing the picture into them (4 MiB at
+// 1366 x 768: 3.3 ms, in one thread). Threads have them allocated, a part each
+// (MADV_POPULATE_WRITE, which leaves a page already there as it is), while the program
+// draws its picture and the core starts composing; a page none has reached yet is
+// taken by whoever writes it first. Nothing waits for them but giving the segment back.
+// POSIX threads, with small stacks: the program may exit while they run.
+constexpr int kMaxPopulating = 4;
+struct Pages {
+    char* start;
+    size_t size;
+};
+Pages Parts[kMaxPopulating];
+pthread_t Populating[kMaxPopulating];
+int populatingThreads = 0;
+
+void* PopulatePages(void* part) {
+    const Pages* p = static_cast<const Pages*>(part);
+    madvise(p->start, p->size, MADV_POPULATE_WRITE);
+    return nullptr;
+}
+
+void Populate(char* start, size_t size) {
+    const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    if (cpus < 2) return;
+    const int threads = static_cast<int>(std::min<long>(kMaxPopulating, cpus - 1));
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t part = (size / threads + page - 1) / page * page;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    for (size_t from = 0; from < size && populatingThreads < threads; from += part) {
+        Parts[populatingThreads] = Pages{start + from, std::min(part, size - from)};
+        if (pthread_create(&Populating[populatingThreads], &attributes, PopulatePages, &Parts[populatingThreads]) != 0) break;
+        ++populatingThreads;
+    }
+    pthread_attr_destroy(&attributes);
+}
+
+void AwaitPopulated() {
+    for (int i = 0; i < populatingThreads; ++i) pthread_join(Populating[i], nullptr);
+    populatingThreads = 0;
+}
+
 void FreeImage() {
     if (g.image == nullptr) return;
     if (g.shared) {
         XShmDetach(g.display, &g.shm);
+        AwaitPopulated();
         shmdt(g.shm.shmaddr);
         g.image->data = nullptr;
     }
@@ -179,6 +226,7 @@ bool MakeImage(int w, int h) {
             g.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(g.image->bytes_per_line) * h, IPC_CREAT | 0600);
             g.shm.shmaddr = g.shm.shmid < 0 ? reinterpret_cast<char*>(-1) : static_cast<char*>(shmat(g.shm.shmid, nullptr, 0));
             if (g.shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                Populate(g.shm.shmaddr, static_cast<size_t>(g.image->bytes_per_line) * h);
                 g.image->data = g.shm.shmaddr;
                 g.shm.readOnly = False;
                 shmAttachFailed = false;
@@ -189,6 +237,7 @@ bool MakeImage(int w, int h) {
                 if (attached) {
                     g.shared = true;
                 } else {
+                    AwaitPopulated();
                     shmdt(g.shm.shmaddr);
                 }
             } else if (g.shm.shmid >= 0) {
