@@ -134,6 +134,15 @@ bool Present() {
     return true;
 }
 
+// Whether the driver has a buffer to compose into; none of it is sent.
+bool FrameAvailable() {
+    uint32_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    if (!DriverFrame(&pixels, &pitch, &w, &h)) return false;
+    DriverPresent(nullptr, 0);
+    return true;
+}
+
 // In full screen the mouse cursor shows while the mouse is used and goes once it has
 // been still for kCursorStillMs; in a window it stays.
 void ShowCursor(bool shown) {
@@ -239,10 +248,11 @@ void WindowFrameSize(int* width, int* height) {
 bool DeviceOpen() {
     if (W.open) return true;
     W = Window{};
-    // A window whose picture cannot be drawn (no memory for its buffer) would show only
-    // black: it is no screen, as when there is no display. The hidden window is drawn
-    // once to find out.
-    if (!DriverOpen() || !Present()) return false;
+    // A window without a buffer to draw on (no memory for it) would show only black: it
+    // is no screen, as when there is no display. The hidden window's buffer is asked
+    // for to find out, but nothing is composed into it: the program draws its picture
+    // next, and showing the window composes it whole, once.
+    if (!DriverOpen() || !FrameAvailable()) return false;
     W.open = true;
     return true;
 }

@@ -7,8 +7,9 @@
 // DriverTakeEvents and DriverWait with what the system reported, and from its own paint
 // handler. Every call but DriverOpen is made only while the window is open.
 //
-// DriverOpen is followed by one DriverFrame and DriverPresent, on the hidden window: a
-// window that cannot be drawn is no screen (DeviceOpen fails).
+// DriverOpen is followed by one DriverFrame and a DriverPresent of no rectangle, on the
+// hidden window: a window without a buffer is no screen (DeviceOpen fails). Nothing is
+// composed before the window is shown.
 //
 // The order of a read (window_core.cpp, ReadInput):
 //     DriverTakeEvents();                       // every event waiting, into the core's queue

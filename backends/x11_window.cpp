@@ -17,10 +17,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/shmproto.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -33,6 +34,11 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+// GetReq, for the blank cursor's CreateCursor request; last, as it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace {
 
@@ -96,6 +102,7 @@ struct Device {
     int redShift = 0, greenShift = 0, blueShift = 0;
     unsigned long redMask = 0, greenMask = 0, blueMask = 0;
     int xiOpcode = -1;             // XInput 2.2's, for touch; -1 without it
+    bool touchesAsked = false;     // SelectTouches ran (after the first picture was put)
     bool mouseDown = false;        // the left button is held
     bool fingerDown = false;       // a finger is on the screen (the first one; others are ignored)
     int finger = 0;
@@ -111,11 +118,11 @@ Device g;
 // handler there was before (Xlib's: a message and code 1).
 XErrorHandler PreviousXErrorHandler = nullptr;
 bool shmAttachFailed = false;
-int shmMajor = 0;  // MIT-SHM's request code (no request may be made in the handler to ask)
+unsigned long shmAttachSerial = 0;  // the attach's request number: its error names it
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->request_code == X_SetInputFocus) return 0;
-    if (shmMajor != 0 && error->request_code == shmMajor && error->minor_code == X_ShmAttach) {
+    if (shmAttachSerial != 0 && error->serial == shmAttachSerial) {
         shmAttachFailed = true;
         return 0;
     }
@@ -149,10 +156,55 @@ int LowBit(unsigned long mask) {
     return shift;
 }
 
+// A new segment's pages are each allocated (and cleared) by the kernel at their first
+// touch, which at start took longer than composing the picture into them (4 MiB at
+// 1366 x 768: 3.3 ms, in one thread). Threads have them allocated, a part each
+// (MADV_POPULATE_WRITE, which leaves a page already there as it is), while the program
+// draws its picture and the core starts composing; a page none has reached yet is
+// taken by whoever writes it first. Nothing waits for them but giving the segment back.
+// POSIX threads, with small stacks: the program may exit while they run.
+constexpr int kMaxPopulating = 4;
+struct Pages {
+    char* start;
+    size_t size;
+};
+Pages Parts[kMaxPopulating];
+pthread_t Populating[kMaxPopulating];
+int populatingThreads = 0;
+
+void* PopulatePages(void* part) {
+    const Pages* p = static_cast<const Pages*>(part);
+    madvise(p->start, p->size, MADV_POPULATE_WRITE);
+    return nullptr;
+}
+
+void Populate(char* start, size_t size) {
+    const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    if (cpus < 2) return;
+    const int threads = static_cast<int>(std::min<long>(kMaxPopulating, cpus - 1));
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t part = (size / threads + page - 1) / page * page;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    for (size_t from = 0; from < size && populatingThreads < threads; from += part) {
+        Parts[populatingThreads] = Pages{start + from, std::min(part, size - from)};
+        if (pthread_create(&Populating[populatingThreads], &attributes, PopulatePages, &Parts[populatingThreads]) != 0) break;
+        ++populatingThreads;
+    }
+    pthread_attr_destroy(&attributes);
+}
+
+void AwaitPopulated() {
+    for (int i = 0; i < populatingThreads; ++i) pthread_join(Populating[i], nullptr);
+    populatingThreads = 0;
+}
+
 void FreeImage() {
     if (g.image == nullptr) return;
     if (g.shared) {
         XShmDetach(g.display, &g.shm);
+        AwaitPopulated();
         shmdt(g.shm.shmaddr);
         g.image->data = nullptr;
     }
@@ -179,14 +231,18 @@ bool MakeImage(int w, int h) {
             g.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(g.image->bytes_per_line) * h, IPC_CREAT | 0600);
             g.shm.shmaddr = g.shm.shmid < 0 ? reinterpret_cast<char*>(-1) : static_cast<char*>(shmat(g.shm.shmid, nullptr, 0));
             if (g.shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                Populate(g.shm.shmaddr, static_cast<size_t>(g.image->bytes_per_line) * h);
                 g.image->data = g.shm.shmaddr;
                 g.shm.readOnly = False;
                 shmAttachFailed = false;
+                shmAttachSerial = NextRequest(g.display);
                 const bool attached = XShmAttach(g.display, &g.shm) && (XSync(g.display, False), !shmAttachFailed);
+                shmAttachSerial = 0;
                 shmctl(g.shm.shmid, IPC_RMID, nullptr);  // gone once both sides let go of it
                 if (attached) {
                     g.shared = true;
                 } else {
+                    AwaitPopulated();
                     shmdt(g.shm.shmaddr);
                 }
             } else if (g.shm.shmid >= 0) {
@@ -317,6 +373,8 @@ void HandleTouch(XGenericEventCookie* cookie) {
     XFreeEventData(g.display, cookie);
 }
 
+void SelectTouches();
+
 void HandleEvent(XEvent& e) {
     switch (e.type) {
         case KeyPress: HandleKey(e.xkey); break;
@@ -350,6 +408,7 @@ void HandleEvent(XEvent& e) {
                 g.exposed = true;
                 WindowLostPicture();
             }
+            SelectTouches();
             break;
         case MapNotify: TakeFocus(); break;
         case UnmapNotify: g.exposed = false; break;
@@ -454,8 +513,50 @@ void SetNames() {
     }
 }
 
-// Touches as XInput 2.2 reports them, where the server has it.
+// The invisible cursor: an empty 1 x 1 bitmap as its shape and mask. Its pixmap and the
+// cursor are asked by their protocol requests: Xlib's XCreatePixmap of a bitmap and
+// XCreatePixmapCursor would first load libXcursor (with Xrender and Xfixes), read the X
+// resources and the cursor themes' index files and ask the RENDER extension, to offer
+// a themed cursor for the bitmap, which no theme has: about 1 ms at start.
+Cursor BlankCursor() {
+    Display* const dpy = g.display;  // the name Xlib's request macros use
+    LockDisplay(dpy);
+    xCreatePixmapReq* pixmapRequest = nullptr;
+    GetReq(CreatePixmap, pixmapRequest);
+    const Pixmap empty = XAllocID(dpy);
+    pixmapRequest->pid = static_cast<CARD32>(empty);
+    pixmapRequest->drawable = static_cast<CARD32>(g.window);
+    pixmapRequest->depth = 1;
+    pixmapRequest->width = pixmapRequest->height = 1;
+    UnlockDisplay(dpy);
+    SyncHandle();
+    // A new pixmap's contents are undefined: cleared, so that the mask shows nothing.
+    XGCValues values = {};
+    values.foreground = 0;
+    GC clear = XCreateGC(dpy, empty, GCForeground, &values);
+    XFillRectangle(dpy, empty, clear, 0, 0, 1, 1);
+    XFreeGC(dpy, clear);
+    LockDisplay(dpy);
+    xCreateCursorReq* cursorRequest = nullptr;
+    GetReq(CreateCursor, cursorRequest);
+    const Cursor cursor = XAllocID(dpy);
+    cursorRequest->cid = static_cast<CARD32>(cursor);
+    cursorRequest->source = cursorRequest->mask = static_cast<CARD32>(empty);
+    cursorRequest->foreRed = cursorRequest->foreGreen = cursorRequest->foreBlue = 0;
+    cursorRequest->backRed = cursorRequest->backGreen = cursorRequest->backBlue = 0;
+    cursorRequest->x = cursorRequest->y = 0;
+    UnlockDisplay(dpy);
+    SyncHandle();
+    XFreePixmap(dpy, empty);
+    return cursor;
+}
+
+// Touches as XInput 2.2 reports them, where the server has it: asked once the first
+// picture is on its way (its round trips would delay it), so a finger put down in the
+// first instant comes as the pointer the server makes of it.
 void SelectTouches() {
+    if (g.touchesAsked) return;
+    g.touchesAsked = true;
     int event = 0, error = 0, major = 2, minor = 2;
     if (!XQueryExtension(g.display, "XInputExtension", &g.xiOpcode, &event, &error) ||
         XIQueryVersion(g.display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
@@ -509,8 +610,6 @@ bool DriverOpen() {
         return false;
     }
     g.gc = XCreateGC(g.display, g.window, 0, nullptr);
-    int shmEvent = 0, shmError = 0;
-    if (!XQueryExtension(g.display, "MIT-SHM", &shmMajor, &shmEvent, &shmError)) shmMajor = 0;
     SetNames();
     SetIcon();
     XSetWMProtocols(g.display, g.window, &g.atoms[kWmDelete], 1);
@@ -518,12 +617,7 @@ bool DriverOpen() {
     if (g.managed)
         XChangeProperty(g.display, g.window, g.atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&g.atoms[kNetWmFullScreen]), 1);
-    static const char kNoBits[1] = {0};
-    const Pixmap empty = XCreateBitmapFromData(g.display, g.window, kNoBits, 1, 1);
-    XColor black = {};
-    g.blank = XCreatePixmapCursor(g.display, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(g.display, empty);
-    SelectTouches();
+    g.blank = BlankCursor();
     InstallSigint();
     WindowKeepsPicture();
     return true;

@@ -519,8 +519,13 @@ void Triangle(uint32_t* out, int pitch, const ScreenRect& r, int dx, int dy, uin
     const auto edge = [](double x0, double y0, double x1, double y1, double x, double y) {
         return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
     };
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
+    // Only the pixels that the triangle's bounds reach can have a sample in it.
+    const int x0 = std::max(r.x, static_cast<int>(std::floor(std::min({tx, ax, bx}))) - 1);
+    const int x1 = std::min(r.x + r.w, static_cast<int>(std::ceil(std::max({tx, ax, bx}))) + 1);
+    const int y0 = std::max(r.y, static_cast<int>(std::floor(std::min({ty, ay, by}))) - 1);
+    const int y1 = std::min(r.y + r.h, static_cast<int>(std::ceil(std::max({ty, ay, by}))) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             int in = 0;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i) {
