@@ -118,11 +118,25 @@ class Session:
                 p.kill()
 
 
+def process_cpu_ms(pid):
+    """A process's CPU time so far, its living threads, from the scheduler's nanoseconds."""
+    total = 0
+    task_dir = f"/proc/{pid}/task"
+    for task in os.listdir(task_dir):
+        try:
+            with open(os.path.join(task_dir, task, "schedstat")) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e6
+
+
 def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()):
     """One run of program (with args): (first picture in ms, CPU in ms, peak memory in
     MiB, screen pixels differing from check after the keys or None, the X server's CPU
-    over the run in ms). The program ends by SIGTERM after `hold` seconds (after its
-    keys, when it has any)."""
+    over the run in ms, the program's and the X server's CPU from just before the keys
+    to `hold` seconds after them in ms, or None without keys). The program ends by
+    SIGTERM after `hold` seconds (after its keys, when it has any)."""
     server_before = session.server_cpu_ms()
     report = os.path.join(session.work, "report")
     if os.path.exists(report):
@@ -145,11 +159,15 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()
             break
         time.sleep(0.01)
     differ = None
+    burst = None
     if pid is not None:
         time.sleep(0.3)  # the window's first events
         if keys:
+            cpu_before = process_cpu_ms(pid) + session.server_cpu_ms()
             subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + keys, env=session.env, check=True)
         time.sleep(hold)
+        if keys:
+            burst = process_cpu_ms(pid) + session.server_cpu_ms() - cpu_before
         if check is not None:
             shot = os.path.join(session.work, "shot.png")
             subprocess.run(["import", "-window", "root", "-depth", "8", shot], env=session.env, check=True)
@@ -165,7 +183,7 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()
     if "first_us" not in fields:
         raise RuntimeError(f"{os.path.basename(program)} showed no picture")
     return (fields["first_us"] / 1000, fields["cpu_us"] / 1000, fields["hwm_kb"] / 1024, differ,
-            session.server_cpu_ms() - server_before)
+            session.server_cpu_ms() - server_before, burst)
 
 
 FLOOD_MOVES = 100001  # odd: the last move is to the drag's end
@@ -283,15 +301,15 @@ def latency(session, build, program, args=()):
 
 def per_key(build, runs, out, work, names, tokens):
     """Against the floors, at each of PER_KEY_SCREENS without a window manager, the
-    panel shown: the CPU per arrow key of the program and the X server together (less
-    the server's own cost of the fake keys, measured alone) over that of
+    panel shown: the CPU per arrow key of the program and the X server together, read
+    just before the burst and a second after it (less the server's own cost of the fake
+    keys, measured alone), over that of
     rifra-xlib-key-floor, which puts exactly the pixels each key changes; key to pixels
     and the pixels sent per key over the pixels that changed; the first picture over
     rifra-xlib-floor's, and the peak memory beyond it. Runs alternate."""
     floor = os.path.join(build, "bench", "rifra-xlib-floor")
     key_floor = os.path.join(build, "bench", "rifra-xlib-key-floor")
     program = os.path.join(build, "rifrazione")
-    hold = KEYS * KEY_DELAY_MS / 1000 + 1.5
     for width, height in PER_KEY_SCREENS:
         size = f"{width}x{height}"
         print(f"bench/run: per key against the floors at {width} x {height}, {runs} runs", file=sys.stderr, flush=True)
@@ -310,12 +328,11 @@ def per_key(build, runs, out, work, names, tokens):
                 before = session.server_cpu_ms()
                 subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + names, env=session.env, check=True)
                 keys_alone = session.server_cpu_ms() - before
-                fplain = run(session, build, key_floor, point, hold=hold, args=[frames])
                 fkeyed = run(session, build, key_floor, point, keys=names, check=check, args=[frames])
-                plain = run(session, build, program, point, hold=hold)
+                plain = run(session, build, program, point)
                 keyed = run(session, build, program, point, keys=names, check=check)
-                floor_key = (fkeyed[1] - fplain[1] + fkeyed[4] - fplain[4] - keys_alone) / KEYS
-                rifra_key = (keyed[1] - plain[1] + keyed[4] - plain[4] - keys_alone) / KEYS
+                floor_key = (fkeyed[5] - keys_alone) / KEYS
+                rifra_key = (keyed[5] - keys_alone) / KEYS
                 print(f"perkey_floor_ms_{size} {floor_key:.4f}", file=out)
                 print(f"perkey_rifra_ms_{size} {rifra_key:.4f}", file=out)
                 print(f"perkey_ratio_{size} {rifra_key / floor_key:.3f}", file=out)
