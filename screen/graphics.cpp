@@ -172,39 +172,51 @@ uint64_t Word(const uint8_t* p) {
     return w;
 }
 
-// The first index below n where a and b differ (n when none), and the last (-1 when
-// none), eight bytes at a time: the boxes are short runs, where a memcmp call costs
-// more than the comparison.
-int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (const uint64_t x = Word(a + i) ^ Word(b + i)) return i + __builtin_ctzll(x) / 8;
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
+// A box's rows as whole aligned words of 8 pixels (ScreenWidth is a multiple of 8, so
+// a row's words stay in it): the boxes are short runs, mostly a pixel or two across,
+// where a call to memcmp or memcpy a row costs more than the word or two it covers.
+struct RowWords {
+    int first, last;           // the offsets in a row of the first and the last word
+    uint64_t firstMask, lastMask;  // the bytes of those words that lie in the box
+};
+static_assert(ScreenWidth % 8 == 0, "a row is whole words");
+
+RowWords WordsOf(const ScreenRect& r) {
+    const int end = r.x + r.w - 1;
+    return {r.x & ~7, end & ~7, ~0ull << 8 * (r.x & 7), ~0ull >> 8 * (7 - (end & 7))};
 }
 
-int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
-    int j = n;
-    for (; j >= 8; j -= 8)
-        if (const uint64_t x = Word(a + j - 8) ^ Word(b + j - 8)) return j - 8 + (63 - __builtin_clzll(x)) / 8;
-    while (j > 0 && a[j - 1] == b[j - 1]) --j;
-    return j - 1;
+// The bits of the word at offset w of a row where now and shown differ, within the box.
+uint64_t Differs(const RowWords& k, const uint8_t* now, const uint8_t* shown, int w) {
+    uint64_t x = Word(now + w) ^ Word(shown + w);
+    if (w == k.first) x &= k.firstMask;
+    if (w == k.last) x &= k.lastMask;
+    return x;
 }
 
 // The smallest box within r holding every pixel that differs from what is shown;
 // false when none does.
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
+    const RowWords k = WordsOf(r);
     int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
     for (int y = r.y; y < r.y + r.h; ++y) {
-        const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
-        const uint8_t* now = TheScreen.pixels + at;
-        const uint8_t* shown = TheScreen.presented + at;
-        const int i = FirstDifference(now, shown, r.w);
-        if (i == r.w) continue;
+        const size_t row = static_cast<size_t>(y) * ScreenWidth;
+        const uint8_t* now = TheScreen.pixels + row;
+        const uint8_t* shown = TheScreen.presented + row;
+        int w = k.first;
+        uint64_t x = 0;
+        for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+        }
+        if (w > k.last) continue;
         if (top < 0) top = y;
         bottom = y;
-        left = std::min(left, r.x + i);
-        right = std::max(right, r.x + LastDifference(now, shown, r.w));
+        left = std::min(left, w + __builtin_ctzll(x) / 8);
+        // The last differing byte: found at the latest in the word just found.
+        int v = k.last;
+        uint64_t z = 0;
+        for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+        }
+        right = std::max(right, v + (63 - __builtin_clzll(z)) / 8);
     }
     if (top < 0) return false;
     *out = {left, top, right - left + 1, bottom - top + 1};
@@ -323,10 +335,17 @@ void MarkPresented() {
         const bool trimmed = s.trimmedValid && s.background == s.presentedBackground;
         const ScreenRect* boxes = trimmed ? s.trimmed : s.drawn;
         for (int i = 0, n = trimmed ? s.trimmedCount : s.drawnCount; i < n; ++i) {
+            // Whole words: the bytes of a word outside every box equal what is shown
+            // already (the boxes hold every pixel that may differ), so copying them
+            // changes nothing.
             const ScreenRect& r = boxes[i];
+            const RowWords k = WordsOf(r);
             for (int y = r.y; y < r.y + r.h; ++y) {
-                const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(r.x);
-                std::memcpy(s.presented + at, s.pixels + at, static_cast<size_t>(r.w));
+                const size_t row = static_cast<size_t>(y) * ScreenWidth;
+                for (int w = k.first; w <= k.last; w += 8) {
+                    const uint64_t word = Word(s.pixels + row + w);
+                    std::memcpy(s.presented + row + w, &word, sizeof word);
+                }
             }
         }
     }

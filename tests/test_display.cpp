@@ -217,6 +217,50 @@ TEST(Display, ChangedRectsHoldWhatChangedAndLittleElse) {
     EXPECT_EQ(rects[0].w * rects[0].h, ScreenWidth * ScreenHeight);
 }
 
+// A run along a row is trimmed to exactly its pixels, and presented, whatever its
+// place in the 8-pixel words the trim and the copy walk: starting and ending at every
+// offset in a word, within one word and across several, at the screen's edges. Drawn
+// (with a pixel beside each end, in its words, a row above and below), presented, and
+// drawn back: each time ChangedRects must hold every pixel and reach no further.
+TEST(Display, ChangedRectsTrimExactlyAtEveryOffsetInAWord) {
+    struct Case {
+        int x0, x1;
+    };
+    std::vector<Case> cases = {{0, 0}, {632, 639}, {639, 639}, {0, 639}};
+    for (int a = 0; a < 8; ++a)
+        for (int w : {1, 2, 7, 8, 9, 17}) cases.push_back({64 + a, 64 + a + w - 1});
+    constexpr int y = 40;
+    RunScript("");
+    SetDrawColor(kBlack);
+    for (int row = y - 1; row <= y + 1; ++row) DrawLine(0, row, ScreenWidth - 1, row);
+    MarkPresented();
+    ScreenRect rects[kMaxChangedRects];
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> drawn = {{c.x0, y - 1}, {c.x1, y + 1}};
+        for (int x = c.x0; x <= c.x1; ++x) drawn.push_back({x, y});
+        for (int colour : {kWhite, kBlack}) {
+            SetDrawColor(colour);
+            DrawLine(c.x0, y, c.x1, y);
+            PutPixel(c.x0, y - 1, colour);
+            PutPixel(c.x1, y + 1, colour);
+            const int n = ChangedRects(rects, kMaxChangedRects);
+            const std::string what = "the run " + std::to_string(c.x0) + ".." + std::to_string(c.x1) +
+                                     (colour == kWhite ? " drawn" : " drawn back");
+            ExpectCovered(drawn, rects, n, what.c_str());
+            int left = ScreenWidth, right = -1, top = ScreenHeight, bottom = -1;
+            for (int i = 0; i < n; ++i) {
+                left = std::min(left, rects[i].x);
+                right = std::max(right, rects[i].x + rects[i].w - 1);
+                top = std::min(top, rects[i].y);
+                bottom = std::max(bottom, rects[i].y + rects[i].h - 1);
+            }
+            EXPECT_EQ(std::vector<int>({left, right, top, bottom}), std::vector<int>({c.x0, c.x1, y - 1, y + 1}))
+                << what << ": the bounds of " << n << " rectangles (left, right, top, bottom)";
+            MarkPresented();
+        }
+    }
+}
+
 // A text drawn again where it stands is not drawn (SetTextRedrawSkip): after each step
 // of a lesson, from the same picture presented, the screen and ChangedRects are exactly
 // those of drawing every text. The steps cross the critical angle both ways, change the
