@@ -100,14 +100,8 @@ class Session:
                 raise RuntimeError("openbox did not take the screen")
 
     def server_cpu_ms(self):
-        """The X server's CPU time so far, all its threads, from the scheduler's
-        nanoseconds (finer than the clock ticks of /proc/PID/stat)."""
-        total = 0
-        task_dir = f"/proc/{self.xvfb.pid}/task"
-        for task in os.listdir(task_dir):
-            with open(os.path.join(task_dir, task, "schedstat")) as f:
-                total += int(f.read().split()[0])
-        return total / 1e6
+        """The X server's CPU time so far, all its threads."""
+        return process_cpu_ms(self.xvfb.pid)
 
     def close(self):
         for p in self.procs + [self.xvfb]:
@@ -119,7 +113,8 @@ class Session:
 
 
 def process_cpu_ms(pid):
-    """A process's CPU time so far, its living threads, from the scheduler's nanoseconds."""
+    """A process's CPU time so far, its living threads, from the scheduler's nanoseconds
+    (finer than the clock ticks of /proc/PID/stat)."""
     total = 0
     task_dir = f"/proc/{pid}/task"
     for task in os.listdir(task_dir):

@@ -162,6 +162,13 @@ function rifraPush(input) {
     rifraWake();
 }
 
+// A key's codes, queued whole (with one time) before the program wakes to read them.
+function rifraPushCodes(codes) {
+    var now = rifraNow();
+    for (var i = 0; i < codes.length; ++i) rifraQueue(rifraKeyInput(codes[i], now));
+    rifraWake();
+}
+
 // The whole page goes full screen, the bar and the footer hidden (shell.html), so that
 // the page's keys and the restart button keep working there.
 function rifraToggleFullScreen() {
@@ -200,9 +207,7 @@ function rifraOnKeyDown(e) {
         return;
     }
     if (press.own) e.preventDefault();
-    var now = rifraNow();
-    for (var i = 0; i < press.codes.length; ++i) rifraQueue(rifraKeyInput(press.codes[i], now));
-    rifraWake();
+    rifraPushCodes(press.codes);
 }
 
 // The pointer on the canvas, in screen pixels of the picture (input.h).
@@ -285,9 +290,7 @@ function rifraCodesOf(key) {
 
 function rifraPushKey(key) {
     if (!rifraState.open) return;
-    var codes = rifraCodesOf(key), now = rifraNow();
-    for (var i = 0; i < codes.length; ++i) rifraQueue(rifraKeyInput(codes[i], now));
-    rifraWake();
+    rifraPushCodes(rifraCodesOf(key));
 }
 
 // A board button: its key at the press, then, held, again after a pause and every
