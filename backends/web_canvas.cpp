@@ -32,6 +32,18 @@ constexpr int kFields = 10;
 constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
 constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
 
+// The inputs page.js handed over and ReadInput has not returned yet: every input it
+// holds, up to kBatch, comes in one call, so that a key's two codes cost one call out
+// of the program, not one each. Empty whenever the program waits.
+constexpr int kBatch = 8;
+double Pending[kBatch * kFields];
+int PendingCount = 0, PendingAt = 0;
+
+// Where Asyncify keeps the frames of the sleeping read (page.js's rifraWaitInput): the
+// same block at every sleep, so that a key allocates nothing.
+constexpr int kSleepBytes = 4096;
+alignas(8) unsigned char SleepData[kSleepBytes];
+
 // The screen as the canvas takes it, R, G, B, A bytes per pixel; only the rectangles
 // last presented are current.
 uint32_t Rgba[ScreenWidth * ScreenHeight];
@@ -40,13 +52,15 @@ bool IsOpen = false;
 EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
 EM_JS(void, PagePresent, (const uint32_t* rgba, const int32_t* rects, int count), { rifraPresent(rgba, rects, count); });
-EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
+EM_JS(int, PageTakeInput, (double* fields, int max), { return rifraTakeInput(fields, max); });
 EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
       { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
-// Sleeps (Asyncify) until page.js hands in the next input; the input that wakes the
-// program runs it on at once, inside the browser event that gave it.
-EM_JS(int, PageWaitInput, (double* fields, int timeoutMs),
-      { return Asyncify.handleSleep(function(wakeUp) { rifraNextInput(fields, timeoutMs, wakeUp); }); });
+// Sleeps (Asyncify, its frames kept in sleep[0..sleepBytes)) until page.js hands in
+// input, and returns how many inputs it wrote at fields (at most max), or 0 with the
+// time at fields[7] when timeoutMs (when not negative) ran out first. The input that
+// wakes the program runs it on at once, inside the browser event that gave it.
+EM_JS(int, PageWaitInput, (double* fields, int max, int timeoutMs, unsigned char* sleep, int sleepBytes),
+      { return rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes); });
 
 // A canvas write costs about as much as converting and writing a few hundred pixels
 // more, so rectangles whose bounds add no more than this many pixels to the two are
@@ -146,6 +160,7 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
+    PendingCount = PendingAt = 0;  // the page's queue starts empty too
     // The page's font is compiled into it, as nothing ever changes it: given once, every
     // text skips the look at a font file and the clock read (a call out to the page's
     // script) that StrokeFontReady makes for a found one, and the page needs no file
@@ -163,22 +178,28 @@ void DeviceClose() {
 }
 
 bool ReadInput(InputEvent* event, int timeoutMs) {
-    double f[kFields] = {};
     // Without a canvas nothing can ever come; Esc lets the program leave.
     if (!IsOpen) {
         *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, 0};
         return true;
     }
-    if (!PageTakeInput(f)) {
-        // What the page shows is brought up to date only before it waits: the page's
-        // script runs, and the browser paints, only then.
-        ShowPanel();
-        if (ScreenChanged()) Present();
-        if (!PageWaitInput(f, timeoutMs)) {
-            event->timeMs = static_cast<uint64_t>(f[7]);
-            return false;
+    if (PendingAt == PendingCount) {
+        PendingAt = 0;
+        PendingCount = PageTakeInput(Pending, kBatch);
+        if (PendingCount == 0) {
+            // What the page shows is brought up to date only before it waits: the page's
+            // script runs, and the browser paints, only then. The canvas first: the
+            // panel's texts seldom change with a key.
+            if (ScreenChanged()) Present();
+            ShowPanel();
+            PendingCount = PageWaitInput(Pending, kBatch, timeoutMs, SleepData, kSleepBytes);
+            if (PendingCount == 0) {
+                event->timeMs = static_cast<uint64_t>(Pending[7]);
+                return false;
+            }
         }
     }
+    const double* f = Pending + kFields * PendingAt++;
     if (f[0] == kRestart) throw KeyReadStop{0};
     if (f[0] == kBreak) {
         std::fputs("^C\n", stdout);
