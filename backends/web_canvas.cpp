@@ -44,8 +44,10 @@ int PendingCount = 0, PendingAt = 0;
 constexpr int kSleepBytes = 4096;
 alignas(8) unsigned char SleepData[kSleepBytes];
 
-// The screen as the canvas takes it, R, G, B, A bytes per pixel; only the rectangles
-// last presented are current.
+// The screen as the canvas takes it, R, G, B, A bytes per pixel: the picture last
+// presented, every pixel of it (the first present after the screen opens, and any
+// after a change of shade, is of the whole screen; every later one converts each pixel
+// that differs from what was shown).
 uint32_t Rgba[ScreenWidth * ScreenHeight];
 bool IsOpen = false;
 
@@ -62,15 +64,15 @@ EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char*
 EM_JS(int, PageWaitInput, (double* fields, int max, int timeoutMs, unsigned char* sleep, int sleepBytes),
       { return rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes); });
 
-// A canvas write costs about as much as converting and writing a few hundred pixels
-// more, so rectangles whose bounds add no more than this many pixels to the two are
-// written as one.
+// A canvas write costs about as much as writing a few hundred pixels more, so
+// rectangles whose bounds add no more than this many pixels to the two are written as
+// one.
 constexpr int kMergeSlackPixels = 512;
 
 // Folds rects[0..count) into fewer where one write of their bounds is cheaper than two
 // (the boxes of a glyph, a line drawn over itself); returns how many remain. Each box
 // in turn absorbs every kept one it merges with, so the work follows the few kept, and
-// overlaps go too: no pixel is converted twice.
+// overlaps go too: no pixel is written twice.
 int Coalesce(ScreenRect* rects, int count) {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -93,15 +95,17 @@ int Coalesce(ScreenRect* rects, int count) {
     return kept;
 }
 
-// The screen's changed rectangles, fewer where that is cheaper, converted and written
-// to the canvas in one call, and the screen marked as shown: a key costs what it
-// changed, not the whole picture.
+// The screen's changed rectangles converted, then written to the canvas fewer where
+// that is cheaper, and the screen marked as shown: a key costs what it changed, not the
+// whole picture. Only the changed rectangles are converted: outside them Rgba holds
+// the picture last shown already (see Rgba), so the merged bounds are current whole.
 void Present() {
     static int32_t rects[kMaxChangedRects * 4];
     static ScreenRect changed[kMaxChangedRects];
-    const int count = Coalesce(changed, ChangedRects(changed, kMaxChangedRects));
+    int count = ChangedRects(changed, kMaxChangedRects);
+    for (int i = 0; i < count; ++i) ScreenToRgba(changed[i], Rgba, ScreenWidth);
+    count = Coalesce(changed, count);
     for (int i = 0; i < count; ++i) {
-        ScreenToRgba(changed[i], Rgba, ScreenWidth);
         rects[4 * i] = changed[i].x;
         rects[4 * i + 1] = changed[i].y;
         rects[4 * i + 2] = changed[i].w;
