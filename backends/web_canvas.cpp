@@ -32,31 +32,47 @@ constexpr int kFields = 10;
 constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
 constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
 
-// The screen as the canvas takes it, R, G, B, A bytes per pixel; only the rectangles
-// last presented are current.
+// The inputs page.js handed over and ReadInput has not returned yet: every input it
+// holds, up to kBatch, comes in one call, so that a key's two codes cost one call out
+// of the program, not one each. Empty whenever the program waits.
+constexpr int kBatch = 8;
+double Pending[kBatch * kFields];
+int PendingCount = 0, PendingAt = 0;
+
+// Where Asyncify keeps the frames of the sleeping read (page.js's rifraWaitInput): the
+// same block at every sleep, so that a key allocates nothing.
+constexpr int kSleepBytes = 4096;
+alignas(8) unsigned char SleepData[kSleepBytes];
+
+// The screen as the canvas takes it, R, G, B, A bytes per pixel: the picture last
+// presented, every pixel of it (the first present after the screen opens, and any
+// after a change of shade, is of the whole screen; every later one converts each pixel
+// that differs from what was shown).
 uint32_t Rgba[ScreenWidth * ScreenHeight];
 bool IsOpen = false;
 
 EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
 EM_JS(void, PagePresent, (const uint32_t* rgba, const int32_t* rects, int count), { rifraPresent(rgba, rects, count); });
-EM_JS(int, PageTakeInput, (double* fields), { return rifraTakeInput(fields); });
+EM_JS(int, PageTakeInput, (double* fields, int max), { return rifraTakeInput(fields, max); });
 EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
       { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
-// Sleeps (Asyncify) until page.js hands in the next input; the input that wakes the
-// program runs it on at once, inside the browser event that gave it.
-EM_JS(int, PageWaitInput, (double* fields, int timeoutMs),
-      { return Asyncify.handleSleep(function(wakeUp) { rifraNextInput(fields, timeoutMs, wakeUp); }); });
+// Sleeps (Asyncify, its frames kept in sleep[0..sleepBytes)) until page.js hands in
+// input, and returns how many inputs it wrote at fields (at most max), or 0 with the
+// time at fields[7] when timeoutMs (when not negative) ran out first. The input that
+// wakes the program runs it on at once, inside the browser event that gave it.
+EM_JS(int, PageWaitInput, (double* fields, int max, int timeoutMs, unsigned char* sleep, int sleepBytes),
+      { return rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes); });
 
-// A canvas write costs about as much as converting and writing a few hundred pixels
-// more, so rectangles whose bounds add no more than this many pixels to the two are
-// written as one.
+// A canvas write costs about as much as writing a few hundred pixels more, so
+// rectangles whose bounds add no more than this many pixels to the two are written as
+// one.
 constexpr int kMergeSlackPixels = 512;
 
 // Folds rects[0..count) into fewer where one write of their bounds is cheaper than two
 // (the boxes of a glyph, a line drawn over itself); returns how many remain. Each box
 // in turn absorbs every kept one it merges with, so the work follows the few kept, and
-// overlaps go too: no pixel is converted twice.
+// overlaps go too: no pixel is written twice.
 int Coalesce(ScreenRect* rects, int count) {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -79,15 +95,17 @@ int Coalesce(ScreenRect* rects, int count) {
     return kept;
 }
 
-// The screen's changed rectangles, fewer where that is cheaper, converted and written
-// to the canvas in one call, and the screen marked as shown: a key costs what it
-// changed, not the whole picture.
+// The screen's changed rectangles converted, then written to the canvas fewer where
+// that is cheaper, and the screen marked as shown: a key costs what it changed, not the
+// whole picture. Only the changed rectangles are converted: outside them Rgba holds
+// the picture last shown already (see Rgba), so the merged bounds are current whole.
 void Present() {
     static int32_t rects[kMaxChangedRects * 4];
     static ScreenRect changed[kMaxChangedRects];
-    const int count = Coalesce(changed, ChangedRects(changed, kMaxChangedRects));
+    int count = ChangedRects(changed, kMaxChangedRects);
+    for (int i = 0; i < count; ++i) ScreenToRgba(changed[i], Rgba, ScreenWidth);
+    count = Coalesce(changed, count);
     for (int i = 0; i < count; ++i) {
-        ScreenToRgba(changed[i], Rgba, ScreenWidth);
         rects[4 * i] = changed[i].x;
         rects[4 * i + 1] = changed[i].y;
         rects[4 * i + 2] = changed[i].w;
@@ -146,6 +164,7 @@ bool DeviceOpen() {
     if (IsOpen) return true;
     if (!PageOpen()) return false;
     IsOpen = true;
+    PendingCount = PendingAt = 0;  // the page's queue starts empty too
     // The page's font is compiled into it, as nothing ever changes it: given once, every
     // text skips the look at a font file and the clock read (a call out to the page's
     // script) that StrokeFontReady makes for a found one, and the page needs no file
@@ -163,22 +182,28 @@ void DeviceClose() {
 }
 
 bool ReadInput(InputEvent* event, int timeoutMs) {
-    double f[kFields] = {};
     // Without a canvas nothing can ever come; Esc lets the program leave.
     if (!IsOpen) {
         *event = InputEvent{kInputKey, kKeyEscape, 0, 0, false, false, 0, 0};
         return true;
     }
-    if (!PageTakeInput(f)) {
-        // What the page shows is brought up to date only before it waits: the page's
-        // script runs, and the browser paints, only then.
-        ShowPanel();
-        if (ScreenChanged()) Present();
-        if (!PageWaitInput(f, timeoutMs)) {
-            event->timeMs = static_cast<uint64_t>(f[7]);
-            return false;
+    if (PendingAt == PendingCount) {
+        PendingAt = 0;
+        PendingCount = PageTakeInput(Pending, kBatch);
+        if (PendingCount == 0) {
+            // What the page shows is brought up to date only before it waits: the page's
+            // script runs, and the browser paints, only then. The canvas first: the
+            // panel's texts seldom change with a key.
+            if (ScreenChanged()) Present();
+            ShowPanel();
+            PendingCount = PageWaitInput(Pending, kBatch, timeoutMs, SleepData, kSleepBytes);
+            if (PendingCount == 0) {
+                event->timeMs = static_cast<uint64_t>(Pending[7]);
+                return false;
+            }
         }
     }
+    const double* f = Pending + kFields * PendingAt++;
     if (f[0] == kRestart) throw KeyReadStop{0};
     if (f[0] == kBreak) {
         std::fputs("^C\n", stdout);

@@ -30,7 +30,7 @@ var rifraState = {
     image: null,          // the canvas's view of the screen in the program's memory (rifraPresent)
     imageAt: 0,
     queue: [],            // input the program has not read: [kind, code, x, y, down, finger, notches, time, control, argument]
-    waiter: null,         // the pending read: { fields, wakeUp, timer }
+    waiter: null,         // the pending read: { fields, max, timer }
     restartWaiter: null,  // resolves the pending wait for the restart button
     pointer: null,        // the pointer that is down on the canvas: its pointerId
     pointerAt: null,      // the last input of that pointer, where a forced release lets go
@@ -108,37 +108,74 @@ function rifraPresent(rgba, rects, count) {
         context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
 }
 
-// Writes an input into the program's memory at `fields` (8 doubles).
+// The fields of an input in the program's memory (web_canvas.cpp's kFields), 8 bytes each.
+var RIFRA_FIELDS = 10;
+
+// Writes an input into the program's memory at `fields`, the fields it lacks as 0.
 function rifraWrite(fields, input) {
-    HEAPF64.set(input, fields >> 3);
+    var at = fields >> 3;
+    for (var i = 0; i < RIFRA_FIELDS; ++i) HEAPF64[at + i] = i < input.length ? input[i] : 0;
 }
 
-// 1, with the next input written at `fields`, or 0 when none is waiting.
-function rifraTakeInput(fields) {
-    if (rifraState.queue.length === 0) return 0;
-    rifraWrite(fields, rifraState.queue.shift());
-    return 1;
+// Writes up to max inputs queued at `fields`, the first queued first; how many.
+function rifraTakeInput(fields, max) {
+    var queue = rifraState.queue;
+    var n = queue.length < max ? queue.length : max;
+    for (var i = 0; i < n; ++i) rifraWrite(fields + 8 * RIFRA_FIELDS * i, queue[i]);
+    if (n === queue.length) queue.length = 0;
+    else queue.splice(0, n);
+    return n;
 }
 
-// The next input, once it comes: wakeUp(1) with it written at `fields` (at once when one
-// is queued), or wakeUp(0) with the time written when timeoutMs (when not negative) runs
-// out first. Meanwhile the program sleeps (web_canvas.cpp's PageWaitInput).
-function rifraNextInput(fields, timeoutMs, wakeUp) {
-    if (rifraState.queue.length > 0) {
-        wakeUp(rifraTakeInput(fields));
-        return;
+// The program's sleeping read (web_canvas.cpp's PageWaitInput), on Asyncify's own
+// entry points: the frames kept in the program's block at `sleep`, the state the
+// runtime's export wrappers read (Asyncify.state, Asyncify.currData) kept as its
+// handleSleep keeps it, without its allocation and closures at every read.
+var rifraSleep = { data: 0, value: 0 };
+
+// Called by the program to read: at once with what is queued (how many written at
+// `fields`, at most max), else it sleeps until rifraResume, which returns here.
+// Meanwhile the page waits for the next input, or for timeoutMs (when not negative),
+// after which the program wakes with 0 and the time written as fields[7].
+function rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes) {
+    if (Asyncify.state === Asyncify.State.Rewinding) {
+        Asyncify.state = Asyncify.State.Normal;
+        Module["_asyncify_stop_rewind"]();
+        Asyncify.currData = null;
+        return rifraSleep.value;
     }
+    var n = rifraTakeInput(fields, max);
+    if (n > 0) return n;
     rifraSetStage("waiting");
-    var waiter = { fields: fields, wakeUp: wakeUp, timer: null };
+    var waiter = { fields: fields, max: max, timer: null };
     if (timeoutMs >= 0) {
         waiter.timer = setTimeout(function () {
             if (rifraState.waiter !== waiter) return;
             rifraState.waiter = null;
             HEAPF64[(fields >> 3) + 7] = rifraNow();
-            wakeUp(0);
+            rifraResume(0);
         }, timeoutMs);
     }
     rifraState.waiter = waiter;
+    // The block's header: where the saved frames start and end, and the export the
+    // program was entered by (rewound into on waking).
+    HEAP32[sleep >> 2] = sleep + 12;
+    HEAP32[(sleep >> 2) + 1] = sleep + sleepBytes;
+    Asyncify.setDataRewindFunc(sleep);
+    rifraSleep.data = sleep;
+    Asyncify.state = Asyncify.State.Unwinding;
+    Asyncify.currData = sleep;
+    Module["_asyncify_start_unwind"](sleep);
+    return 0;
+}
+
+// The sleeping program runs on from its read, which returns `value`, until it reads
+// again with nothing queued.
+function rifraResume(value) {
+    rifraSleep.value = value;
+    Asyncify.state = Asyncify.State.Rewinding;
+    Module["_asyncify_start_rewind"](rifraSleep.data);
+    Asyncify.doRewind(rifraSleep.data);
 }
 
 // Queues an input for the program, which a waiting program reads once rifraWake runs.
@@ -154,7 +191,7 @@ function rifraWake() {
     if (!waiter || rifraState.queue.length === 0) return;
     rifraState.waiter = null;
     if (waiter.timer !== null) clearTimeout(waiter.timer);
-    waiter.wakeUp(rifraTakeInput(waiter.fields));
+    rifraResume(rifraTakeInput(waiter.fields, waiter.max));
 }
 
 function rifraPush(input) {

@@ -399,6 +399,21 @@ test("page: after each key sequence the canvas shows the desktop's picture, colo
     failures.check();
 });
 
+test("page: input queued faster than the program takes it (many reads' worth at once) is read whole, in order", () =>
+    withPage(async ({ page }) => {
+        // 35 codes in one wake: more than the program takes in one call, ending mid-way.
+        await page.evaluate(() => {
+            const now = rifraNow();
+            const codes = [...Array(13).fill([0, 75]).flat(), 110, ...Array(4).fill([0, 77]).flat()];
+            for (const code of codes) rifraQueue(rifraKeyInput(code, now));
+            rifraWake();
+        });
+        await waitForStage(page, "waiting");
+        const tokens = ["left*13", "n", "right*4"];
+        const difference = await showsDesktopPicture(page, tokens);
+        if (difference) throw new Error(`against "rifrazione-snapshot --out x.png ${tokens.join(" ")}": ${difference}`);
+    }));
+
 test("page: arrow keys, Space, PageDown and End do not scroll the page", () =>
     withPage(async ({ page }) => {
         // The page fits the window; something tall below it gives it room to scroll.
