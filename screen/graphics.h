@@ -136,3 +136,8 @@ void SetTextRedrawSkip(bool on);
 // pixel under it changed since it was last drawn there, is not drawn: it would change
 // nothing, and records nothing either way. Off, every text is drawn; the pixels and
 // ChangedRects are the same. For comparing the two.
+
+void SetGlyphPixelRuns(bool on);
+// On (the default), a stroked glyph whose strokes lie on the screen is drawn from its
+// pixels, gathered once per size as the line walk writes them; off, its strokes are
+// walked as lines. The pixels and ChangedRects are the same. For comparing the two.
