@@ -199,24 +199,39 @@ uint64_t Differs(const RowWords& k, const uint8_t* now, const uint8_t* shown, in
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
     const RowWords k = WordsOf(r);
     int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const size_t row = static_cast<size_t>(y) * ScreenWidth;
-        const uint8_t* now = TheScreen.pixels + row;
-        const uint8_t* shown = TheScreen.presented + row;
-        int w = k.first;
-        uint64_t x = 0;
-        for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+    if (k.first == k.last) {
+        // Within one word, as most boxes are (a step of a line, a glyph's column): a row's
+        // first and last differing bytes are those of one masked difference.
+        const uint64_t mask = k.firstMask & k.lastMask;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(k.first);
+            const uint64_t x = (Word(TheScreen.pixels + at) ^ Word(TheScreen.presented + at)) & mask;
+            if (!x) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            left = std::min(left, k.first + __builtin_ctzll(x) / 8);
+            right = std::max(right, k.first + (63 - __builtin_clzll(x)) / 8);
         }
-        if (w > k.last) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        left = std::min(left, w + __builtin_ctzll(x) / 8);
-        // The last differing byte: found at the latest in the word just found.
-        int v = k.last;
-        uint64_t z = 0;
-        for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+    } else {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t row = static_cast<size_t>(y) * ScreenWidth;
+            const uint8_t* now = TheScreen.pixels + row;
+            const uint8_t* shown = TheScreen.presented + row;
+            int w = k.first;
+            uint64_t x = 0;
+            for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+            }
+            if (w > k.last) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            left = std::min(left, w + __builtin_ctzll(x) / 8);
+            // The last differing byte: found at the latest in the word just found.
+            int v = k.last;
+            uint64_t z = 0;
+            for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+            }
+            right = std::max(right, v + (63 - __builtin_clzll(z)) / 8);
         }
-        right = std::max(right, v + (63 - __builtin_clzll(z)) / 8);
     }
     if (top < 0) return false;
     *out = {left, top, right - left + 1, bottom - top + 1};
