@@ -124,7 +124,9 @@ void EndDrawnBox() {
     if (s.gatherX0 <= s.gatherX1) MarkDrawn(s.gatherX0, s.gatherY0, s.gatherX1, s.gatherY1);
 }
 
-bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
+unsigned long ScreenChangeCount() { return TheScreen.changeCount; }
+
+bool ScreenUnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
     for (int ty = y0 / ScreenState::kStampHeight; ty <= y1 / ScreenState::kStampHeight; ++ty)
         for (int tx = x0 / ScreenState::kStampWidth; tx <= x1 / ScreenState::kStampWidth; ++tx)
             if (TheScreen.changeStamp[ty][tx] > count) return false;

@@ -40,7 +40,7 @@ struct ScreenState {
     // When a pixel of each tile of kStampWidth x kStampHeight last took a new colour:
     // the value of changeCount, which every recorded change (MarkDrawn) and ClearGraph
     // increase. A tile whose stamp is not above a value read earlier has kept its pixels.
-    static constexpr int kStampWidth = 32, kStampHeight = 14;
+    static constexpr int kStampWidth = kChangeCellWidth, kStampHeight = kChangeCellHeight;
     unsigned long changeStamp[ScreenHeight / kStampHeight][ScreenWidth / kStampWidth];
     unsigned long changeCount;
     // The bounds of the end points of every line drawn since text.cpp last set them, off
@@ -73,9 +73,6 @@ void BeginDrawnBox();
 void EndDrawnBox();
 // Records the bounds gathered since BeginDrawnBox, if any, as one MarkDrawn.
 
-bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1);
-// True when no pixel of x0..x1, y0..y1 (on the screen) took a new colour since
-// changeCount was count: no tile it meets has a later stamp.
 
 // A part of a drawing made of lines, for DrawPixelRuns: the pixels of one of the runs a
 // line records a box for, and that box.
