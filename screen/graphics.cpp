@@ -87,23 +87,29 @@ void MarkDrawn(int x0, int y0, int x1, int y1) {
         return;
     }
     const unsigned long stamp = ++s.changeCount;
-    const int ty0 = y0 / ScreenState::kStampHeight, ty1 = y1 / ScreenState::kStampHeight;
-    const int tx0 = x0 / ScreenState::kStampWidth, tx1 = x1 / ScreenState::kStampWidth;
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) s.changeStamp[ty][tx] = stamp;
+    // The coordinates are on the screen now: unsigned, the divisions are a multiply.
+    constexpr unsigned kW = ScreenState::kStampWidth, kH = ScreenState::kStampHeight;
+    const unsigned ty0 = static_cast<unsigned>(y0) / kH, ty1 = static_cast<unsigned>(y1) / kH;
+    const unsigned tx0 = static_cast<unsigned>(x0) / kW, tx1 = static_cast<unsigned>(x1) / kW;
+    if (ty0 == ty1 && tx0 == tx1) {
+        s.changeStamp[ty0][tx0] = stamp;  // most boxes: a step of a line, a glyph
+    } else {
+        for (unsigned ty = ty0; ty <= ty1; ++ty)
+            for (unsigned tx = tx0; tx <= tx1; ++tx) s.changeStamp[ty][tx] = stamp;
+    }
     if (s.drawnOverflow) return;
-    const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     // Merged with one of the last few boxes (the strokes of a glyph, the steps of a
     // line) when their bounds cover little more than the two.
-    for (int i = s.drawnCount - 1; i >= 0 && i >= s.drawnCount - 4; --i) {
-        ScreenRect& d = s.drawn[i];
-        const int ux0 = std::min(d.x, r.x), uy0 = std::min(d.y, r.y);
-        const int ux1 = std::max(d.x + d.w, r.x + r.w), uy1 = std::max(d.y + d.h, r.y + r.h);
-        if ((ux1 - ux0) * (uy1 - uy0) <= d.w * d.h + r.w * r.h + 8) {
-            d = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+    const int rx1 = x1 + 1, ry1 = y1 + 1, room = (rx1 - x0) * (ry1 - y0) + 8;
+    for (ScreenRect *first = s.drawn + std::max(s.drawnCount - 4, 0), *d = s.drawn + s.drawnCount; d-- != first;) {
+        const int ux0 = std::min(d->x, x0), uy0 = std::min(d->y, y0);
+        const int ux1 = std::max(d->x + d->w, rx1), uy1 = std::max(d->y + d->h, ry1);
+        if ((ux1 - ux0) * (uy1 - uy0) <= d->w * d->h + room) {
+            *d = {ux0, uy0, ux1 - ux0, uy1 - uy0};
             return;
         }
     }
+    const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     if (s.drawnCount == ScreenState::kMaxDrawn) {
         s.drawnOverflow = true;
         return;
@@ -201,18 +207,23 @@ uint64_t Differs(const RowWords& k, const uint8_t* now, const uint8_t* shown, in
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
     const RowWords k = WordsOf(r);
     int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
-    if (k.first == k.last) {
-        // Within one word, as most boxes are (a step of a line, a glyph's column): a row's
-        // first and last differing bytes are those of one masked difference.
-        const uint64_t mask = k.firstMask & k.lastMask;
+    if (k.last - k.first <= 8) {
+        // Within one word or two, as most boxes are (a step of a line, a glyph): a row's
+        // first and last differing bytes are those of one masked difference a word.
+        const bool two = k.last != k.first;
+        const uint64_t firstMask = two ? k.firstMask : k.firstMask & k.lastMask;
+        const uint64_t lastMask = two ? k.lastMask : 0;
         for (int y = r.y; y < r.y + r.h; ++y) {
-            const size_t at = static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(k.first);
-            const uint64_t x = (Word(TheScreen.pixels + at) ^ Word(TheScreen.presented + at)) & mask;
-            if (!x) continue;
+            const size_t row = static_cast<size_t>(y) * ScreenWidth;
+            const uint8_t* now = TheScreen.pixels + row;
+            const uint8_t* shown = TheScreen.presented + row;
+            const uint64_t a = (Word(now + k.first) ^ Word(shown + k.first)) & firstMask;
+            const uint64_t b = (Word(now + k.last) ^ Word(shown + k.last)) & lastMask;
+            if (!(a | b)) continue;
             if (top < 0) top = y;
             bottom = y;
-            left = std::min(left, k.first + __builtin_ctzll(x) / 8);
-            right = std::max(right, k.first + (63 - __builtin_clzll(x)) / 8);
+            left = std::min(left, a ? k.first + __builtin_ctzll(a) / 8 : k.last + __builtin_ctzll(b) / 8);
+            right = std::max(right, b ? k.last + (63 - __builtin_clzll(b)) / 8 : k.first + (63 - __builtin_clzll(a)) / 8);
         }
     } else {
         for (int y = r.y; y < r.y + r.h; ++y) {
