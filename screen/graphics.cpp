@@ -11,7 +11,7 @@
 #include "screen/screen_state.h"
 
 ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false,
-                         {}, 0, 0, 0, 0, 0, false, false, 0, 0, 0, 0, false};
+                         {}, 0, 0, 0, 0, 0, false, false, 0, 0, 0, 0, false, false};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -389,3 +389,5 @@ void SetGraphTrace(bool on) { TheScreen.trace = on; }
 void SetTextRedrawSkip(bool on) { TheScreen.redrawStandingTexts = !on; }
 
 void SetGlyphPixelRuns(bool on) { TheScreen.walkGlyphStrokes = !on; }
+
+void SetLineRedrawSkip(bool on) { TheScreen.redrawStandingLines = !on; }

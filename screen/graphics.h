@@ -153,3 +153,9 @@ void SetGlyphPixelRuns(bool on);
 // On (the default), a stroked glyph whose strokes lie on the screen is drawn from its
 // pixels, gathered once per size as the line walk writes them; off, its strokes are
 // walked as lines. The pixels and ChangedRects are the same. For comparing the two.
+
+void SetLineRedrawSkip(bool on);
+// On (the default), a long row or column drawn again with the same ends and colour is
+// walked only in the cells of kChangeCellWidth x kChangeCellHeight pixels changed since
+// it was last drawn; off, it is walked whole. The pixels and ChangedRects are the
+// same. For comparing the two.

@@ -166,24 +166,42 @@ inline void WalkRuns(const OnScreenWalk& w, Pos p, Pos majorStep, Pos minorStep,
 }
 
 // Rows and columns are written straight: the boundary, the normal and their halves;
-// their changed pixels are recorded as one box, from the first to the last.
+// their changed pixels are recorded as one box, from the first to the last. With since
+// not 0, only the steps in change cells stamped after it are walked: the others hold
+// the drawing colour already (see StandingLine).
+void WalkStraight(const OnScreenWalk& w, unsigned long since) {
+    const uint8_t c = static_cast<uint8_t>(TheScreen.color);
+    uint8_t* const px = TheScreen.pixels;
+    const int start = w.y0 * ScreenWidth + w.x0;
+    const int majorStep = w.xMajor ? 1 : ScreenWidth;
+    const int cell = w.xMajor ? ScreenState::kStampWidth : ScreenState::kStampHeight;
+    const int u0 = w.xMajor ? w.x0 : w.y0;
+    const int across = w.xMajor ? w.y0 / ScreenState::kStampHeight : w.x0 / ScreenState::kStampWidth;
+    int first = -1, last = -1;
+    for (int i = 0, along = u0 / cell; i <= w.du; ++along) {
+        const int end = std::min(w.du, (along + 1) * cell - 1 - u0);  // the last step in this cell
+        const unsigned long stamp =
+            w.xMajor ? TheScreen.changeStamp[across][along] : TheScreen.changeStamp[along][across];
+        if (since == 0 || stamp > since) {
+            for (int k = i, q = start + i * majorStep; k <= end; ++k, q += majorStep) {
+                if (px[q] == c) continue;
+                if (first < 0) first = q;
+                last = q;
+                px[q] = c;
+            }
+        }
+        i = end + 1;
+    }
+    if (first >= 0) MarkDrawnIndices(first, last);
+}
+
+// Precondition: w.dv > 0 (a slanted line).
 void WalkOnScreen(const OnScreenWalk& w) {
     const uint8_t c = static_cast<uint8_t>(TheScreen.color);
     uint8_t* const px = TheScreen.pixels;
     int p = w.y0 * ScreenWidth + w.x0;
     const int majorStep = w.xMajor ? 1 : ScreenWidth;
     const int minorStep = w.xMajor ? w.sv * ScreenWidth : w.sv;
-    if (w.dv == 0) {
-        int first = -1, last = -1;
-        for (int i = 0, q = p; i <= w.du; ++i, q += majorStep) {
-            if (px[q] == c) continue;
-            if (first < 0) first = q;
-            last = q;
-            px[q] = c;
-        }
-        if (first >= 0) MarkDrawnIndices(first, last);
-        return;
-    }
     unsigned differs = 0;
     WalkRuns(
         w, p, majorStep, minorStep,
@@ -198,6 +216,44 @@ void WalkOnScreen(const OnScreenWalk& w) {
 }
 
 bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+
+// The last few long rows and columns drawn on the screen, each with changeCount just
+// after its drawing: the frame's boundary and normal are drawn again on every key where
+// they stand, and the rays cross them only near the centre. A line drawn again with the
+// same ends and colour has kept that colour in every change cell whose stamp is not
+// above the count, so only the other cells are walked; the pixels and the box recorded
+// are those of walking it all.
+struct StandingLine {
+    int a, b;  // the screen indices of its ends, a < b
+    int color;
+    unsigned long count;  // 0 while empty
+};
+constexpr int kStandingLines = 8;
+StandingLine StandingLines[kStandingLines];
+int NextStandingLine = 0;
+
+// A row or a column with both ends on the screen.
+void DrawStraight(int x0, int y0, int x1, int y1) {
+    ScreenState& s = TheScreen;
+    const OnScreenWalk w = PlanWalk(x0, y0, x1, y1);
+    if (s.gathering || s.redrawStandingLines || !LongLine(x0, y0, x1, y1)) {
+        // While boxes are gathered the stamps lag behind the pixels.
+        WalkStraight(w, 0);
+        return;
+    }
+    const int a = std::min(y0 * ScreenWidth + x0, y1 * ScreenWidth + x1);
+    const int b = std::max(y0 * ScreenWidth + x0, y1 * ScreenWidth + x1);
+    StandingLine* line = nullptr;
+    for (StandingLine& l : StandingLines)
+        if (l.count != 0 && l.a == a && l.b == b && l.color == s.color) line = &l;
+    if (!line) {
+        line = &StandingLines[NextStandingLine];
+        NextStandingLine = (NextStandingLine + 1) % kStandingLines;
+        *line = {a, b, s.color, 0};
+    }
+    WalkStraight(w, line->count);
+    line->count = s.changeCount;
+}
 
 }  // namespace
 
@@ -280,7 +336,10 @@ void DrawLine(int x0, int y0, int x1, int y1) {
     else
         LastLine.valid = false;
     if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
-        WalkOnScreen(PlanWalk(x0, y0, x1, y1));
+        if (x0 == x1 || y0 == y1)
+            DrawStraight(x0, y0, x1, y1);
+        else
+            WalkOnScreen(PlanWalk(x0, y0, x1, y1));
         return;
     }
     // A line with an end off the screen records its bounds (MarkDrawn clips them).

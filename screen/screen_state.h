@@ -51,6 +51,7 @@ struct ScreenState {
     bool gathering;
     int gatherX0, gatherY0, gatherX1, gatherY1;
     bool walkGlyphStrokes;  // SetGlyphPixelRuns(false)
+    bool redrawStandingLines;  // SetLineRedrawSkip(false)
 };
 static_assert(ScreenWidth % ScreenState::kStampWidth == 0 && ScreenHeight % ScreenState::kStampHeight == 0,
               "whole stamp tiles");

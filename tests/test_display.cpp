@@ -263,16 +263,18 @@ TEST(Display, ChangedRectsTrimExactlyAtEveryOffsetInAWord) {
     }
 }
 
-// The shortcuts of the texts: one drawn again where it stands is not drawn
-// (SetTextRedrawSkip), a glyph is drawn from its gathered pixels (SetGlyphPixelRuns).
+// The drawing's shortcuts: a text drawn again where it stands is not drawn
+// (SetTextRedrawSkip), a glyph is drawn from its gathered pixels (SetGlyphPixelRuns), a
+// row or column drawn again is walked only where the screen changed (SetLineRedrawSkip).
 // After each step of a lesson, from the same picture presented, the screen and
-// ChangedRects with each shortcut are exactly those of drawing every text's strokes as
-// lines. The steps cross the critical angle both ways, change the index, the palette,
+// ChangedRects with each shortcut are exactly those of drawing every text's strokes and
+// every line whole. The steps cross the critical angle both ways, change the index, the palette,
 // the language and the media, toggle the normal and the projections, restart, and draw
 // the readouts and captions over rays and each other.
-void SetTextShortcuts(bool skip, bool runs) {
+void SetShortcuts(bool skip, bool runs, bool lines) {
     SetTextRedrawSkip(skip);
     SetGlyphPixelRuns(runs);
+    SetLineRedrawSkip(lines);
 }
 
 struct Drawn {
@@ -292,7 +294,7 @@ Drawn DrawnSinceMarked() {
     return {std::vector<uint8_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight), ChangedSinceMarked()};
 }
 
-TEST(Display, TextShortcutsChangeNothing) {
+TEST(Display, DrawingShortcutsChangeNothing) {
     struct Step { const char* name; const char* keys; };
     const Step steps[] = {
         {"a first key", "left"},
@@ -311,20 +313,23 @@ TEST(Display, TextShortcutsChangeNothing) {
         {"a restart", "restart left"},
         {"the first palette again", "palette:classic lang:it right*2"},
     };
-    struct Shortcuts { const char* name; bool skip, runs; };
-    const Shortcuts shortcuts[] = {{"none", false, false}, {"standing texts skipped", true, false},
-                                   {"glyphs from their pixels", false, true}, {"both", true, true}};
+    struct Shortcuts { const char* name; bool skip, runs, lines; };
+    const Shortcuts shortcuts[] = {{"none", false, false, false},
+                                   {"standing texts skipped", true, false, false},
+                                   {"glyphs from their pixels", false, true, false},
+                                   {"standing lines walked where changed", false, false, true},
+                                   {"all", true, true, true}};
     std::vector<Drawn> runs[std::size(shortcuts)];
     for (size_t c = 0; c < std::size(shortcuts); ++c) {
         RunScript("");
         Press("palette:classic lang:it");
-        SetTextShortcuts(shortcuts[c].skip, shortcuts[c].runs);
+        SetShortcuts(shortcuts[c].skip, shortcuts[c].runs, shortcuts[c].lines);
         for (const Step& step : steps) {
             MarkPresented();
             Press(step.keys);
             runs[c].push_back(DrawnSinceMarked());
         }
-        SetTextShortcuts(true, true);
+        SetShortcuts(true, true, true);
     }
     for (size_t c = 1; c < std::size(shortcuts); ++c) {
         for (size_t k = 0; k < std::size(steps); ++k) {
@@ -406,6 +411,63 @@ TEST(Display, GlyphsFromTheirPixelsAreTheirStrokes) {
         changed += !runs[1][k].rects.empty();
     }
     EXPECT_GT(changed, 1000) << "texts that changed the picture";
+}
+
+// A row or a column drawn again where it stands, in its colour, puts back a pixel taken
+// out of it in any of its change cells, and ChangedRects holds that pixel and nothing
+// else; drawn in another colour, or after the screen was cleared, it is drawn whole.
+TEST(Display, LinesDrawnAgainPutBackWhatChangedOnThem) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;  // the line, drawn in yellow
+        int px, py;          // a pixel of it turned red before it is drawn again; px < 0: none
+        int again;           // the colour it is drawn in again
+        bool cleared;        // the screen cleared in between
+    };
+    const Case cases[] = {
+        {"a row, its first cell", 20, 100, 600, 100, 20, 100, kYellow, false},
+        {"a row, a middle cell", 20, 100, 600, 100, 330, 100, kYellow, false},
+        {"a row drawn from its right end, its last cell", 600, 100, 20, 100, 600, 100, kYellow, false},
+        {"a column, its first cell", 50, 10, 50, 340, 50, 10, kYellow, false},
+        {"a column, a middle cell", 50, 10, 50, 340, 50, 200, kYellow, false},
+        {"a column drawn upwards, its last cell", 50, 340, 50, 10, 50, 340, kYellow, false},
+        {"a row, nothing changed", 20, 100, 600, 100, -1, -1, kYellow, false},
+        {"a row in another colour", 20, 100, 600, 100, -1, -1, kLightGreen, false},
+        {"a column after the screen was cleared", 50, 10, 50, 340, -1, -1, kYellow, true},
+    };
+    ScreenRect rects[kMaxChangedRects];
+    for (const Case& c : cases) {
+        std::vector<std::vector<int>> got[2];
+        std::vector<uint8_t> screens[2];
+        for (int skip = 0; skip < 2; ++skip) {
+            RunScript("");
+            SetLineRedrawSkip(skip == 1);
+            SetDrawColor(kYellow);
+            DrawLine(c.x0, c.y0, c.x1, c.y1);
+            if (c.px >= 0) PutPixel(c.px, c.py, kLightRed);
+            if (c.cleared) {
+                ClearGraph();
+                MarkPresented();
+            }
+            MarkPresented();
+            SetDrawColor(c.again);
+            DrawLine(c.x0, c.y0, c.x1, c.y1);
+            got[skip] = ChangedSinceMarked();
+            screens[skip] = ScreenCopy();
+            SetLineRedrawSkip(true);
+        }
+        EXPECT_TRUE(screens[0] == screens[1]) << c.name << ": the pictures differ";
+        EXPECT_EQ(got[0], got[1]) << c.name << ": the rectangles differ";
+        const bool whole = c.again != kYellow || c.cleared;
+        const std::vector<std::vector<int>> expected =
+            whole ? std::vector<std::vector<int>>{{std::min(c.x0, c.x1), std::min(c.y0, c.y1), std::abs(c.x1 - c.x0) + 1,
+                                                   std::abs(c.y1 - c.y0) + 1}}
+            : c.px >= 0 ? std::vector<std::vector<int>>{{c.px, c.py, 1, 1}}
+                        : std::vector<std::vector<int>>{};
+        EXPECT_EQ(got[1], expected) << c.name << ": the rectangles";
+        const int x = c.px >= 0 ? c.px : c.x0, y = c.px >= 0 ? c.py : c.y0;
+        EXPECT_EQ(GetPixel(x, y), c.again) << c.name << ": the line's pixel at (" << x << ", " << y << ")";
+    }
 }
 
 // MarkPresented records the picture as it stands, whether or not anything was drawn
