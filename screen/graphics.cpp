@@ -133,8 +133,11 @@ void EndDrawnBox() {
 unsigned long ScreenChangeCount() { return TheScreen.changeCount; }
 
 bool ScreenUnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
-    for (int ty = y0 / ScreenState::kStampHeight; ty <= y1 / ScreenState::kStampHeight; ++ty)
-        for (int tx = x0 / ScreenState::kStampWidth; tx <= x1 / ScreenState::kStampWidth; ++tx)
+    constexpr unsigned kW = ScreenState::kStampWidth, kH = ScreenState::kStampHeight;
+    const unsigned ty1 = static_cast<unsigned>(y1) / kH, tx0 = static_cast<unsigned>(x0) / kW;
+    const unsigned tx1 = static_cast<unsigned>(x1) / kW;
+    for (unsigned ty = static_cast<unsigned>(y0) / kH; ty <= ty1; ++ty)
+        for (unsigned tx = tx0; tx <= tx1; ++tx)
             if (TheScreen.changeStamp[ty][tx] > count) return false;
     return true;
 }
