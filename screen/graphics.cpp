@@ -371,11 +371,21 @@ void MarkPresented() {
             // changes nothing.
             const ScreenRect& r = boxes[i];
             const RowWords k = WordsOf(r);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                const size_t row = static_cast<size_t>(y) * ScreenWidth;
-                for (int w = k.first; w <= k.last; w += 8) {
-                    const uint64_t word = Word(s.pixels + row + w);
-                    std::memcpy(s.presented + row + w, &word, sizeof word);
+            const size_t at = static_cast<size_t>(r.y) * ScreenWidth + static_cast<size_t>(k.first);
+            const uint8_t* from = s.pixels + at;
+            uint8_t* to = s.presented + at;
+            if (k.first == k.last) {
+                // One word a row, as most boxes are.
+                for (int y = 0; y < r.h; ++y, from += ScreenWidth, to += ScreenWidth) {
+                    const uint64_t word = Word(from);
+                    std::memcpy(to, &word, sizeof word);
+                }
+                continue;
+            }
+            for (int y = 0; y < r.h; ++y, from += ScreenWidth, to += ScreenWidth) {
+                for (int w = 0; w <= k.last - k.first; w += 8) {
+                    const uint64_t word = Word(from + w);
+                    std::memcpy(to + w, &word, sizeof word);
                 }
             }
         }
