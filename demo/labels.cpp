@@ -1,6 +1,8 @@
 #include "demo/labels.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "demo/demo_state.h"
 #include "demo/language.h"
@@ -19,11 +21,31 @@ void Write(CaptionId id, int c) {
     WriteText(t.x, t.y, kFontSmall, t.size, c, t.text);
 }
 
+// The text of each readout's value as last formatted: a key erases the values the key
+// before wrote, so most values are formatted once and written twice.
+struct ReadoutText {
+    bool valid;
+    double value;
+    char text[64];  // every readout is 7 characters at most
+};
+ReadoutText LastText[kReadoutCount][2];  // the two latest values of each readout
+
 void WriteNumber(ReadoutId id, double v, int c) {
     const Readout& r = Readouts[id];
-    char text[64];  // every readout is 7 characters at most
-    FormatNumber(v, r.width, r.decimals, text, sizeof text);
-    WriteText(r.x, r.y, kFontSmall, r.size, c, text);
+    ReadoutText* kept = LastText[id];
+    // Compared bit for bit, so that -0 keeps its own text and NaN is formatted each time.
+    const auto same = [v](const ReadoutText& t) { return t.valid && std::memcmp(&t.value, &v, sizeof v) == 0; };
+    if (!same(kept[0])) {
+        if (same(kept[1])) {
+            std::swap(kept[0], kept[1]);
+        } else {
+            kept[1] = kept[0];
+            kept[0].valid = true;
+            kept[0].value = v;
+            FormatNumber(v, r.width, r.decimals, kept[0].text, sizeof kept[0].text);
+        }
+    }
+    WriteText(r.x, r.y, kFontSmall, r.size, c, kept[0].text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "demo/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,17 +19,38 @@ namespace {
 // pixel near the top and bottom, so a ray's last pixel may lie on a tick, and erasing
 // the ray would take that pixel out of the ring: a ray swept to and fro would eat the
 // ring away. The ring's pixels (some 1,600) are remembered once drawn and put back
-// after each erase.
-std::vector<int> RingPixels;
+// after each erase, kept by the screen's change cells: only a cell changed since the
+// ring was last whole (RingWholeAt) can hold a pixel taken out of it.
+struct RingCell {
+    int x0, y0, x1, y1;  // the bounds of its ring pixels
+    size_t first, end;   // those pixels: RingByCell[first .. end)
+};
+std::vector<RingCell> RingCells;
+std::vector<int> RingByCell;
+unsigned long RingWholeAt = 0;
+std::vector<int> RingTaken;  // RestoreRing's pixels to put back, kept for their room
 
 // Precondition: the ring is the only thing on the screen in AxisColor.
 void RememberRing() {
-    RingPixels.clear();
+    RingByCell.clear();
     const uint8_t* screen = ScreenPixels();
     const uint8_t* end = screen + ScreenWidth * ScreenHeight;
     // memchr skips the screen's long runs of other colours many bytes at a time.
     for (const uint8_t* q = screen; (q = static_cast<const uint8_t*>(std::memchr(q, Demo.AxisColor, end - q))); ++q)
-        RingPixels.push_back(static_cast<int>(q - screen));
+        RingByCell.push_back(static_cast<int>(q - screen));
+    const auto cell = [](int p) {
+        return (p / ScreenWidth / kChangeCellHeight) * (ScreenWidth / kChangeCellWidth) + p % ScreenWidth / kChangeCellWidth;
+    };
+    std::stable_sort(RingByCell.begin(), RingByCell.end(), [&cell](int a, int b) { return cell(a) < cell(b); });
+    RingCells.clear();
+    for (size_t i = 0; i < RingByCell.size(); ++i) {
+        const int p = RingByCell[i], x = p % ScreenWidth, y = p / ScreenWidth;
+        if (i == 0 || cell(p) != cell(RingByCell[i - 1])) RingCells.push_back({x, y, x, y, i, i});
+        RingCell& c = RingCells.back();
+        c.x0 = std::min(c.x0, x), c.y0 = std::min(c.y0, y), c.x1 = std::max(c.x1, x), c.y1 = std::max(c.y1, y);
+        c.end = i + 1;
+    }
+    RingWholeAt = ScreenChangeCount();
 }
 
 }  // namespace
@@ -153,8 +175,17 @@ void DrawRays() {
 
 void RestoreRing() {
     const uint8_t* screen = ScreenPixels();
-    for (int p : RingPixels)
-        if (screen[p] != Demo.AxisColor) PutPixel(p % ScreenWidth, p / ScreenWidth, Demo.AxisColor);
+    RingTaken.clear();
+    for (const RingCell& c : RingCells) {
+        if (ScreenUnchangedSince(RingWholeAt, c.x0, c.y0, c.x1, c.y1)) continue;
+        for (size_t i = c.first; i < c.end; ++i)
+            if (screen[RingByCell[i]] != Demo.AxisColor) RingTaken.push_back(RingByCell[i]);
+    }
+    // Put back in the screen's order, as the ring was remembered: the boxes recorded,
+    // and so the changed rectangles, are those of walking the whole ring.
+    std::sort(RingTaken.begin(), RingTaken.end());
+    for (int p : RingTaken) PutPixel(p % ScreenWidth, p / ScreenWidth, Demo.AxisColor);
+    RingWholeAt = ScreenChangeCount();
 }
 
 void EraseRays() {

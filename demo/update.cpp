@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
@@ -114,13 +117,34 @@ int CriticalIncidence() {
 void FormatCriticalText(char* out, unsigned cap) {
     if (cap == 0) return;
     const int language = SelectedLanguageIndex();
-    if (Demo.Index >= 1) {
-        std::snprintf(out, cap, "%s", CriticalPhrase(language, kNoTotalReflection));
-        return;
+    // The text of the last language, index and critical angle, which every key but a
+    // change of the index or the language gives again.
+    static struct {
+        bool valid;
+        int language;
+        double index, critical;
+        std::string text;
+    } last;
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    if (!last.valid || last.language != language || bits(last.index) != bits(Demo.Index) ||
+        bits(last.critical) != bits(Demo.Critical)) {
+        if (Demo.Index >= 1) {
+            last.text = CriticalPhrase(language, kNoTotalReflection);
+        } else {
+            char number[32];
+            FormatNumber(Demo.Critical, 0, 1, number, sizeof number);
+            last.text = FillPlaces(CriticalPhrase(language, kCriticalAngle), number);
+        }
+        last.valid = true;
+        last.language = language;
+        last.index = Demo.Index;
+        last.critical = Demo.Critical;
     }
-    char number[32];
-    FormatNumber(Demo.Critical, 0, 1, number, sizeof number);
-    std::snprintf(out, cap, "%s", FillPlaces(CriticalPhrase(language, kCriticalAngle), number).c_str());
+    std::snprintf(out, cap, "%s", last.text.c_str());
 }
 
 void PublishPanel() {
@@ -130,14 +154,17 @@ void PublishPanel() {
     for (int i = 0; i < kMediumCount; ++i) view.media[i] = MediumName(language, i);
     view.mediaCount = kMediumCount;
     for (int i = 0; i < kLabelCount; ++i) view.labels[i] = PanelText(language, static_cast<PanelLabel>(i));
-    // Each language's button is its code in capitals, short enough for half a column.
+    // Each language's button is its code in capitals, short enough for half a column;
+    // the languages are the program's own, so the codes are made once.
     static char codes[kPanelMaxLanguages][8];
+    static int codesMade = 0;
     view.languageCount = std::min(LanguageCount(), kPanelMaxLanguages);
-    for (int i = 0; i < view.languageCount; ++i) {
-        std::snprintf(codes[i], sizeof codes[i], "%s", LanguageCode(i));
-        for (char* c = codes[i]; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-        view.languages[i] = codes[i];
+    for (; codesMade < view.languageCount; ++codesMade) {
+        char* code = codes[codesMade];
+        std::snprintf(code, sizeof codes[codesMade], "%s", LanguageCode(codesMade));
+        for (char* c = code; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
+    for (int i = 0; i < view.languageCount; ++i) view.languages[i] = codes[i];
     view.language = language;
     view.upper = Demo.Upper;
     view.lower = Demo.Lower;

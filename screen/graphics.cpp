@@ -11,7 +11,7 @@
 #include "screen/screen_state.h"
 
 ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false,
-                         {}, 0, 0, 0, 0, 0, false, false, 0, 0, 0, 0};
+                         {}, 0, 0, 0, 0, 0, false, false, 0, 0, 0, 0, false, false};
 
 int OpenGraph(int driver, int mode, const char* driverDir) {
     if (driver != kDriverEga || mode != kModeEgaHigh) return -2;
@@ -87,23 +87,29 @@ void MarkDrawn(int x0, int y0, int x1, int y1) {
         return;
     }
     const unsigned long stamp = ++s.changeCount;
-    const int ty0 = y0 / ScreenState::kStampHeight, ty1 = y1 / ScreenState::kStampHeight;
-    const int tx0 = x0 / ScreenState::kStampWidth, tx1 = x1 / ScreenState::kStampWidth;
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) s.changeStamp[ty][tx] = stamp;
+    // The coordinates are on the screen now: unsigned, the divisions are a multiply.
+    constexpr unsigned kW = ScreenState::kStampWidth, kH = ScreenState::kStampHeight;
+    const unsigned ty0 = static_cast<unsigned>(y0) / kH, ty1 = static_cast<unsigned>(y1) / kH;
+    const unsigned tx0 = static_cast<unsigned>(x0) / kW, tx1 = static_cast<unsigned>(x1) / kW;
+    if (ty0 == ty1 && tx0 == tx1) {
+        s.changeStamp[ty0][tx0] = stamp;  // most boxes: a step of a line, a glyph
+    } else {
+        for (unsigned ty = ty0; ty <= ty1; ++ty)
+            for (unsigned tx = tx0; tx <= tx1; ++tx) s.changeStamp[ty][tx] = stamp;
+    }
     if (s.drawnOverflow) return;
-    const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     // Merged with one of the last few boxes (the strokes of a glyph, the steps of a
     // line) when their bounds cover little more than the two.
-    for (int i = s.drawnCount - 1; i >= 0 && i >= s.drawnCount - 4; --i) {
-        ScreenRect& d = s.drawn[i];
-        const int ux0 = std::min(d.x, r.x), uy0 = std::min(d.y, r.y);
-        const int ux1 = std::max(d.x + d.w, r.x + r.w), uy1 = std::max(d.y + d.h, r.y + r.h);
-        if ((ux1 - ux0) * (uy1 - uy0) <= d.w * d.h + r.w * r.h + 8) {
-            d = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+    const int rx1 = x1 + 1, ry1 = y1 + 1, room = (rx1 - x0) * (ry1 - y0) + 8;
+    for (ScreenRect *first = s.drawn + std::max(s.drawnCount - 4, 0), *d = s.drawn + s.drawnCount; d-- != first;) {
+        const int ux0 = std::min(d->x, x0), uy0 = std::min(d->y, y0);
+        const int ux1 = std::max(d->x + d->w, rx1), uy1 = std::max(d->y + d->h, ry1);
+        if ((ux1 - ux0) * (uy1 - uy0) <= d->w * d->h + room) {
+            *d = {ux0, uy0, ux1 - ux0, uy1 - uy0};
             return;
         }
     }
+    const ScreenRect r = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     if (s.drawnCount == ScreenState::kMaxDrawn) {
         s.drawnOverflow = true;
         return;
@@ -124,9 +130,14 @@ void EndDrawnBox() {
     if (s.gatherX0 <= s.gatherX1) MarkDrawn(s.gatherX0, s.gatherY0, s.gatherX1, s.gatherY1);
 }
 
-bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
-    for (int ty = y0 / ScreenState::kStampHeight; ty <= y1 / ScreenState::kStampHeight; ++ty)
-        for (int tx = x0 / ScreenState::kStampWidth; tx <= x1 / ScreenState::kStampWidth; ++tx)
+unsigned long ScreenChangeCount() { return TheScreen.changeCount; }
+
+bool ScreenUnchangedSince(unsigned long count, int x0, int y0, int x1, int y1) {
+    constexpr unsigned kW = ScreenState::kStampWidth, kH = ScreenState::kStampHeight;
+    const unsigned ty1 = static_cast<unsigned>(y1) / kH, tx0 = static_cast<unsigned>(x0) / kW;
+    const unsigned tx1 = static_cast<unsigned>(x1) / kW;
+    for (unsigned ty = static_cast<unsigned>(y0) / kH; ty <= ty1; ++ty)
+        for (unsigned tx = tx0; tx <= tx1; ++tx)
             if (TheScreen.changeStamp[ty][tx] > count) return false;
     return true;
 }
@@ -199,24 +210,44 @@ uint64_t Differs(const RowWords& k, const uint8_t* now, const uint8_t* shown, in
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
     const RowWords k = WordsOf(r);
     int top = -1, bottom = -1, left = r.x + r.w, right = r.x - 1;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const size_t row = static_cast<size_t>(y) * ScreenWidth;
-        const uint8_t* now = TheScreen.pixels + row;
-        const uint8_t* shown = TheScreen.presented + row;
-        int w = k.first;
-        uint64_t x = 0;
-        for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+    if (k.last - k.first <= 8) {
+        // Within one word or two, as most boxes are (a step of a line, a glyph): a row's
+        // first and last differing bytes are those of one masked difference a word.
+        const bool two = k.last != k.first;
+        const uint64_t firstMask = two ? k.firstMask : k.firstMask & k.lastMask;
+        const uint64_t lastMask = two ? k.lastMask : 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t row = static_cast<size_t>(y) * ScreenWidth;
+            const uint8_t* now = TheScreen.pixels + row;
+            const uint8_t* shown = TheScreen.presented + row;
+            const uint64_t a = (Word(now + k.first) ^ Word(shown + k.first)) & firstMask;
+            const uint64_t b = (Word(now + k.last) ^ Word(shown + k.last)) & lastMask;
+            if (!(a | b)) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            left = std::min(left, a ? k.first + __builtin_ctzll(a) / 8 : k.last + __builtin_ctzll(b) / 8);
+            right = std::max(right, b ? k.last + (63 - __builtin_clzll(b)) / 8 : k.first + (63 - __builtin_clzll(a)) / 8);
         }
-        if (w > k.last) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        left = std::min(left, w + __builtin_ctzll(x) / 8);
-        // The last differing byte: found at the latest in the word just found.
-        int v = k.last;
-        uint64_t z = 0;
-        for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+    } else {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t row = static_cast<size_t>(y) * ScreenWidth;
+            const uint8_t* now = TheScreen.pixels + row;
+            const uint8_t* shown = TheScreen.presented + row;
+            int w = k.first;
+            uint64_t x = 0;
+            for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+            }
+            if (w > k.last) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            left = std::min(left, w + __builtin_ctzll(x) / 8);
+            // The last differing byte: found at the latest in the word just found.
+            int v = k.last;
+            uint64_t z = 0;
+            for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+            }
+            right = std::max(right, v + (63 - __builtin_clzll(z)) / 8);
         }
-        right = std::max(right, v + (63 - __builtin_clzll(z)) / 8);
     }
     if (top < 0) return false;
     *out = {left, top, right - left + 1, bottom - top + 1};
@@ -340,11 +371,21 @@ void MarkPresented() {
             // changes nothing.
             const ScreenRect& r = boxes[i];
             const RowWords k = WordsOf(r);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                const size_t row = static_cast<size_t>(y) * ScreenWidth;
-                for (int w = k.first; w <= k.last; w += 8) {
-                    const uint64_t word = Word(s.pixels + row + w);
-                    std::memcpy(s.presented + row + w, &word, sizeof word);
+            const size_t at = static_cast<size_t>(r.y) * ScreenWidth + static_cast<size_t>(k.first);
+            const uint8_t* from = s.pixels + at;
+            uint8_t* to = s.presented + at;
+            if (k.first == k.last) {
+                // One word a row, as most boxes are.
+                for (int y = 0; y < r.h; ++y, from += ScreenWidth, to += ScreenWidth) {
+                    const uint64_t word = Word(from);
+                    std::memcpy(to, &word, sizeof word);
+                }
+                continue;
+            }
+            for (int y = 0; y < r.h; ++y, from += ScreenWidth, to += ScreenWidth) {
+                for (int w = 0; w <= k.last - k.first; w += 8) {
+                    const uint64_t word = Word(from + w);
+                    std::memcpy(to + w, &word, sizeof word);
                 }
             }
         }
@@ -359,3 +400,7 @@ void MarkPresented() {
 void SetGraphTrace(bool on) { TheScreen.trace = on; }
 
 void SetTextRedrawSkip(bool on) { TheScreen.redrawStandingTexts = !on; }
+
+void SetGlyphPixelRuns(bool on) { TheScreen.walkGlyphStrokes = !on; }
+
+void SetLineRedrawSkip(bool on) { TheScreen.redrawStandingLines = !on; }

@@ -127,6 +127,18 @@ void MarkWholeScreenChanged();
 // Every pixel counts as changed, as when every shade does: ScreenChanged is true and
 // the next ChangedRects is the whole screen, until MarkPresented.
 
+constexpr int kChangeCellWidth = 32, kChangeCellHeight = 14;
+
+unsigned long ScreenChangeCount();
+// A count that every recorded change of the screen's pixels increases (every drawing
+// records the boxes it changed pixels in, and clearing the screen all of it).
+
+bool ScreenUnchangedSince(unsigned long count, int x0, int y0, int x1, int y1);
+// True when no pixel of x0..x1, y0..y1 took a new colour since ScreenChangeCount was
+// count, judged by cells of kChangeCellWidth x kChangeCellHeight pixels: a change
+// elsewhere in a cell the box meets counts as one in the box. Precondition: the box
+// lies on the screen, x0 <= x1 and y0 <= y1.
+
 void SetGraphTrace(bool on);
 // When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` (S in UTF-8) and every FloodFill
 // prints `fill X Y BORDER COLOUR` on standard output, in drawing order.
@@ -136,3 +148,14 @@ void SetTextRedrawSkip(bool on);
 // pixel under it changed since it was last drawn there, is not drawn: it would change
 // nothing, and records nothing either way. Off, every text is drawn; the pixels and
 // ChangedRects are the same. For comparing the two.
+
+void SetGlyphPixelRuns(bool on);
+// On (the default), a stroked glyph whose strokes lie on the screen is drawn from its
+// pixels, gathered once per size as the line walk writes them; off, its strokes are
+// walked as lines. The pixels and ChangedRects are the same. For comparing the two.
+
+void SetLineRedrawSkip(bool on);
+// On (the default), a long row or column drawn again with the same ends and colour is
+// walked only in the cells of kChangeCellWidth x kChangeCellHeight pixels changed since
+// it was last drawn; off, it is walked whole. The pixels and ChangedRects are the
+// same. For comparing the two.

@@ -1,7 +1,9 @@
 // Lines on the screen: Bresenham's walk, clipped in closed form.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "screen/graphics.h"
 #include "screen/screen_state.h"
@@ -137,35 +139,20 @@ void MarkDrawnIndices(int a, int b) {
     MarkDrawn(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb));
 }
 
-// Rows and columns are written straight: the boundary, the normal and their halves;
-// their changed pixels are recorded as one box, from the first to the last.
-void WalkOnScreen(const OnScreenWalk& w) {
-    const uint8_t c = static_cast<uint8_t>(TheScreen.color);
-    uint8_t* const px = TheScreen.pixels;
-    int p = w.y0 * ScreenWidth + w.x0;
-    const int majorStep = w.xMajor ? 1 : ScreenWidth;
-    const int minorStep = w.xMajor ? w.sv * ScreenWidth : w.sv;
-    if (w.dv == 0) {
-        int first = -1, last = -1;
-        for (int i = 0, q = p; i <= w.du; ++i, q += majorStep) {
-            if (px[q] == c) continue;
-            if (first < 0) first = q;
-            last = q;
-            px[q] = c;
-        }
-        if (first >= 0) MarkDrawnIndices(first, last);
-        return;
-    }
+// The steps of a slanted walk in runs of kDrawnStep: pixel(p) at each step's position
+// in order, then runEnd(first, last) with the run's first and last positions. Pos is
+// an index into the screen array or a pixel's coordinates (LineRuns).
+template <class Pos, class Pixel, class RunEnd>
+inline void WalkRuns(const OnScreenWalk& w, Pos p, Pos majorStep, Pos minorStep, Pixel pixel, RunEnd runEnd) {
     const int twoDu = 2 * w.du;
     const int twoDv = 2 * w.dv;
     int rem = w.du;
     for (int i = 0; i <= w.du;) {
-        const int runStart = p, runEnd = std::min(i + kDrawnStep - 1, w.du);
-        int runLast = p;
-        unsigned differs = 0;
-        for (; i <= runEnd; ++i) {
-            differs |= px[p] ^ c;
-            px[p] = c;
+        const Pos runStart = p;
+        const int last = std::min(i + kDrawnStep - 1, w.du);
+        Pos runLast = p;
+        for (; i <= last; ++i) {
+            pixel(p);
             runLast = p;
             p += majorStep;
             rem += twoDv;
@@ -174,13 +161,165 @@ void WalkOnScreen(const OnScreenWalk& w) {
                 p += minorStep;
             }
         }
-        if (differs) MarkDrawnIndices(runStart, runLast);
+        runEnd(runStart, runLast);
     }
+}
+
+// Rows and columns are written straight: the boundary, the normal and their halves;
+// their changed pixels are recorded as one box, from the first to the last. With since
+// not 0, only the steps in change cells stamped after it are walked: the others hold
+// the drawing colour already (see StandingLine).
+void WalkStraight(const OnScreenWalk& w, unsigned long since) {
+    const uint8_t c = static_cast<uint8_t>(TheScreen.color);
+    uint8_t* const px = TheScreen.pixels;
+    const int start = w.y0 * ScreenWidth + w.x0;
+    const int majorStep = w.xMajor ? 1 : ScreenWidth;
+    const int cell = w.xMajor ? ScreenState::kStampWidth : ScreenState::kStampHeight;
+    const int u0 = w.xMajor ? w.x0 : w.y0;
+    const int across = w.xMajor ? w.y0 / ScreenState::kStampHeight : w.x0 / ScreenState::kStampWidth;
+    int first = -1, last = -1;
+    for (int i = 0, along = u0 / cell; i <= w.du; ++along) {
+        const int end = std::min(w.du, (along + 1) * cell - 1 - u0);  // the last step in this cell
+        const unsigned long stamp =
+            w.xMajor ? TheScreen.changeStamp[across][along] : TheScreen.changeStamp[along][across];
+        if (since == 0 || stamp > since) {
+            for (int k = i, q = start + i * majorStep; k <= end; ++k, q += majorStep) {
+                if (px[q] == c) continue;
+                if (first < 0) first = q;
+                last = q;
+                px[q] = c;
+            }
+        }
+        i = end + 1;
+    }
+    if (first >= 0) MarkDrawnIndices(first, last);
+}
+
+// Precondition: w.dv > 0 (a slanted line).
+void WalkOnScreen(const OnScreenWalk& w) {
+    const uint8_t c = static_cast<uint8_t>(TheScreen.color);
+    uint8_t* const px = TheScreen.pixels;
+    int p = w.y0 * ScreenWidth + w.x0;
+    const int majorStep = w.xMajor ? 1 : ScreenWidth;
+    const int minorStep = w.xMajor ? w.sv * ScreenWidth : w.sv;
+    unsigned differs = 0;
+    WalkRuns(
+        w, p, majorStep, minorStep,
+        [&](int q) {
+            differs |= px[q] ^ c;
+            px[q] = c;
+        },
+        [&](int first, int last) {
+            if (differs) MarkDrawnIndices(first, last);
+            differs = 0;
+        });
 }
 
 bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
 
+// The last few long rows and columns drawn on the screen, each with changeCount just
+// after its drawing: the frame's boundary and normal are drawn again on every key where
+// they stand, and the rays cross them only near the centre. A line drawn again with the
+// same ends and colour has kept that colour in every change cell whose stamp is not
+// above the count, so only the other cells are walked; the pixels and the box recorded
+// are those of walking it all.
+struct StandingLine {
+    int a, b;  // the screen indices of its ends, a < b
+    int color;
+    unsigned long count;  // 0 while empty
+};
+constexpr int kStandingLines = 8;
+StandingLine StandingLines[kStandingLines];
+int NextStandingLine = 0;
+
+// A row or a column with both ends on the screen.
+void DrawStraight(int x0, int y0, int x1, int y1) {
+    ScreenState& s = TheScreen;
+    const OnScreenWalk w = PlanWalk(x0, y0, x1, y1);
+    if (s.gathering || s.redrawStandingLines || !LongLine(x0, y0, x1, y1)) {
+        // While boxes are gathered the stamps lag behind the pixels.
+        WalkStraight(w, 0);
+        return;
+    }
+    const int a = std::min(y0 * ScreenWidth + x0, y1 * ScreenWidth + x1);
+    const int b = std::max(y0 * ScreenWidth + x0, y1 * ScreenWidth + x1);
+    StandingLine* line = nullptr;
+    for (StandingLine& l : StandingLines)
+        if (l.count != 0 && l.a == a && l.b == b && l.color == s.color) line = &l;
+    if (!line) {
+        line = &StandingLines[NextStandingLine];
+        NextStandingLine = (NextStandingLine + 1) % kStandingLines;
+        *line = {a, b, s.color, 0};
+    }
+    WalkStraight(w, line->count);
+    line->count = s.changeCount;
+}
+
 }  // namespace
+
+void LineRuns(int x0, int y0, int x1, int y1, std::vector<int>* xy, std::vector<int>* runEnds) {
+    const OnScreenWalk w = PlanWalk(x0, y0, x1, y1);
+    struct Pos {
+        int x, y;
+        Pos& operator+=(const Pos& d) {
+            x += d.x, y += d.y;
+            return *this;
+        }
+    };
+    const Pos major = w.xMajor ? Pos{1, 0} : Pos{0, 1};
+    const Pos minor = w.xMajor ? Pos{0, w.sv} : Pos{w.sv, 0};
+    if (w.dv == 0) {
+        for (int i = 0; i <= w.du; ++i) {
+            xy->push_back(w.x0 + i * major.x), xy->push_back(w.y0 + i * major.y);
+            runEnds->push_back(static_cast<int>(xy->size() / 2));
+        }
+        return;
+    }
+    WalkRuns(
+        w, Pos{w.x0, w.y0}, major, minor, [xy](Pos p) { xy->push_back(p.x), xy->push_back(p.y); },
+        [xy, runEnds](Pos, Pos) { runEnds->push_back(static_cast<int>(xy->size() / 2)); });
+}
+
+void DrawPixelRuns(int x, int y, const PixelRun* runs, int n, const int32_t* offsets, int x0, int y0, int x1, int y1) {
+    ScreenState& s = TheScreen;
+    s.changed = true;
+    s.lineX0 = std::min<long long>(s.lineX0, x + x0);
+    s.lineY0 = std::min<long long>(s.lineY0, y + y0);
+    s.lineX1 = std::max<long long>(s.lineX1, x + x1);
+    s.lineY1 = std::max<long long>(s.lineY1, y + y1);
+    // The last of the lines may have been long; none is remembered, which only means
+    // that a line drawn next over it is walked rather than skipped.
+    LastLine.valid = false;
+    const uint8_t c = static_cast<uint8_t>(s.color);
+    uint8_t* const at = s.pixels + y * ScreenWidth + x;
+    // Every pixel is in one run, so a run takes a new colour exactly when one of its own
+    // pixels does. Mostly every pixel does (a text drawn or erased) or none (one that
+    // stands): then the box is all the runs' bounds, those of the end points, or none,
+    // and the runs need not be looked at.
+    const int32_t* const last = offsets + runs[n - 1].end;
+    int same = 0;
+    for (const int32_t* p = offsets; p != last; ++p) same += at[*p] == c;
+    if (same == last - offsets) return;
+    if (same == 0) {
+        for (const int32_t* p = offsets; p != last; ++p) at[*p] = c;
+        MarkDrawn(x + x0, y + y0, x + x1, y + y1);
+        return;
+    }
+    int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+    const int32_t* p = offsets;
+    for (const PixelRun* r = runs; r != runs + n; ++r) {
+        unsigned differs = 0;
+        for (const int32_t* end = offsets + r->end; p != end; ++p) {
+            differs |= at[*p] ^ c;
+            at[*p] = c;
+        }
+        if (differs) {
+            bx0 = std::min<int>(bx0, r->x0), by0 = std::min<int>(by0, r->y0);
+            bx1 = std::max<int>(bx1, r->x1), by1 = std::max<int>(by1, r->y1);
+        }
+    }
+    MarkDrawn(x + bx0, y + by0, x + bx1, y + by1);
+}
 
 void DrawLine(int x0, int y0, int x1, int y1) {
     ScreenState& s = TheScreen;
@@ -197,7 +336,10 @@ void DrawLine(int x0, int y0, int x1, int y1) {
     else
         LastLine.valid = false;
     if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
-        WalkOnScreen(PlanWalk(x0, y0, x1, y1));
+        if (x0 == x1 || y0 == y1)
+            DrawStraight(x0, y0, x1, y1);
+        else
+            WalkOnScreen(PlanWalk(x0, y0, x1, y1));
         return;
     }
     // A line with an end off the screen records its bounds (MarkDrawn clips them).

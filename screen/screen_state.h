@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screen/graphics.h"
 
@@ -39,7 +40,7 @@ struct ScreenState {
     // When a pixel of each tile of kStampWidth x kStampHeight last took a new colour:
     // the value of changeCount, which every recorded change (MarkDrawn) and ClearGraph
     // increase. A tile whose stamp is not above a value read earlier has kept its pixels.
-    static constexpr int kStampWidth = 32, kStampHeight = 14;
+    static constexpr int kStampWidth = kChangeCellWidth, kStampHeight = kChangeCellHeight;
     unsigned long changeStamp[ScreenHeight / kStampHeight][ScreenWidth / kStampWidth];
     unsigned long changeCount;
     // The bounds of the end points of every line drawn since text.cpp last set them, off
@@ -49,6 +50,8 @@ struct ScreenState {
     // Between BeginDrawnBox and EndDrawnBox, the bounds of what MarkDrawn was given.
     bool gathering;
     int gatherX0, gatherY0, gatherX1, gatherY1;
+    bool walkGlyphStrokes;  // SetGlyphPixelRuns(false)
+    bool redrawStandingLines;  // SetLineRedrawSkip(false)
 };
 static_assert(ScreenWidth % ScreenState::kStampWidth == 0 && ScreenHeight % ScreenState::kStampHeight == 0,
               "whole stamp tiles");
@@ -71,6 +74,28 @@ void BeginDrawnBox();
 void EndDrawnBox();
 // Records the bounds gathered since BeginDrawnBox, if any, as one MarkDrawn.
 
-bool UnchangedSince(unsigned long count, int x0, int y0, int x1, int y1);
-// True when no pixel of x0..x1, y0..y1 (on the screen) took a new colour since
-// changeCount was count: no tile it meets has a later stamp.
+
+// A part of a drawing made of lines, for DrawPixelRuns: the pixels of one of the runs a
+// line records a box for, and that box.
+struct PixelRun {
+    int16_t x0, y0, x1, y1;  // the run's bounds, from the drawing's origin
+    int end;                 // its pixels: the offsets from the previous run's end to this
+};
+
+void LineRuns(int x0, int y0, int x1, int y1, std::vector<int>* xy, std::vector<int>* runEnds);
+// Appends to xy, as x, y pairs, the pixels DrawLine writes for this line when it lies
+// on the screen (they depend only on where its end points lie from each other), in the
+// walk's order, and to runEnds the number of pairs in xy after each run it records a
+// box for when a pixel of the run takes a new colour: kDrawnStep steps of a slanted
+// line, each pixel of a row or a column.
+
+void DrawPixelRuns(int x, int y, const PixelRun* runs, int n, const int32_t* offsets, int x0, int y0, int x1, int y1);
+// Draws lines whose pixels were gathered with LineRuns, their origin at (x, y): writes
+// the drawing colour at each offset (dy * ScreenWidth + dx) of runs[0 .. n), the first
+// run's starting at offsets[0], and records as one box the bounds of the runs in which
+// a pixel took a new colour, as DrawLine of each line between BeginDrawnBox and
+// EndDrawnBox would; x0..x1, y0..y1 (from the origin) are the bounds of the lines' end
+// points, counted in the lines' bounds as DrawLine counts them, and the bounds of all
+// the runs. Precondition: those bounds lie on the screen, n > 0, and no pixel is in two
+// runs (a later run's pixel that an earlier one writes would always hold the colour
+// already, and is left out).

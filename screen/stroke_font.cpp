@@ -98,10 +98,18 @@ struct FittedGlyph {
     int count = 0;     // ... first + count)
     int inkLeft = 0;   // columns of its leftmost and rightmost ink from the origin;
     int inkRight = -1; // inkRight < inkLeft when it draws nothing
+    int inkTop = 0;    // rows of its highest and lowest stroke ends from the baseline
+    int inkBottom = -1;
+    // Its strokes' pixels, each once, in the runs the line walk records boxes by
+    // (DrawPixelRuns): Sizes[k].runs[firstRun ...), whose offsets start at
+    // Sizes[k].offsets[firstOffset].
+    int firstRun = 0, runCount = 0, firstOffset = 0;
 };
 
 struct SizeGlyphs {
     std::vector<Stroke> strokes;
+    std::vector<PixelRun> runs;
+    std::vector<int32_t> offsets;
     FittedGlyph glyphs[256];  // by the character's Latin-1 code
 };
 
@@ -207,6 +215,8 @@ int Advance(unsigned char c) {
 void ForgetStrokes() {
     for (SizeGlyphs& size : Sizes) {
         size.strokes.clear();
+        size.runs.clear();
+        size.offsets.clear();
         for (FittedGlyph& g : size.glyphs) g = FittedGlyph{};
     }
 }
@@ -223,6 +233,9 @@ struct StrokeScratch {
     std::vector<PixelPoint> chain;  // one pen-down run of fitted points, repeats merged
     std::vector<char> covered;      // per chain point: drawn by a stroke kept so far
     std::vector<Point> mark;        // an accent's points in font units
+    std::vector<int> xy;            // a glyph's line pixels, as LineRuns gives them
+    std::vector<int> runEnds;
+    std::vector<char> seen;         // per pixel of the glyph's bounds: in a run kept already
 };
 
 StrokeScratch Scratch;
@@ -382,14 +395,55 @@ void MeasureInk(const SizeGlyphs& size, FittedGlyph& f) {
     for (int i = f.first; i < f.first + f.count; ++i) {
         const Stroke& st = size.strokes[static_cast<size_t>(i)];
         const int lo = std::min(st.x0, st.x1), hi = std::max(st.x0, st.x1);
+        const int top = std::min(st.y0, st.y1), bottom = std::max(st.y0, st.y1);
         if (f.inkRight < f.inkLeft) {
             f.inkLeft = lo;
             f.inkRight = hi;
+            f.inkTop = top;
+            f.inkBottom = bottom;
         } else {
             f.inkLeft = std::min(f.inkLeft, lo);
             f.inkRight = std::max(f.inkRight, hi);
+            f.inkTop = std::min(f.inkTop, top);
+            f.inkBottom = std::max(f.inkBottom, bottom);
         }
     }
+}
+
+// The pixels of a fitted glyph's strokes as DrawPixelRuns takes them: each stroke's
+// runs in drawing order, each pixel in the first run that writes it only (a later run
+// would find it in the colour already), runs left without a pixel dropped.
+void GatherPixels(SizeGlyphs& size, FittedGlyph& f) {
+    StrokeScratch& w = Scratch;
+    w.xy.clear();
+    w.runEnds.clear();
+    for (int i = f.first; i < f.first + f.count; ++i) {
+        const Stroke& st = size.strokes[static_cast<size_t>(i)];
+        LineRuns(st.x0, st.y0, st.x1, st.y1, &w.xy, &w.runEnds);
+    }
+    f.firstRun = static_cast<int>(size.runs.size());
+    f.firstOffset = static_cast<int>(size.offsets.size());
+    const int across = f.inkRight - f.inkLeft + 1;
+    w.seen.assign(static_cast<size_t>(across) * static_cast<size_t>(f.inkBottom - f.inkTop + 1), 0);
+    size_t pair = 0;
+    for (const int runEnd : w.runEnds) {
+        PixelRun run = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN, 0};
+        bool kept = false;
+        for (; pair < static_cast<size_t>(runEnd); ++pair) {
+            const int x = w.xy[2 * pair], y = w.xy[2 * pair + 1];
+            run.x0 = static_cast<int16_t>(std::min<int>(run.x0, x)), run.y0 = static_cast<int16_t>(std::min<int>(run.y0, y));
+            run.x1 = static_cast<int16_t>(std::max<int>(run.x1, x)), run.y1 = static_cast<int16_t>(std::max<int>(run.y1, y));
+            char& seen = w.seen[static_cast<size_t>(y - f.inkTop) * static_cast<size_t>(across) + static_cast<size_t>(x - f.inkLeft)];
+            if (seen) continue;
+            seen = 1;
+            kept = true;
+            size.offsets.push_back(y * ScreenWidth + x);
+        }
+        if (!kept) continue;
+        run.end = static_cast<int>(size.offsets.size()) - f.firstOffset;
+        size.runs.push_back(run);
+    }
+    f.runCount = static_cast<int>(size.runs.size()) - f.firstRun;
 }
 
 // The strokes of character `code` at size k, in pixels from its origin, and its ink's
@@ -439,6 +493,7 @@ void FitGlyph(int k, unsigned char code) {
         fitted.count = static_cast<int>(size.strokes.size()) - fitted.first;
         MeasureInk(size, fitted);
     }
+    if (fitted.count > 0) GatherPixels(size, fitted);
     fitted.fitted = true;
 }
 
@@ -700,7 +755,16 @@ void DrawStrokeText(int x, int y, const char* s, size_t n, int size) {
         if (GlyphOf(c) < 0) continue;
         const FittedGlyph& f = Fitted(w.k, c);
         const long long origin = PlaceGlyph(w, c, f);
-        const Stroke* st = Sizes[w.k].strokes.data() + f.first;
+        if (f.count == 0) continue;
+        const SizeGlyphs& size = Sizes[w.k];
+        if (origin + f.inkLeft >= 0 && origin + f.inkRight < ScreenWidth && baseline + f.inkTop >= 0 &&
+            baseline + f.inkBottom < ScreenHeight && !TheScreen.walkGlyphStrokes) {
+            DrawPixelRuns(static_cast<int>(origin), static_cast<int>(baseline), size.runs.data() + f.firstRun,
+                          f.runCount, size.offsets.data() + f.firstOffset, f.inkLeft, f.inkTop, f.inkRight,
+                          f.inkBottom);
+            continue;
+        }
+        const Stroke* st = size.strokes.data() + f.first;
         // One box for what the glyph's strokes change, for ChangedRects.
         BeginDrawnBox();
         for (const Stroke* end = st + f.count; st != end; ++st)

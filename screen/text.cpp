@@ -82,7 +82,7 @@ StandingText& StandingSlot(int x, int y, int size, const char* s, size_t n) {
 bool Stands(const StandingText& t, int x, int y, int size, const char* s, size_t n) {
     return t.valid && t.x == x && t.y == y && t.size == size && t.color == TheScreen.color && t.n == n &&
            t.fontLoads == StrokeFontLoads() && std::memcmp(t.s, s, n) == 0 &&
-           UnchangedSince(t.count, t.x0, t.y0, t.x1, t.y1);
+           ScreenUnchangedSince(t.count, t.x0, t.y0, t.x1, t.y1);
 }
 
 void DrawStrokeTextOnce(int x, int y, const char* s, size_t n, int size) {

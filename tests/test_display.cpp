@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -261,12 +263,38 @@ TEST(Display, ChangedRectsTrimExactlyAtEveryOffsetInAWord) {
     }
 }
 
-// A text drawn again where it stands is not drawn (SetTextRedrawSkip): after each step
-// of a lesson, from the same picture presented, the screen and ChangedRects are exactly
-// those of drawing every text. The steps cross the critical angle both ways, change the
-// index, the palette, the language and the media, toggle the normal and the projections,
-// restart, and draw the readouts and captions over rays and each other.
-TEST(Display, TextsSkippedWhereTheyStandChangeNothing) {
+// The drawing's shortcuts: a text drawn again where it stands is not drawn
+// (SetTextRedrawSkip), a glyph is drawn from its gathered pixels (SetGlyphPixelRuns), a
+// row or column drawn again is walked only where the screen changed (SetLineRedrawSkip).
+// After each step of a lesson, from the same picture presented, the screen and
+// ChangedRects with each shortcut are exactly those of drawing every text's strokes and
+// every line whole. The steps cross the critical angle both ways, change the index, the palette,
+// the language and the media, toggle the normal and the projections, restart, and draw
+// the readouts and captions over rays and each other.
+void SetShortcuts(bool skip, bool runs, bool lines) {
+    SetTextRedrawSkip(skip);
+    SetGlyphPixelRuns(runs);
+    SetLineRedrawSkip(lines);
+}
+
+struct Drawn {
+    std::vector<uint8_t> screen;
+    std::vector<std::vector<int>> rects;
+};
+
+std::vector<std::vector<int>> ChangedSinceMarked() {
+    std::vector<std::vector<int>> out;
+    ScreenRect rects[kMaxChangedRects];
+    const int n = ChangedRects(rects, kMaxChangedRects);
+    for (int i = 0; i < n; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    return out;
+}
+
+Drawn DrawnSinceMarked() {
+    return {std::vector<uint8_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight), ChangedSinceMarked()};
+}
+
+TEST(Display, DrawingShortcutsChangeNothing) {
     struct Step { const char* name; const char* keys; };
     const Step steps[] = {
         {"a first key", "left"},
@@ -285,33 +313,160 @@ TEST(Display, TextsSkippedWhereTheyStandChangeNothing) {
         {"a restart", "restart left"},
         {"the first palette again", "palette:classic lang:it right*2"},
     };
-    // Each step's picture and rectangles, drawing every text (0) and skipping (1), the
-    // lesson run from the start each way.
-    struct After {
-        std::vector<uint8_t> screen;
-        std::vector<std::vector<int>> rects;
-    };
-    std::vector<After> runs[2];
-    for (int skip = 0; skip < 2; ++skip) {
+    struct Shortcuts { const char* name; bool skip, runs, lines; };
+    const Shortcuts shortcuts[] = {{"none", false, false, false},
+                                   {"standing texts skipped", true, false, false},
+                                   {"glyphs from their pixels", false, true, false},
+                                   {"standing lines walked where changed", false, false, true},
+                                   {"all", true, true, true}};
+    std::vector<Drawn> runs[std::size(shortcuts)];
+    for (size_t c = 0; c < std::size(shortcuts); ++c) {
         RunScript("");
         Press("palette:classic lang:it");
-        SetTextRedrawSkip(skip == 1);
+        SetShortcuts(shortcuts[c].skip, shortcuts[c].runs, shortcuts[c].lines);
         for (const Step& step : steps) {
             MarkPresented();
             Press(step.keys);
-            After after;
-            after.screen.assign(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
-            ScreenRect rects[kMaxChangedRects];
-            const int n = ChangedRects(rects, kMaxChangedRects);
-            for (int i = 0; i < n; ++i) after.rects.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
-            runs[skip].push_back(after);
+            runs[c].push_back(DrawnSinceMarked());
         }
-        SetTextRedrawSkip(true);
+        SetShortcuts(true, true, true);
     }
-    for (size_t k = 0; k < std::size(steps); ++k) {
-        EXPECT_TRUE(runs[0][k].screen == runs[1][k].screen) << steps[k].name << ": the pictures differ";
-        EXPECT_EQ(runs[0][k].rects, runs[1][k].rects) << steps[k].name << ": the rectangles differ";
-        EXPECT_GT(runs[1][k].rects.size(), 0u) << steps[k].name << ": a step that changes the picture";
+    for (size_t c = 1; c < std::size(shortcuts); ++c) {
+        for (size_t k = 0; k < std::size(steps); ++k) {
+            EXPECT_TRUE(runs[0][k].screen == runs[c][k].screen) << shortcuts[c].name << ", " << steps[k].name << ": the pictures differ";
+            EXPECT_EQ(runs[0][k].rects, runs[c][k].rects) << shortcuts[c].name << ", " << steps[k].name << ": the rectangles differ";
+            EXPECT_GT(runs[c][k].rects.size(), 0u) << steps[k].name << ": a step that changes the picture";
+        }
+    }
+}
+
+// Glyphs drawn from their pixels as their strokes would draw them, wherever the texts
+// stand: random texts (every size, accented letters, ß) at random places, partly off
+// the screen too, in few colours so that they land on themselves and on each other
+// (every pixel new, none, some), and sometimes drawn again just as they were; the
+// screen and ChangedRects after each (presented every fourth), with the glyphs' pixels
+// and with their strokes.
+TEST(Display, GlyphsFromTheirPixelsAreTheirStrokes) {
+    const char letters[] = "AaBgIijl0138.,:;-()/ \xE0\xE8\xE9\xEC\xF2\xF9\xC8\xE4\xF6\xFC\xDF\xE7\xF1\xE2";
+    std::vector<std::string> texts;
+    std::mt19937 random(23);
+    for (int i = 0; i < 60; ++i) {
+        std::string t;
+        for (int n = 1 + static_cast<int>(random() % 12); n > 0; --n) t += letters[random() % (sizeof letters - 1)];
+        texts.push_back(t);
+    }
+    struct Text { int x, y, size, color; size_t text; };
+    std::vector<Text> script;
+    for (int i = 0; i < 4000; ++i) {
+        if (i > 0 && random() % 4 == 0) {
+            script.push_back(script.back());
+            continue;
+        }
+        const int size = 1 + static_cast<int>(random() % 10);
+        script.push_back({static_cast<int>(random() % 700) - 30, static_cast<int>(random() % 400) - 30, size,
+                          static_cast<int>(random() % 3) * 7, random() % texts.size()});
+    }
+    // Each step's picture as a digest (FNV-1a) and its rectangles.
+    struct Step {
+        uint64_t screen;
+        std::vector<std::vector<int>> rects;
+        bool operator==(const Step& o) const { return screen == o.screen && rects == o.rects; }
+    };
+    std::vector<Step> runs[2];
+    for (int on = 0; on < 2; ++on) {
+        RunScript("");
+        SetGlyphPixelRuns(on == 1);
+        for (size_t k = 0; k < script.size(); ++k) {
+            const Text& t = script[k];
+            // Presented now and then, so that the drawing lands on pixels changed since too.
+            if (k % 4 == 0) MarkPresented();
+            SetDrawColor(t.color);
+            SetTextStyle(kFontSmall, kHorizDir, t.size);
+            DrawText(t.x, t.y, texts[t.text].c_str());
+            uint64_t h = 14695981039346656037ull;
+            for (int i = 0; i < ScreenWidth * ScreenHeight; i += 8) {
+                uint64_t w;
+                std::memcpy(&w, ScreenPixels() + i, sizeof w);
+                h = (h ^ w) * 1099511628211ull;
+            }
+            runs[on].push_back({h, ChangedSinceMarked()});
+        }
+        SetGlyphPixelRuns(true);
+    }
+    int changed = 0, failed = 0;
+    for (size_t k = 0; k < script.size() && failed < 5; ++k) {
+        const Text& t = script[k];
+        std::string shown;
+        for (unsigned char ch : texts[t.text]) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+            shown += ch < 0x80 ? std::string(1, static_cast<char>(ch)) : std::string(hex);
+        }
+        const std::string what = "\"" + shown + "\" at (" + std::to_string(t.x) + ", " + std::to_string(t.y) +
+                                 "), size " + std::to_string(t.size) + ", colour " + std::to_string(t.color) +
+                                 " (step " + std::to_string(k) + ")";
+        EXPECT_EQ(runs[0][k].screen, runs[1][k].screen) << what << ": the pictures differ";
+        EXPECT_EQ(runs[0][k].rects, runs[1][k].rects) << what << ": the rectangles differ";
+        failed += !(runs[0][k] == runs[1][k]);
+        changed += !runs[1][k].rects.empty();
+    }
+    EXPECT_GT(changed, 1000) << "texts that changed the picture";
+}
+
+// A row or a column drawn again where it stands, in its colour, puts back a pixel taken
+// out of it in any of its change cells, and ChangedRects holds that pixel and nothing
+// else; drawn in another colour, or after the screen was cleared, it is drawn whole.
+TEST(Display, LinesDrawnAgainPutBackWhatChangedOnThem) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;  // the line, drawn in yellow
+        int px, py;          // a pixel of it turned red before it is drawn again; px < 0: none
+        int again;           // the colour it is drawn in again
+        bool cleared;        // the screen cleared in between
+    };
+    const Case cases[] = {
+        {"a row, its first cell", 20, 100, 600, 100, 20, 100, kYellow, false},
+        {"a row, a middle cell", 20, 100, 600, 100, 330, 100, kYellow, false},
+        {"a row drawn from its right end, its last cell", 600, 100, 20, 100, 600, 100, kYellow, false},
+        {"a column, its first cell", 50, 10, 50, 340, 50, 10, kYellow, false},
+        {"a column, a middle cell", 50, 10, 50, 340, 50, 200, kYellow, false},
+        {"a column drawn upwards, its last cell", 50, 340, 50, 10, 50, 340, kYellow, false},
+        {"a row, nothing changed", 20, 100, 600, 100, -1, -1, kYellow, false},
+        {"a row in another colour", 20, 100, 600, 100, -1, -1, kLightGreen, false},
+        {"a column after the screen was cleared", 50, 10, 50, 340, -1, -1, kYellow, true},
+    };
+    ScreenRect rects[kMaxChangedRects];
+    for (const Case& c : cases) {
+        std::vector<std::vector<int>> got[2];
+        std::vector<uint8_t> screens[2];
+        for (int skip = 0; skip < 2; ++skip) {
+            RunScript("");
+            SetLineRedrawSkip(skip == 1);
+            SetDrawColor(kYellow);
+            DrawLine(c.x0, c.y0, c.x1, c.y1);
+            if (c.px >= 0) PutPixel(c.px, c.py, kLightRed);
+            if (c.cleared) {
+                ClearGraph();
+                MarkPresented();
+            }
+            MarkPresented();
+            SetDrawColor(c.again);
+            DrawLine(c.x0, c.y0, c.x1, c.y1);
+            got[skip] = ChangedSinceMarked();
+            screens[skip] = ScreenCopy();
+            SetLineRedrawSkip(true);
+        }
+        EXPECT_TRUE(screens[0] == screens[1]) << c.name << ": the pictures differ";
+        EXPECT_EQ(got[0], got[1]) << c.name << ": the rectangles differ";
+        const bool whole = c.again != kYellow || c.cleared;
+        const std::vector<std::vector<int>> expected =
+            whole ? std::vector<std::vector<int>>{{std::min(c.x0, c.x1), std::min(c.y0, c.y1), std::abs(c.x1 - c.x0) + 1,
+                                                   std::abs(c.y1 - c.y0) + 1}}
+            : c.px >= 0 ? std::vector<std::vector<int>>{{c.px, c.py, 1, 1}}
+                        : std::vector<std::vector<int>>{};
+        EXPECT_EQ(got[1], expected) << c.name << ": the rectangles";
+        const int x = c.px >= 0 ? c.px : c.x0, y = c.px >= 0 ? c.py : c.y0;
+        EXPECT_EQ(GetPixel(x, y), c.again) << c.name << ": the line's pixel at (" << x << ", " << y << ")";
     }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 #include <sstream>
 
 #include "screen/graphics.h"
@@ -68,6 +70,26 @@ TEST(Turtle, ForwardDrawsBetweenRoundedEndPoints) {
     EXPECT_EQ(GetPixel(421, 175), 0);
     EXPECT_EQ(GetPixel(370, 174), 0);
     EXPECT_EQ(GetPixel(370, 176), 0);
+}
+
+// A position's pixel is the nearest integer, halves away from zero, as std::lround
+// gives it: at and around every half and whole from -700 to 700, the neighbours of the
+// limits, and random reals; far off and not a number +-2^30.
+TEST(Turtle, RoundToPixelIsTheNearestHalvesAwayFromZero) {
+    std::vector<double> values;
+    for (int k = -1400; k <= 1400; ++k)
+        for (double v : {k / 2.0, std::nextafter(k / 2.0, -1e9), std::nextafter(k / 2.0, 1e9)}) values.push_back(v);
+    for (double v : {0.49999999999999994, -0.49999999999999994, 1073741823.5, -1073741823.5, 1073741822.5,
+                     std::nextafter(1073741824.0, 0.0), -std::nextafter(1073741824.0, 0.0), -0.0, 4503599627370497.0 / 4194304})
+        values.push_back(v);
+    std::mt19937_64 random(23);
+    for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(static_cast<double>(random() >> 11), -53) * 4000 - 2000);
+    for (double v : values)
+        ASSERT_EQ(RoundToPixel(v), static_cast<int>(std::lround(v))) << std::hexfloat << v;
+    const int far = 1 << 30;
+    const struct { double v; int pixel; } farOff[] = {{1e300, far}, {-1e300, -far}, {std::nan(""), -far},
+                                                     {1073741824.0, far}, {-1073741824.0, -far}};
+    for (const auto& c : farOff) EXPECT_EQ(RoundToPixel(c.v), c.pixel) << c.v;
 }
 
 TEST(Turtle, PenUpMovesWithoutDrawing) {

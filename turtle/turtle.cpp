@@ -71,7 +71,11 @@ int RoundToPixel(double v) {
     // which the clipped line never reaches.
     constexpr double kFar = 1 << 30;
     if (!(v > -kFar && v < kFar)) return v > 0 ? static_cast<int>(kFar) : -static_cast<int>(kFar);
-    return static_cast<int>(std::lround(v));
+    // std::lround without the call: the conversion truncates towards zero, and v less
+    // its truncation is exact (Sterbenz: v and t lie within a factor of two, or t is 0).
+    const int t = static_cast<int>(v);
+    const double f = v - t;
+    return t + (f >= 0.5) - (f <= -0.5);
 }
 
 void TurtleInit() {
