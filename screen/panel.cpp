@@ -337,9 +337,18 @@ void DrawPanelText(uint32_t* out, int pitch, const ScreenRect& clip, double x, i
                                           static_cast<int>(std::ceil(std::fabs(s.x1 - s.x0) + 2 * hw + 3)),
                                           static_cast<int>(std::ceil(std::fabs(s.y1 - s.y0) + 2 * hw + 3))},
                                          ink);
+        // Most of a stroke's box lies off the stroke: where the squared distance is at
+        // least (hw + 1/2)^2 the coverage rounds to 0, where it is at most (hw - 1/2)^2
+        // to 255, so the square root and the rounding are taken only on the rim.
+        const double vx = s.x1 - s.x0, vy = s.y1 - s.y0, len2 = vx * vx + vy * vy;
+        const double outside = (hw + 0.5) * (hw + 0.5), inside = hw >= 0.5 ? (hw - 0.5) * (hw - 0.5) : -1;
         for (int py = box.y; py < box.y + box.h; ++py)
             for (int px = box.x; px < box.x + box.w; ++px) {
-                const int a = static_cast<int>(std::lround(255 * Coverage(px + 0.5, py + 0.5, s, hw)));
+                const double cx = px + 0.5, cy = py + 0.5;
+                const double t = std::max(0.0, std::min(1.0, len2 > 0 ? ((cx - s.x0) * vx + (cy - s.y0) * vy) / len2 : 0));
+                const double ex = cx - (s.x0 + t * vx), ey = cy - (s.y0 + t * vy), d2 = ex * ex + ey * ey;
+                if (d2 >= outside) continue;
+                const int a = d2 <= inside ? 255 : static_cast<int>(std::lround(255 * Coverage(cx, cy, s, hw)));
                 uint8_t& c = cover[static_cast<size_t>(py - ink.y) * ink.w + (px - ink.x)];
                 if (a > c) c = static_cast<uint8_t>(a);
             }
