@@ -45,6 +45,18 @@ void LayOutSpans(const std::vector<int16_t>& samples, int source, std::vector<in
         (*at)[static_cast<size_t>(v)] = static_cast<int>(std::lower_bound(samples.begin(), samples.end(), v) - samples.begin());
 }
 
+// Each output index's second sample where it has weight, else its first: the one it
+// depends on (kept nondecreasing, as the samples are).
+std::vector<int16_t> UsedSecond(const std::vector<int16_t>& first, const std::vector<int16_t>& second,
+                                const std::vector<int16_t>& weight) {
+    std::vector<int16_t> used(first.size());
+    for (size_t i = 0; i < used.size(); ++i) {
+        used[i] = weight[i] == 0 ? first[i] : second[i];
+        if (i > 0) used[i] = std::max(used[i], used[i - 1]);
+    }
+    return used;
+}
+
 // For each output index, the length of the run of indices from it that show one
 // screen index alone (weight 0, or both samples the same) and the same one; 0 for a mix.
 void LayOutRuns(const std::vector<int16_t>& first, const std::vector<int16_t>& second,
@@ -114,9 +126,9 @@ void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* 
     LayOutAxis(layout->w, ScreenWidth, &layout->col0, &layout->col1, &layout->colWeight);
     LayOutAxis(layout->h, ScreenHeight, &layout->row0, &layout->row1, &layout->rowWeight);
     LayOutRuns(layout->col0, layout->col1, layout->colWeight, &layout->colRun);
-    LayOutSpans(layout->col1, ScreenWidth, &layout->colFrom);
+    LayOutSpans(UsedSecond(layout->col0, layout->col1, layout->colWeight), ScreenWidth, &layout->colFrom);
     LayOutSpans(layout->col0, ScreenWidth, &layout->colTo);
-    LayOutSpans(layout->row1, ScreenHeight, &layout->rowFrom);
+    LayOutSpans(UsedSecond(layout->row0, layout->row1, layout->rowWeight), ScreenHeight, &layout->rowFrom);
     LayOutSpans(layout->row0, ScreenHeight, &layout->rowTo);
 }
 

@@ -33,8 +33,9 @@ struct DisplayLayout {
     std::vector<int16_t> col0, col1, colWeight;
     std::vector<int16_t> row0, row1, rowWeight;
     // Per screen column 0..640 (and row 0..350): the first output column whose second
-    // sample is at or after it, and the first whose first sample is: the outputs that
-    // depend on a span of the screen, found in two look-ups.
+    // sample, where it has weight (else its first), is at or after it, and the first
+    // whose first sample is: the outputs that depend on a span of the screen, found in
+    // two look-ups.
     std::vector<int> colFrom, colTo;
     std::vector<int> rowFrom, rowTo;
     // Per output column of the picture: how many columns from it on show one screen
