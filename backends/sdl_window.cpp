@@ -6,7 +6,7 @@
 
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
-#include "backends/posix_sigint.h"
+#include "backends/posix_signals.h"
 #include "backends/window_icon.h"
 #include "keys/sdl_keymap.h"
 
@@ -306,7 +306,7 @@ bool DriverOpen() {
     // starts (some 15 ms, a quarter of the way to the first picture). The program takes
     // ASCII keys only, none of which needs composing; a table the user chose is kept.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is ours (posix_sigint.h)
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is ours (posix_signals.h)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close is one Esc, not two
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stays up behind other windows
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
@@ -314,6 +314,7 @@ bool DriverOpen() {
     HandleXErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     g.sdlStarted = true;
+    InstallSignals();  // from here every way out passes DriverClose
     SDL_SetEventFilter(TakeEvent, nullptr);
     if (VideoDriverShowsNothing()) {
         DriverClose();
@@ -347,12 +348,11 @@ bool DriverOpen() {
     g.mouseDown = g.fingerDown = false;
     g.mouseKnown = false;
     g.pressHeldKnown = g.waiting = false;
-    InstallSigint();
     return true;
 }
 
 void DriverClose() {
-    RestoreSigint();
+    RestoreSignals();
     if (g.sdlStarted) SDL_SetEventFilter(nullptr, nullptr);  // the window's last events go to no one
     if (g.window != nullptr) {
         SDL_StopTextInput();

@@ -7,7 +7,7 @@
 
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
-#include "backends/posix_sigint.h"
+#include "backends/posix_signals.h"
 #include "backends/window_icon.h"
 #include "keys/x11_keymap.h"
 
@@ -585,6 +585,7 @@ bool DriverOpen() {
     g = Device{};
     g.display = XOpenDisplay(nullptr);
     if (g.display == nullptr) return false;
+    InstallSignals();  // from here every way out passes DriverClose
     g.screen = DefaultScreen(g.display);
     const Window root = RootWindow(g.display, g.screen);
     g.desktop = Rect{0, 0, DisplayWidth(g.display, g.screen), DisplayHeight(g.display, g.screen)};
@@ -618,13 +619,12 @@ bool DriverOpen() {
         XChangeProperty(g.display, g.window, g.atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&g.atoms[kNetWmFullScreen]), 1);
     g.blank = BlankCursor();
-    InstallSigint();
     WindowKeepsPicture();
     return true;
 }
 
 void DriverClose() {
-    RestoreSigint();
+    RestoreSignals();
     if (g.display != nullptr) {
         FreeImage();
         if (g.blank != 0) XFreeCursor(g.display, g.blank);

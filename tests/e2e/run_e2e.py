@@ -25,10 +25,12 @@ import os
 import select
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -489,6 +491,97 @@ class XSession:
         if rc != 0:
             raise RuntimeError(f"xdotool key failed ({rc}): {err}")
         return time.monotonic() - started
+
+
+class ConnectionRelay:
+    """A display of its own whose connections are passed on, byte for byte, to the X
+    server's: so that one client's connection can be made to refuse what the client
+    writes (shutdown for reading on the relay's side) while the server's events still
+    reach it. The client then writes to a connection that is gone but has not yet read
+    its end: what a client meets when the server closes between its reading an event
+    and its answering it."""
+
+    def __init__(self, server_display):
+        self.target = f"/tmp/.X11-unix/X{server_display.lstrip(':')}"
+        self.display = None
+        self.listener = None
+        self.clients = {}  # pid -> the relay's sockets to that client's connections
+        self.refused = set()  # the relay's sockets to clients whose writes fail
+        self.lock = threading.Lock()
+
+    def start(self):
+        """None once listening on a free display number, else why not."""
+        first = 200 + (os.getpid() + 350) % 700
+        for number in range(first, first + 20):
+            path = f"/tmp/.X11-unix/X{number}"
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(path):
+                continue
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                listener.bind(path)
+            except OSError:
+                listener.close()
+                continue
+            listener.listen(8)
+            self.listener, self.path, self.display = listener, path, f":{number}"
+            threading.Thread(target=self._accept, daemon=True).start()
+            return None
+        return "no free display number for the relay"
+
+    def stop(self):
+        if self.listener is not None:
+            self.listener.close()
+            os.remove(self.path)
+            self.listener = None
+
+    def refuse_writes(self, pid):
+        """Shuts the relay's reading side of pid's connections: from now on what the
+        client writes fails (EPIPE), while what the server sends still reaches it.
+        False when pid has no connection."""
+        with self.lock:
+            clients = list(self.clients.get(pid, ()))
+            self.refused.update(clients)
+        for client in clients:
+            client.shutdown(socket.SHUT_RD)
+        return bool(clients)
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            pid = struct.unpack("3i", client.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0]
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                server.connect(self.target)
+            except OSError:
+                client.close()
+                continue
+            with self.lock:
+                self.clients.setdefault(pid, []).append(client)
+            threading.Thread(target=self._pass, args=(client, server), daemon=True).start()
+            threading.Thread(target=self._pass, args=(server, client), daemon=True).start()
+
+    def _pass(self, source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        with self.lock:
+            refused = source in self.refused
+        # A refused client's end is not passed on: the server keeps its connection and
+        # its events, and the client meets the refusal at its next write, not an end of
+        # file at its next read.
+        if not refused:
+            try:
+                sink.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
 
 
 class Program:
@@ -1042,6 +1135,38 @@ def closed_descriptors_scenario(x, args, report, work_dir):
         report.check(what, code == expected, f"exit code {expected} within 1 s", exit_text(code))
 
 
+def refused_write_scenario(x, args, report, work_dir):
+    """The connection refuses what the program writes after it has read a key: as when
+    the X server closes between the program's reading an event and its drawing for it.
+    The program ends as when the server goes away, not killed by SIGPIPE."""
+    relay = ConnectionRelay(x.display)
+    why = relay.start()
+    if why is not None:
+        report.check("a relay to the X server", False, "listening", why)
+        return
+    try:
+        prog = Program(args.program, dict(x.env, DISPLAY=relay.display), work_dir, "refused-write", ["--no-panel"])
+        window, how = prog.find_window(x.env)
+        focused, err = prog.focus(x.env) if window is not None else (False, how)
+        if not focused:
+            report.check("refused-write: a visible, focused window", False, "within 5 s", err)
+            stop(prog.proc)
+            return
+        wait_for_picture(x)
+        refused = relay.refuse_writes(prog.proc.pid)
+        x.keys(["Left"], 20)
+        code, out, err = prog.finish()
+        said = err.decode(errors="replace")
+        lines = said.splitlines()
+        report.check("a write the connection refuses ends the program, Xlib saying so",
+                     refused and code == 1 and out == b"" and len(lines) == 1 and "broken" in lines[0],
+                     "exit code 1 within 5 s, nothing on stdout, one line on stderr naming the broken connection",
+                     f"{'' if refused else 'no connection found to refuse; '}{exit_text(code)}, "
+                     f"stdout {out[:200]!r}, stderr {said[:300]!r}")
+    finally:
+        relay.stop()
+
+
 def server_gone_scenario(x, args, report, work_dir):
     """The X server goes away under the program: exit code 1 at once, and on standard
     error only Xlib's own line about the broken connection. The session ends with it."""
@@ -1353,6 +1478,7 @@ def main():
             close_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             closed_descriptors_scenario(x, args, report, work_dir)
+            refused_write_scenario(x, args, report, work_dir)
             server_gone_scenario(x, args, report, work_dir)  # the last: it stops the X server
         except (RuntimeError, ValueError, OSError) as problem:
             report.check("the suite runs to its end", False, "no error", problem)
