@@ -52,6 +52,9 @@ struct Sweep {
     bool goingUp;
 };
 
+// The width of a 16:9 screen of height h, 1366 for the 768 rows of the common laptop's.
+int WideScreenWidth(int h) { return h == 768 ? 1366 : h * 16 / 9; }
+
 unsigned char NextKey(Sweep* s, bool atUpperLimit, bool atLowerLimit) {
     if (s->goingUp && atUpperLimit) s->goingUp = false;
     if (!s->goingUp && atLowerLimit) s->goingUp = true;
@@ -187,16 +190,16 @@ void BM_PanelWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelWhole)->Arg(1080)->Arg(2160)->Unit(benchmark::kMicrosecond);
 
-// One arrow key with the panel at 1920 x 1080: what the key changed of the picture,
+// One arrow key with the panel on a w x h output: what the key changed of the picture,
 // and of the panel only what it shows differently (here nothing).
-void BM_ArrowKeyWithPanel(benchmark::State& state) {
+void ArrowKeysWithPanel(benchmark::State& state, int w, int h) {
     if (!FreshStart(state)) return;
     DisplayLayout layout;
     PanelLayout panel;
-    LayOutOutput(1920, 1080, &panel, &layout);
-    std::vector<uint32_t> window(1920 * 1080);
-    DrawDisplay(layout, WholeScreen(), window.data(), 1920, nullptr);
-    DrawPanel(&panel, true, window.data(), 1920, nullptr, 0);
+    LayOutOutput(w, h, &panel, &layout);
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    DrawDisplay(layout, WholeScreen(), window.data(), w, nullptr);
+    DrawPanel(&panel, true, window.data(), w, nullptr, 0);
     MarkPresented();
     Sweep sweep{kLeft, kRight, true};
     ScreenRect changed[kMaxChangedRects];
@@ -204,20 +207,31 @@ void BM_ArrowKeyWithPanel(benchmark::State& state) {
         ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
         PublishPanel();
         const int n = ChangedRects(changed, kMaxChangedRects);
-        for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], window.data(), 1920, nullptr);
-        DrawPanel(&panel, false, window.data(), 1920, nullptr, 0);
+        for (int i = 0; i < n; ++i) DrawDisplay(layout, changed[i], window.data(), w, nullptr);
+        DrawPanel(&panel, false, window.data(), w, nullptr, 0);
         MarkPresented();
         benchmark::DoNotOptimize(window.data());
     }
 }
+
+// At 1920 x 1080.
+void BM_ArrowKeyWithPanel(benchmark::State& state) { ArrowKeysWithPanel(state, 1920, 1080); }
 BENCHMARK(BM_ArrowKeyWithPanel)->Unit(benchmark::kMicrosecond);
+
+// On a screen of 16:9 whose height is the argument (768: 1366 x 768, the smallest
+// classroom screen, where the key's fixed cost weighs most against what it sends).
+void BM_ArrowKeyWithPanelAt(benchmark::State& state) {
+    const int h = static_cast<int>(state.range(0));
+    ArrowKeysWithPanel(state, WideScreenWidth(h), h);
+}
+BENCHMARK(BM_ArrowKeyWithPanelAt)->Arg(768)->Unit(benchmark::kMicrosecond);
 
 // The scaler's share of an arrow key, with the panel, on a screen of 16:9 whose height
 // is the argument: the output of the picture's rectangles the key changed, timed alone
 // (the key's own drawing and its bookkeeping are BM_ArrowKeyWithPanel's).
 void BM_KeyOutput(benchmark::State& state) {
     if (!FreshStart(state)) return;
-    const int h = static_cast<int>(state.range(0)), w = h == 768 ? 1366 : h * 16 / 9;
+    const int h = static_cast<int>(state.range(0)), w = WideScreenWidth(h);
     DisplayLayout layout;
     PanelLayout panel;
     LayOutOutput(w, h, &panel, &layout);

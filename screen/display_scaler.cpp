@@ -70,6 +70,34 @@ void LayOutRuns(const std::vector<int16_t>& first, const std::vector<int16_t>& s
     }
 }
 
+// The distinct weights of the columns' mixes (0 first, for every column that shows one
+// screen column or two alike) and each column's place among them times 256, or both
+// empty when there are more than kMaxPairWeights, or when the columns' runs (`run`)
+// are long enough that filling each with its colour costs less than a look-up a
+// column: more than two columns to a run or mix on average, as on a 4K screen.
+void LayOutPairs(const std::vector<int16_t>& first, const std::vector<int16_t>& second,
+                 const std::vector<int16_t>& weight, const std::vector<int16_t>& run, std::vector<int16_t>* weights,
+                 std::vector<int32_t>* pair) {
+    weights->clear();
+    pair->clear();
+    size_t parts = 0;
+    for (size_t i = 0; i < run.size(); i += run[i] > 0 ? static_cast<size_t>(run[i]) : 1) ++parts;
+    if (run.size() > 2 * parts) return;
+    weights->assign(1, 0);
+    pair->assign(first.size(), 0);
+    for (size_t i = 0; i < first.size(); ++i) {
+        const int16_t w = first[i] == second[i] ? 0 : weight[i];
+        const auto at = std::find(weights->begin(), weights->end(), w);
+        if (at == weights->end() && weights->size() == static_cast<size_t>(kMaxPairWeights)) {
+            weights->clear();
+            pair->clear();
+            return;
+        }
+        if (at == weights->end()) weights->push_back(w);
+        (*pair)[i] = static_cast<int32_t>(std::find(weights->begin(), weights->end(), w) - weights->begin()) * 256;
+    }
+}
+
 // The first output index whose second sample is at or after `from`, and one past the
 // last whose first sample is before `to`: the outputs that depend on [from, to).
 void Span(const std::vector<int>& fromTable, const std::vector<int>& toTable, int from, int to, int* begin,
@@ -91,6 +119,24 @@ uint32_t Mix(uint32_t a, uint32_t b, int w) {
     const uint32_t redBlue = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
     const uint32_t green = (((a & 0xFF00u) * wa + (b & 0xFF00u) * wb + 0x8000u) >> 8) & 0xFF00u;
     return redBlue | green;
+}
+
+// The mixes of every two colour numbers' shades (a, b: entry a * 16 + b) at each of
+// a layout's pair weights, 256 entries a weight, for the shades in `lut`: kept while
+// the shades and the weights stay, since they change only with the palette, the
+// background and the output's size.
+const uint32_t* PairTables(const std::vector<int16_t>& weights, const uint32_t* lut) {
+    static std::vector<int16_t> madeFor;
+    static uint32_t madeWith[ColorCount];
+    static std::vector<uint32_t> tables;
+    if (weights == madeFor && std::equal(lut, lut + ColorCount, madeWith)) return tables.data();
+    madeFor = weights;
+    std::copy(lut, lut + ColorCount, madeWith);
+    tables.resize(weights.size() * 256);
+    for (size_t k = 0; k < weights.size(); ++k)
+        for (int a = 0; a < ColorCount; ++a)
+            for (int b = 0; b < ColorCount; ++b) tables[k * 256 + static_cast<size_t>(a * 16 + b)] = Mix(lut[a], lut[b], weights[k]);
+    return tables.data();
 }
 
 }  // namespace
@@ -126,6 +172,7 @@ void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* 
     LayOutAxis(layout->w, ScreenWidth, &layout->col0, &layout->col1, &layout->colWeight);
     LayOutAxis(layout->h, ScreenHeight, &layout->row0, &layout->row1, &layout->rowWeight);
     LayOutRuns(layout->col0, layout->col1, layout->colWeight, &layout->colRun);
+    LayOutPairs(layout->col0, layout->col1, layout->colWeight, layout->colRun, &layout->pairWeights, &layout->colPair);
     LayOutSpans(UsedSecond(layout->col0, layout->col1, layout->colWeight), ScreenWidth, &layout->colFrom);
     LayOutSpans(layout->col0, ScreenWidth, &layout->colTo);
     LayOutSpans(UsedSecond(layout->row0, layout->row1, layout->rowWeight), ScreenHeight, &layout->rowFrom);
@@ -170,6 +217,7 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     for (auto& a : across)
         if (a.size() < static_cast<size_t>(n)) a.resize(static_cast<size_t>(n));
     int acrossRow[2] = {-1, -1};
+    const uint32_t* pairs = layout.colPair.empty() ? nullptr : PairTables(layout.pairWeights, lut);
     const auto enlarged = [&](int r) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
             if (acrossRow[k] == r) return across[k].data();
@@ -177,6 +225,14 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
         acrossRow[k] = r;
         uint32_t* row = across[k].data();
         const uint8_t* src = screen + static_cast<long>(r) * ScreenWidth;
+        if (pairs) {
+            // Each column one look-up of its two samples' mix: no branch, no arithmetic.
+            const int16_t* c0 = layout.col0.data();
+            const int16_t* c1 = layout.col1.data();
+            const int32_t* pair = layout.colPair.data();
+            for (int i = x0; i < x1; ++i) row[i - x0] = pairs[pair[i] + (src[c0[i]] & 15) * 16 + (src[c1[i]] & 15)];
+            return row;
+        }
         for (int i = x0; i < x1; ++i) {
             const int c0 = layout.col0[static_cast<size_t>(i)];
             const int run = layout.colRun[static_cast<size_t>(i)];

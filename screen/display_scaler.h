@@ -42,7 +42,16 @@ struct DisplayLayout {
     // column alone (no mix), the same one; 0 where the column mixes two. Such a run is
     // one colour on every row.
     std::vector<int16_t> colRun;
+    // The distinct weights the picture's columns mix their two samples with, 0 first
+    // (a column of one screen pixel, or of two alike, mixes with weight 0), and per
+    // output column its weight's place in that list times 256; both empty when more
+    // than kMaxPairWeights weights occur, or when the columns are mostly long runs. The
+    // mixes of two colour numbers at those weights make each column one table look-up.
+    std::vector<int16_t> pairWeights;
+    std::vector<int32_t> colPair;
 };
+
+constexpr int kMaxPairWeights = 16;
 
 void LayOutDisplay(int outW, int outH, DisplayLayout* layout);
 // The picture's place in an outW x outH output and the sampling tables for it; an

@@ -154,6 +154,71 @@ TEST(Display, APointedPixelIsOneThePixelShows) {
     }
 }
 
+// Every output pixel of the picture is the mix its layout gives of its four screen
+// samples, each channel rounded ((a * (256 - w) + b * w + 128) / 256, across and then
+// down), in the shown palette with colour 0 in the background's shade: on a screen of
+// random colours (every pair of colours side by side), at sizes whose columns are
+// mixed by table look-up and sizes whose are not, with the palette and the background
+// changed between the pictures, drawn whole and by random rectangles.
+TEST(Display, EveryOutputPixelMixesItsSamples) {
+    RunScript("");
+    std::mt19937 random(23);
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) PutPixel(x, y, static_cast<int>(random() % ColorCount));
+    const auto mix = [](uint32_t a, uint32_t b, int w) {
+        uint32_t m = 0;
+        for (int shift = 0; shift <= 16; shift += 8)
+            m |= ((((a >> shift) & 255) * (256 - w) + ((b >> shift) & 255) * w + 128) / 256) << shift;
+        return m;
+    };
+    struct Case { int w, h; PaletteId palette; int background; bool pairs; } cases[] = {
+        {1366, 768, kClassicPalette, 0, true},  {1366, 768, kPaperPalette, 0, true}, {1366, 768, kPaperPalette, 4, true},
+        {1920, 1080, kProjectorPalette, 0, true}, {1000, 700, kClassicPalette, 1, false}, {3840, 2160, kClassicPalette, 0, false},
+        {1280, 960, kPaperPalette, 0, true},
+    };
+    for (const Case& c : cases) {
+        SelectPalette(c.palette);
+        SetBackground(c.background);
+        DisplayLayout l;
+        LayOutDisplayIn(c.w, c.h, ScreenRect{c.w / 8, 0, c.w - c.w / 8, c.h}, &l);
+        EXPECT_EQ(!l.colPair.empty(), c.pairs) << c.w << "x" << c.h << ": the columns mixed by look-up";
+        uint32_t shade[ColorCount];
+        for (int i = 0; i < ColorCount; ++i) shade[i] = ShownPalette()[i == 0 ? c.background : i];
+        const uint8_t* screen = ScreenPixels();
+        const auto across = [&](int row, int col) {
+            return mix(shade[screen[row * ScreenWidth + l.col0[col]]], shade[screen[row * ScreenWidth + l.col1[col]]],
+                       l.colWeight[col]);
+        };
+        for (bool whole : {true, false}) {
+            std::vector<uint32_t> out(static_cast<size_t>(c.w) * c.h, 0xDEADBEEF);
+            if (whole) {
+                DrawDisplay(l, WholeScreen(), out.data(), c.w, nullptr);
+            } else {
+                // Small rectangles first, as a key's are, until every pixel is drawn.
+                for (int i = 0; i < 200; ++i) {
+                    const int x = static_cast<int>(random() % ScreenWidth), y = static_cast<int>(random() % ScreenHeight);
+                    DrawDisplay(l, ScreenRect{x, y, 1 + static_cast<int>(random() % 24), 1 + static_cast<int>(random() % 12)},
+                                out.data(), c.w, nullptr);
+                }
+                for (int y = 0; y < ScreenHeight; y += 50) DrawDisplay(l, ScreenRect{0, y, ScreenWidth, 50}, out.data(), c.w, nullptr);
+            }
+            int wrong = 0;
+            for (int j = 0; j < l.h && wrong < 3; ++j)
+                for (int i = 0; i < l.w && wrong < 3; ++i) {
+                    const uint32_t want = mix(across(l.row0[j], i), across(l.row1[j], i), l.rowWeight[j]);
+                    const uint32_t got = out[static_cast<size_t>(l.y + j) * c.w + l.x + i];
+                    if (got == want) continue;
+                    ++wrong;
+                    ADD_FAILURE() << c.w << "x" << c.h << " in palette " << c.palette << " on background " << c.background
+                                  << (whole ? ", whole" : ", by rectangles") << ": output (" << i << ", " << j << ") is "
+                                  << std::hex << got << ", expected " << want << std::dec;
+                }
+        }
+    }
+    SelectPalette(kClassicPalette);
+    SetBackground(0);
+}
+
 // Every changed pixel inside one of the rectangles.
 void ExpectCovered(const std::vector<std::pair<int, int>>& changed, const ScreenRect* rects, int n, const char* what) {
     for (auto [x, y] : changed) {
