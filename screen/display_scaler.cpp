@@ -121,6 +121,19 @@ uint32_t Mix(uint32_t a, uint32_t b, int w) {
     return redBlue | green;
 }
 
+// Mix of each pixel of a and b into out, n pixels: byte by byte, which is Mix's
+// arithmetic channel by channel (the top byte, 0, stays 0), in 16-bit lanes
+// (255 * 256 + 128 fits) that the compiler packs many to a vector register.
+void MixRows(const uint32_t* a, const uint32_t* b, int w, int n, uint32_t* out) {
+    const uint16_t wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(256 - w);
+    const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
+    const uint8_t* pa = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* pb = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* po = reinterpret_cast<uint8_t*>(out);
+    for (size_t k = 0; k < bytes; ++k)
+        po[k] = static_cast<uint8_t>(static_cast<uint16_t>(pa[k] * wa + pb[k] * wb + 128) >> 8);
+}
+
 // The mixes of every two colour numbers' shades (a, b: entry a * 16 + b) at each of
 // a layout's pair weights, 256 entries a weight, for the shades in `lut`: kept while
 // the shades and the weights stay, since they change only with the palette, the
@@ -263,6 +276,6 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
             continue;
         }
         const uint32_t* b = enlarged(r1);
-        for (int i = 0; i < n; ++i) row[i] = Mix(a[i], b[i], wy);
+        MixRows(a, b, wy, n, row);
     }
 }
