@@ -231,10 +231,12 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
         if (a.size() < static_cast<size_t>(n)) a.resize(static_cast<size_t>(n));
     int acrossRow[2] = {-1, -1};
     const uint32_t* pairs = layout.colPair.empty() ? nullptr : PairTables(layout.pairWeights, lut);
+    // Screen row r is kept in across[r & 1]: the rows an output row lies between are
+    // neighbours, and down the output they never go back, so a row is replaced only by
+    // the one two below it, once no output row below needs it.
     const auto enlarged = [&](int r) -> const uint32_t* {
-        for (int k = 0; k < 2; ++k)
-            if (acrossRow[k] == r) return across[k].data();
-        const int k = acrossRow[0] == -1 || (acrossRow[1] != -1 && acrossRow[0] < acrossRow[1]) ? 0 : 1;
+        const int k = r & 1;
+        if (acrossRow[k] == r) return across[k].data();
         acrossRow[k] = r;
         uint32_t* row = across[k].data();
         const uint8_t* src = screen + static_cast<long>(r) * ScreenWidth;
@@ -266,10 +268,14 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
         }
         return row;
     };
-    for (int j = y0; j < y1; ++j) {
-        const int r0 = layout.row0[static_cast<size_t>(j)], r1 = layout.row1[static_cast<size_t>(j)];
-        const int wy = layout.rowWeight[static_cast<size_t>(j)];
-        uint32_t* row = out + static_cast<long>(layout.y + j) * pitchPixels + layout.x + x0;
+    // The tables read through locals: the stores into `out` could otherwise alias them,
+    // and each row would load them again.
+    const int16_t* row0 = layout.row0.data();
+    const int16_t* row1 = layout.row1.data();
+    const int16_t* rowWeight = layout.rowWeight.data();
+    uint32_t* row = out + static_cast<long>(layout.y + y0) * pitchPixels + layout.x + x0;
+    for (int j = y0; j < y1; ++j, row += pitchPixels) {
+        const int r0 = row0[j], r1 = row1[j], wy = rowWeight[j];
         const uint32_t* a = enlarged(r0);
         if (r0 == r1 || wy == 0) {
             std::copy(a, a + n, row);
