@@ -242,10 +242,12 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
         const uint8_t* src = screen + static_cast<long>(r) * ScreenWidth;
         if (pairs) {
             // Each column one look-up of its two samples' mix: no branch, no arithmetic.
+            // The pixels are colour numbers, below 16; the mask keeps any other byte
+            // within its weight's table all the same.
             const int16_t* c0 = layout.col0.data();
             const int16_t* c1 = layout.col1.data();
             const int32_t* pair = layout.colPair.data();
-            for (int i = x0; i < x1; ++i) row[i - x0] = pairs[pair[i] + (src[c0[i]] & 15) * 16 + (src[c1[i]] & 15)];
+            for (int i = x0; i < x1; ++i) row[i - x0] = pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
             return row;
         }
         for (int i = x0; i < x1; ++i) {
