@@ -330,7 +330,13 @@ def per_key(build, runs, out, work, names, tokens):
                 rifra_key = (keyed[5] - keys_alone) / KEYS
                 print(f"perkey_floor_ms_{size} {floor_key:.4f}", file=out)
                 print(f"perkey_rifra_ms_{size} {rifra_key:.4f}", file=out)
-                print(f"perkey_ratio_{size} {rifra_key / floor_key:.3f}", file=out)
+                # The server's cost of the fake keys alone is measured in a run of its
+                # own: on a busy machine it can exceed what the floor's run took with
+                # them, and a ratio over a floor of nothing or less means nothing.
+                if floor_key > 0:
+                    print(f"perkey_ratio_{size} {rifra_key / floor_key:.3f}", file=out)
+                else:
+                    print(f"perkey_floor_not_positive_{size} 1", file=out)
                 print(f"rifra_key_differ_perkey_{size} {keyed[3]}", file=out)
                 print(f"rifra_key_differ_keyfloor_{size} {fkeyed[3]}", file=out)
                 print(f"perkey_first_floor_ms_{size} {shown[0]:.2f}", file=out)
