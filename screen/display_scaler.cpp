@@ -87,14 +87,16 @@ void LayOutPairs(const std::vector<int16_t>& first, const std::vector<int16_t>& 
     pair->assign(first.size(), 0);
     for (size_t i = 0; i < first.size(); ++i) {
         const int16_t w = first[i] == second[i] ? 0 : weight[i];
-        const auto at = std::find(weights->begin(), weights->end(), w);
-        if (at == weights->end() && weights->size() == static_cast<size_t>(kMaxPairWeights)) {
-            weights->clear();
-            pair->clear();
-            return;
+        size_t at = static_cast<size_t>(std::find(weights->begin(), weights->end(), w) - weights->begin());
+        if (at == weights->size()) {
+            if (at == static_cast<size_t>(kMaxPairWeights)) {
+                weights->clear();
+                pair->clear();
+                return;
+            }
+            weights->push_back(w);
         }
-        if (at == weights->end()) weights->push_back(w);
-        (*pair)[i] = static_cast<int32_t>(std::find(weights->begin(), weights->end(), w) - weights->begin()) * 256;
+        (*pair)[i] = static_cast<int32_t>(at) * 256;
     }
 }
 
