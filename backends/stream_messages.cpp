@@ -1,6 +1,6 @@
 // The user's messages on a system whose programs run from a terminal: the lines alone,
 // help on standard output and errors on standard error.
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 
 #include <cstdio>
 

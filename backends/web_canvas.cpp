@@ -4,11 +4,12 @@
 // waiting read suspends the program with Asyncify until input arrives or its time
 // runs out, so the page never polls.
 
-#include "backends/device.h"
+#include "screen/device.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "keys/input.h"
 #include "screen/palette.h"
-#include "screen/panel.h"
+#include "screen/panel_view.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
 #include "screen/stroke_font.h"

@@ -3,7 +3,7 @@
 // box, and the lines on the program's standard output or error when it was given one
 // (redirected to a file or a pipe), else on the console it was started from, if any
 // (a command prompt; Windows gives a windowed program none of its own).
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 
 #include <windows.h>
 

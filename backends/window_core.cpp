@@ -3,11 +3,12 @@
 
 #include "backends/window_core.h"
 
-#include "backends/device.h"
+#include "screen/device.h"
 #include "backends/window_driver.h"
 #include "keys/pc_keys.h"
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "screen/panel.h"
 
 #include <deque>

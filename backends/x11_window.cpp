@@ -10,6 +10,7 @@
 #include "backends/posix_signals.h"
 #include "backends/window_icon.h"
 #include "keys/x11_keymap.h"
+#include "screen/present.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

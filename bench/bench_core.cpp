@@ -19,9 +19,11 @@
 #include "screen/display_scaler.h"
 #include "screen/panel.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "backends/headless_script.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 #include "turtle/turtle.h"
 

@@ -21,7 +21,7 @@
 
 #include <string>
 
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 #include "screen/palette.h"
 
 constexpr int kBadCommandLine = 2;  // the exit code of a command line that is not the program's

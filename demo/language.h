@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "demo/labels.h"
-#include "screen/panel.h"
+#include "screen/panel_view.h"
 
 // The command line's lines. %1 and %2 stand for the texts each line names.
 enum MessageId {

@@ -8,7 +8,7 @@
 // 2 when it could not be written.
 #include <string>
 
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 #include "demo/command_line.h"
 #include "demo/language.h"
 #include "demo/program.h"
@@ -16,7 +16,7 @@
 #include "keys/input.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
-#include "screen/panel.h"
+#include "screen/panel_view.h"
 
 int main(int argc, char** argv) {
     KeepStandardDescriptors();

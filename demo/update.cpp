@@ -16,7 +16,7 @@
 #include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
-#include "screen/panel.h"
+#include "screen/panel_view.h"
 
 namespace {
 

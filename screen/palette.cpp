@@ -1,4 +1,5 @@
 #include "screen/palette.h"
+#include "screen/present.h"
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "screen/bitmap_font.h"
 #include "screen/graphics.h"
 #include "screen/screen_state.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 
 namespace {

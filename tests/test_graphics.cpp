@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "screen/graphics.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 #include "tests/test_support.h"
 

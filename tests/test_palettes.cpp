@@ -12,6 +12,7 @@
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "screen/palette.h"
 #include "screen/screen_rgb.h"
 #include "tests/test_support.h"

@@ -17,6 +17,7 @@
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
+#include "screen/output_text.h"
 #include "screen/panel.h"
 #include "tests/test_support.h"
 #include "tools/display_image.h"
@@ -117,7 +118,7 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
                     for (size_t a = 0; a < label.size();) {
                         const size_t b = std::min(label.find(' ', a), label.size());
                         const std::string word = label.substr(a, b - a);
-                        EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
+                        EXPECT_LE(OutputTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
                             << what << ": \"" << word << "\" wider than its control";
                         a = b + 1;
                     }
@@ -143,11 +144,11 @@ struct Ink {
 
 Ink Draw(const char* text, double scale) {
     Ink ink;
-    ink.w = 60 + PanelTextWidth(text, scale) * 2;
+    ink.w = 60 + OutputTextWidth(text, scale) * 2;
     ink.h = static_cast<int>(80 * scale) + 20;
     ink.pixels.assign(static_cast<size_t>(ink.w) * ink.h, 0);
     const int baseline = static_cast<int>(40 * scale) + 10;
-    DrawPanelText(ink.pixels.data(), ink.w, {0, 0, ink.w, ink.h}, 20, baseline, text, scale, 0xFFFFFF);
+    DrawOutputText(ink.pixels.data(), ink.w, {0, 0, ink.w, ink.h}, 20, baseline, text, scale, 0xFFFFFF);
     for (int y = 0; y < ink.h; ++y)
         for (int x = 0; x < ink.w; ++x)
             if (ink.pixels[static_cast<size_t>(y) * ink.w + x] >= 0x808080) {

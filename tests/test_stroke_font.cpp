@@ -25,6 +25,7 @@
 #include "optics/optics_math.h"
 #include "screen/accented.h"
 #include "screen/graphics.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 #include "tests/test_support.h"
 #include "turtle/turtle.h"

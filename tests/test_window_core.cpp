@@ -1,7 +1,7 @@
 // The window core's queue, through a driver of the test's own: what a system reports
 // between two reads, and what the reads then return.
 
-#include "backends/device.h"
+#include "screen/device.h"
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
 #include "screen/panel.h"
