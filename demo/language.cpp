@@ -130,14 +130,9 @@ int FindLanguage(const char* code) {
 }
 
 bool SelectLanguage(const char* code) {
-    static const std::vector<Caption> places(Captions, Captions + kCaptionCount);  // the default's
     const int language = FindLanguage(code);
     if (language < 0) return false;
     Selected = language;
-    for (int id = 0; id < kCaptionCount; ++id) {
-        Captions[id].text = CaptionText(language, static_cast<CaptionId>(id));
-        Captions[id].y = places[static_cast<size_t>(id)].y - Languages()[static_cast<size_t>(language)].raise[id];
-    }
     return true;
 }
 
@@ -173,6 +168,8 @@ std::string FillPlaces(const char* text, const std::string& a1, const std::strin
 const char* CaptionText(int language, CaptionId id) {
     return Languages()[static_cast<size_t>(language)].latin1[id].c_str();
 }
+
+int CaptionRaise(int language, CaptionId id) { return Languages()[static_cast<size_t>(language)].raise[id]; }
 
 const char* TableCaption(int language, CaptionId id) { return Languages()[static_cast<size_t>(language)].captions[id]; }
 

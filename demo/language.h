@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/labels.h"
+#include "demo/caption_ids.h"
 #include "screen/panel_view.h"
 
 // The command line's lines. %1 and %2 stand for the texts each line names.
@@ -72,9 +72,9 @@ int FindLanguage(const char* code);
 // The language with that code (exactly); -1 when none has it.
 
 bool SelectLanguage(const char* code);
-// Makes the captions (Captions[].text) those of the language with that code; false,
-// and nothing changed, when no language has it. Until called the captions are the
-// default language's.
+// Makes the language with that code the one spoken (the captions', CaptionOf in
+// labels.h, and the panel's); false, and nothing changed, when no language has it.
+// Until called it is the default.
 
 const char* SelectedLanguage();
 // The code of the captions' language.
@@ -95,6 +95,10 @@ const char* CriticalPhrase(int language, CriticalPhraseId id);
 const char* CaptionText(int language, CaptionId id);
 // The caption's text in that language, Latin-1; the default language's where the
 // table lacks it.
+
+int CaptionRaise(int language, CaptionId id);
+// The rows that language's table raises the caption above its place (CAPTION_RAISED), 0
+// for most.
 
 const char* TableCaption(int language, CaptionId id);
 // The caption as that language's table writes it (UTF-8); nullptr when it lacks it.

@@ -99,6 +99,11 @@ void LetterCommand(unsigned char key) {
     }
 }
 
+void LightEnd(bool lit) {
+    Demo.EndHeld = lit;
+    ShowLegend(Demo.ShowNormal, Demo.ShowProjections, Demo.EndHeld);
+}
+
 void ChooseMedia(int upper, int lower) {
     if (upper < 0 || upper >= kMediumCount || lower < 0 || lower >= kMediumCount) return;
     Demo.Upper = upper;

@@ -22,6 +22,10 @@ void LetterCommand(unsigned char key);
 // The command of an upper-cased character: "N" toggles the normal, "P" the projections,
 // and the frame is redrawn under the displayed rays; any other code does nothing.
 
+void LightEnd(bool lit);
+// "U_scita" lit (EndHeld) while the legend's button is held down, as a toggle that is
+// on, and dark again once let go before it ended the run; the legend redrawn.
+
 void ChooseMedia(int upper, int lower);
 // Sets Index to RelativeIndex(upper, lower) (media.h) through the same update as an
 // index step, and names both media (Upper, Lower). The up and down arrows step on from

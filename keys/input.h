@@ -1,7 +1,8 @@
 // input.h: what the user does, as each device reports it: the keys, as a PC keyboard
 // reports them, and the pointer (mouse, pen or finger) on the picture.
 //
-// Usage (the program's reading of its keys, demo/gestures.cpp):
+// Usage (the program's reading of its input, demo/gestures.cpp, which turns it into the
+// commands the command loop carries out):
 //     InputEvent e;
 //     if (!ReadInput(&e, 500)) ...          // half a second passed with nothing done
 //     else if (e.kind == kInputKey) ...     // e.code
@@ -16,16 +17,14 @@
 //
 // A run of the program ends at a read in one way only: ReadInput throws KeyReadStop,
 // and the program's entry, which catches it, decides what follows (the desktop
-// program closes the screen and ends with the code; the page offers a restart, or
-// starts again at once when its Ricomincia stopped the run; the snapshot tool and the
-// tests look at the picture as it stands).
+// program closes the screen and ends with the code; the page offers a restart; the
+// snapshot tool and the tests look at the picture as it stands).
 #pragma once
 
 #include <cstdint>
 
 struct KeyReadStop {
-    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out),
-                   // or the page starts the program again
+    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out)
 };
 
 enum InputKind {

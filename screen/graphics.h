@@ -99,6 +99,10 @@ ScreenRect TextBox(int x, int y, const char* s);
 // advance across, and from y down to the font's descender line (the bitmap font: its
 // 8 rows at its scale). Draws nothing; the stroked font is tried as DrawText tries it.
 
+ScreenRect TextBoxIn(int font, int size, int x, int y, const char* s);
+// TextBox as drawn in that font at that size (clamped to 1..10), the current text style
+// left as it is: for a question about a text's place that draws nothing.
+
 int GetPixel(int x, int y);
 // Colour number at (x, y); -1 off the screen.
 

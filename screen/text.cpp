@@ -122,10 +122,13 @@ void DrawText(int x, int y, const char* s) {
     DrawBitmapText(x, y, s, n, TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1);
 }
 
-ScreenRect TextBox(int x, int y, const char* s) {
+ScreenRect TextBox(int x, int y, const char* s) { return TextBoxIn(TheScreen.textFont, TheScreen.textSize, x, y, s); }
+
+ScreenRect TextBoxIn(int font, int size, int x, int y, const char* s) {
+    size = size < 1 ? 1 : size > 10 ? 10 : size;
     const size_t n = s ? strnlen(s, kMaxTextLength) : 0;
-    if (TheScreen.textFont == kFontSmall && StrokeFontReady(TheScreen.driverDir.c_str()))
-        return {x, y, StrokeTextWidth(s, n, TheScreen.textSize), StrokeTextDepth(TheScreen.textSize)};
-    const int scale = TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1;
+    if (font == kFontSmall && StrokeFontReady(TheScreen.driverDir.c_str()))
+        return {x, y, StrokeTextWidth(s, n, size), StrokeTextDepth(size)};
+    const int scale = font == kFontBitmap ? size : 1;
     return {x, y, static_cast<int>(n) * 8 * scale, 8 * scale};
 }

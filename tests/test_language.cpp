@@ -112,18 +112,18 @@ TEST(Languages, TheLegendMarksTheProgramsKeysInEveryLanguage) {
 }
 
 TEST(Languages, SelectingALanguageChangesTheCaptionsOnly) {
-    const Caption before[] = {Captions[kIndexTitle], Captions[kIndexSubtitle], Captions[kEndKey]};
+    const Caption before[] = {CaptionOf(kIndexTitle), CaptionOf(kIndexSubtitle), CaptionOf(kEndKey)};
     ASSERT_TRUE(SelectLanguage("en"));
     EXPECT_STREQ(SelectedLanguage(), "en");
-    EXPECT_STREQ(Captions[kEndKey].text, CaptionText(FindLanguage("en"), kEndKey));
-    EXPECT_EQ(Captions[kEndKey].x, before[2].x);
+    EXPECT_STREQ(CaptionOf(kEndKey).text, CaptionText(FindLanguage("en"), kEndKey));
+    EXPECT_EQ(CaptionOf(kEndKey).x, before[2].x);
     EXPECT_FALSE(SelectLanguage("xx"));
     EXPECT_STREQ(SelectedLanguage(), "en") << "an unknown code changes nothing";
     ASSERT_TRUE(SelectLanguage("fr"));  // its panel's first line stands higher
-    EXPECT_LT(Captions[kIndexTitle].y, before[0].y);
+    EXPECT_LT(CaptionOf(kIndexTitle).y, before[0].y);
     ASSERT_TRUE(SelectLanguage(kDefaultLanguage));
     for (int i = 0; i < 3; ++i) {
-        const Caption& now = i == 0 ? Captions[kIndexTitle] : i == 1 ? Captions[kIndexSubtitle] : Captions[kEndKey];
+        const Caption& now = i == 0 ? CaptionOf(kIndexTitle) : i == 1 ? CaptionOf(kIndexSubtitle) : CaptionOf(kEndKey);
         EXPECT_EQ(now.y, before[i].y) << i;
         EXPECT_STREQ(now.text, before[i].text) << i;
     }

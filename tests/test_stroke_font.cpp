@@ -360,7 +360,7 @@ using StrokeFontLayout = EveryLanguage;
 std::vector<Placed> PlacedTexts() {
     std::vector<Placed> texts;
     for (int id = 0; id < kCaptionCount; ++id) {
-        const Caption& c = Captions[id];
+        const Caption& c = CaptionOf(static_cast<CaptionId>(id));
         if (id == kReflectionTitle) {
             Add(&texts.back(), TextInk(c.x, c.y, c.size, c.text));
             continue;
@@ -484,7 +484,10 @@ struct Text {
 // the index panel at every value they take.
 std::vector<Text> EveryText() {
     std::vector<Text> all;
-    for (const Caption& c : Captions) all.push_back({c.x, c.y, c.size, c.text});
+    for (int id = 0; id < kCaptionCount; ++id) {
+        const Caption& c = CaptionOf(static_cast<CaptionId>(id));
+        all.push_back({c.x, c.y, c.size, c.text});
+    }
     for (int id = 0; id < kReadoutCount; ++id) {
         const Readout& r = Readouts[id];
         for (const std::string& v : ValuesOf(static_cast<ReadoutId>(id))) all.push_back({r.x, r.y, r.size, v});
