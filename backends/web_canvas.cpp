@@ -4,6 +4,7 @@
 // waiting read suspends the program with Asyncify until input arrives or its time
 // runs out, so the page never polls.
 
+#include "backends/web_input.h"
 #include "screen/device.h"
 #include "screen/graphics.h"
 #include "screen/present.h"
@@ -27,11 +28,7 @@ extern const size_t kPageFontSize;
 
 namespace {
 
-// An input as page.js writes it: kind (InputKind, or kBreak), code, x, y, down,
-// finger, notches, time in milliseconds, the panel's control and argument.
-constexpr int kFields = 10;
-constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
-constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
+constexpr int kFields = kPageInputFields;  // an input as page.js writes it (web_input.h)
 
 // The inputs page.js handed over and ReadInput has not returned yet: every input it
 // holds, up to kBatch, comes in one call, so that a key's two codes cost one call out
@@ -56,11 +53,12 @@ EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
 EM_JS(void, PagePresent, (const uint32_t* rgba, const int32_t* rects, int count), { rifraPresent(rgba, rects, count); });
 EM_JS(int, PageTakeInput, (double* fields, int max), { return rifraTakeInput(fields, max); });
-EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
-      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
+EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language,
+                            int palette),
+      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language, palette); });
 // Sleeps (Asyncify, its frames kept in sleep[0..sleepBytes)) until page.js hands in
 // input, and returns how many inputs it wrote at fields (at most max), or 0 with the
-// time at fields[7] when timeoutMs (when not negative) ran out first. The input that
+// time in its time field when timeoutMs (when not negative) ran out first. The input that
 // wakes the program runs it on at once, inside the browser event that gave it.
 EM_JS(int, PageWaitInput, (double* fields, int max, int timeoutMs, unsigned char* sleep, int sleepBytes),
       { return rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes); });
@@ -117,17 +115,19 @@ void Present() {
 }
 
 // The page's own panel (page.js) shows what the program's panel would: the media's
-// names, one a line, the media named, the critical angle's text, the language spoken;
-// sent when it changed, which a key seldom does: compared field by field with what was
-// sent, no text built and no allocation while nothing changed.
+// names, one a line, the media named, the critical angle's text, the language spoken,
+// the palette shown; sent when it changed, which a key seldom does: compared field by
+// field with what was sent, no text built and no allocation while nothing changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
     static bool sentAny = false;
-    static int sentCount, sentUpper, sentLower, sentLanguage;
+    static int sentCount, sentUpper, sentLower, sentLanguage, sentPalette;
     static bool sentActs;
     static std::string sentCritical, sentMedia[kPanelMaxMedia];
+    const int palette = SelectedPalette();
     bool same = sentAny && v.mediaCount == sentCount && v.upper == sentUpper && v.lower == sentLower &&
-                v.language == sentLanguage && v.criticalActs == sentActs && sentCritical == v.critical;
+                v.language == sentLanguage && v.criticalActs == sentActs && palette == sentPalette &&
+                sentCritical == v.critical;
     for (int i = 0; same && i < v.mediaCount; ++i) same = sentMedia[i] == v.media[i];
     if (same) return;
     sentAny = true;
@@ -136,6 +136,7 @@ void ShowPanel() {
     sentLower = v.lower;
     sentLanguage = v.language;
     sentActs = v.criticalActs;
+    sentPalette = palette;
     sentCritical = v.critical;
     static std::string media;
     media.clear();
@@ -143,21 +144,20 @@ void ShowPanel() {
         sentMedia[i] = v.media[i];
         (i ? media += '\n' : media) += v.media[i];
     }
-    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language);
+    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language, palette);
 }
 
 }  // namespace
 
-// The page's palette control (page.js): shows the picture in the palette named (in any
-// of the names FindPalette takes), at once when the screen is open; the palette's own
-// name ("paper" for "Carta"), or null (nothing changed) when name names none.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_select_palette(const char* name) {
+// The page's start in the palette its address names (page.js, ?palette=NAME, in any of
+// the names FindPalette takes), as a command line chooses it: before the program runs,
+// never after (the page's control is a command of the panel, through the queue). The
+// palette's own name ("paper" for "Carta"), or null (nothing changed) when name names
+// none or the program runs already.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_start_palette(const char* name) {
     PaletteId id;
-    if (!FindPalette(name, &id)) return nullptr;
-    SelectPalette(id);  // every pixel counts as changed
-    // Called only while the program waits (the page's script runs between its reads),
-    // so the screen stands complete.
-    if (IsOpen) Present();
+    if (IsOpen || !FindPalette(name, &id)) return nullptr;
+    SelectPalette(id);
     return PaletteNames[id];
 }
 
@@ -199,20 +199,26 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
             ShowPanel();
             PendingCount = PageWaitInput(Pending, kBatch, timeoutMs, SleepData, kSleepBytes);
             if (PendingCount == 0) {
-                event->timeMs = static_cast<uint64_t>(Pending[7]);
+                event->timeMs = static_cast<uint64_t>(Pending[kPageFieldTime]);
                 return false;
             }
         }
     }
     const double* f = Pending + kFields * PendingAt++;
-    if (f[0] == kRestart) throw KeyReadStop{0};
-    if (f[0] == kBreak) {
+    if (f[kPageFieldKind] == kPageBreak) {
         std::fputs("^C\n", stdout);
         std::fflush(stdout);
         throw KeyReadStop{255};
     }
-    *event = InputEvent{static_cast<InputKind>(static_cast<int>(f[0])), static_cast<int>(f[1]), f[2], f[3], f[4] != 0,
-                        f[5] != 0, static_cast<int>(f[6]), static_cast<uint64_t>(f[7]), static_cast<int>(f[8]),
-                        static_cast<int>(f[9])};
+    *event = InputEvent{static_cast<InputKind>(static_cast<int>(f[kPageFieldKind])),
+                        static_cast<int>(f[kPageFieldCode]),
+                        f[kPageFieldX],
+                        f[kPageFieldY],
+                        f[kPageFieldDown] != 0,
+                        f[kPageFieldFinger] != 0,
+                        static_cast<int>(f[kPageFieldNotches]),
+                        static_cast<uint64_t>(f[kPageFieldTime]),
+                        static_cast<int>(f[kPageFieldControl]),
+                        static_cast<int>(f[kPageFieldArgument])};
     return true;
 }

@@ -333,7 +333,7 @@ test("page: fits each classroom screen without scrolling in every language: the 
             const got = await page.evaluate((controls) => {
                 const box = (e) => e.getBoundingClientRect().toJSON();
                 const canvas = document.getElementById("screen");
-                const board = [...document.querySelectorAll("#board button[data-key]")].map((b) => ({
+                const board = [...document.querySelectorAll("#board button[data-board]")].map((b) => ({
                     ...box(b), name: b.getAttribute("aria-label") || "",
                 }));
                 return {
@@ -1054,7 +1054,7 @@ test("page: the panel's media, Al limite and languages give the desktop's pictur
         const got = await page.evaluate(() => ({
             panel: document.getElementById("panel").getBoundingClientRect().width,
             handle: document.getElementById("unfold").getBoundingClientRect().width,
-            board: document.querySelectorAll("#board button[data-key]").length,
+            board: document.querySelectorAll("#board button[data-board]").length,
         }));
         if (got.panel !== 0 || got.handle !== 0 || got.board !== 6) failures.add("?panel=0", `panel ${got.panel} px, handle ${got.handle} px, ${got.board} board buttons`);
         const difference = await showsDesktopPicture(page, []);
