@@ -189,6 +189,8 @@ void PanelPress(const InputEvent& e) {
     if (!e.down) return;
     switch (e.control) {
         case kPanelMedia: Pending.push_back({kCommandMedia, e.argument}); break;
+        case kPanelUpperMedium: Pending.push_back({kCommandUpperMedium, e.argument}); break;
+        case kPanelLowerMedium: Pending.push_back({kCommandLowerMedium, e.argument}); break;
         case kPanelCritical: {
             // By single arrow commands, as the keys would bring it there.
             const int target = CriticalIncidence();

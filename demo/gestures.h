@@ -42,6 +42,8 @@ enum CommandKind {
     kCommandKey,       // argument: a key code 0..255; a key without a character code is two,
                        // 0 and then its scan code, the second always the very next command
     kCommandMedia,     // argument: upper * kPanelMediaBase + lower (input.h), as given
+    kCommandUpperMedium,  // argument: the upper medium; the lower as the state names it then
+    kCommandLowerMedium,  // argument: the lower medium; the upper likewise
     kCommandRestart,   // the start state and picture again
     kCommandPalette,   // argument: a PaletteId, as given
     kCommandLanguage,  // argument: a language's index, as given

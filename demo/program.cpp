@@ -3,6 +3,7 @@
 #include "demo/demo_state.h"
 #include "demo/gestures.h"
 #include "demo/language.h"
+#include "demo/media.h"
 #include "demo/scene.h"
 #include "demo/update.h"
 #include "screen/graphics.h"
@@ -63,6 +64,10 @@ void PanelCommand(const Command& c) {
         case kCommandMedia:
             if (c.argument >= 0) ChooseMedia(c.argument / kPanelMediaBase, c.argument % kPanelMediaBase);
             break;
+        // One list's medium with the other as the state names it now, when the tap is
+        // carried out, not as the panel showed it when the tap was read.
+        case kCommandUpperMedium: ChooseMedia(c.argument, Demo.Lower >= 0 ? Demo.Lower : kAria); break;
+        case kCommandLowerMedium: ChooseMedia(Demo.Upper >= 0 ? Demo.Upper : kAria, c.argument); break;
         case kCommandRestart: Restart(); break;
         case kCommandPalette:
             if (c.argument >= 0 && c.argument < kPaletteCount) SelectPalette(static_cast<PaletteId>(c.argument));

@@ -37,7 +37,9 @@ enum InputKind {
 };
 
 // The panel's controls, as its hit test (screen/panel.h), the page and the snapshot
-// tool's tokens report them.
+// tool's tokens report them. A tap on one of the two lists of media names its medium
+// alone: the other is taken as it stands when the tap is carried out, however many taps
+// came before it unread.
 enum PanelControl {
     kPanelBoardKey,  // argument: a BoardKey; down on the press, not down when let go
     kPanelMedia,     // argument: upper * kPanelMediaBase + lower, in the media table's order
@@ -45,6 +47,9 @@ enum PanelControl {
     kPanelRestart,   // the start picture and state again
     kPanelPalette,   // argument: a PaletteId (screen/palette.h)
     kPanelLanguage,  // argument: a language's index in the languages' table (demo/language.h)
+    kPanelUpperMedium,  // argument: a medium, the upper one; the lower one stays as the panel
+                        // names it when the choice is carried out (aria when it names none)
+    kPanelLowerMedium,  // argument: a medium, the lower one; likewise with the upper
 };
 
 // The board keys, in the order of the legend's buttons (demo/gestures.h).

@@ -369,15 +369,10 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
         if (!IsButton(it.role) || x < it.r.x || x >= it.r.x + it.r.w || y < it.r.y || y >= it.r.y + it.r.h) continue;
         PanelHit h{kActionEvent, 0, 0, static_cast<int>(i)};
         switch (it.role) {
-            case kRoleMedium: {
-                const int m = it.argument % kPanelMediaBase;
-                const bool upper = it.argument < kPanelMediaBase;
-                const int other = upper ? ShownPanelView().lower : ShownPanelView().upper;
-                const int o = other >= 0 ? other : 0;
-                h.control = kPanelMedia;
-                h.argument = upper ? m * kPanelMediaBase + o : o * kPanelMediaBase + m;
+            case kRoleMedium:
+                h.control = it.argument < kPanelMediaBase ? kPanelUpperMedium : kPanelLowerMedium;
+                h.argument = it.argument % kPanelMediaBase;
                 break;
-            }
             case kRoleBoardKey: h.control = kPanelBoardKey; h.argument = it.argument; break;
             case kRoleCritical: h.control = kPanelCritical; break;
             case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;

@@ -98,7 +98,7 @@ struct PanelHit {
 
 bool HitPanel(const PanelLayout& layout, double x, double y, PanelHit* hit);
 // Whether output point (x, y) (pixel (i, j) covers [i, i + 1) x [j, j + 1)) is on a
-// control, and which: a medium combines with the other one named (aria when none).
+// control, and which: a medium is the upper or the lower one alone (input.h).
 
 double PanelTextScale(const PanelLayout& layout);
 // Output pixels per Hershey unit of the panel's text on that layout (output_text.h).

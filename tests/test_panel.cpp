@@ -317,11 +317,10 @@ TEST_F(Panel, HitTestGivesEachControl) {
         EXPECT_EQ(p.items[static_cast<size_t>(hit.item)].r.x, it.r.x) << what;
         switch (it.role) {
             case kRoleMedium: {
+                // A list's medium alone: the other is the state's when it is carried out.
                 const bool upper = it.argument < kPanelMediaBase;
-                const int m = it.argument % kPanelMediaBase;
-                EXPECT_EQ(hit.control, kPanelMedia) << what;
-                EXPECT_EQ(hit.argument, upper ? m * kPanelMediaBase + 5 : 1 * kPanelMediaBase + m)
-                    << what << ": the other medium is the one named";
+                EXPECT_EQ(hit.control, upper ? kPanelUpperMedium : kPanelLowerMedium) << what;
+                EXPECT_EQ(hit.argument, it.argument % kPanelMediaBase) << what;
                 break;
             }
             case kRoleBoardKey: EXPECT_EQ(hit.control, kPanelBoardKey) << what; EXPECT_EQ(hit.argument, it.argument); break;
@@ -335,13 +334,6 @@ TEST_F(Panel, HitTestGivesEachControl) {
     }
     PanelHit hit{};
     EXPECT_FALSE(HitPanel(p, 960, 540, &hit)) << "the picture is no control";
-    // With no media named, a medium goes with aria.
-    RunScript("up");
-    for (const PanelItem& it : p.items) {
-        if (it.role != kRoleMedium || it.argument != kPanelMediaBase + 5) continue;
-        ASSERT_TRUE(HitPanel(p, it.r.x + 1, it.r.y + 1, &hit));
-        EXPECT_EQ(hit.argument, 0 * kPanelMediaBase + 5);
-    }
 }
 
 TEST_F(Panel, HiddenLeavesAHandleAndNoPanelNothing) {

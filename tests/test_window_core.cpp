@@ -4,6 +4,11 @@
 #include "screen/device.h"
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
+#include "demo/demo_state.h"
+#include "demo/media.h"
+#include "demo/program.h"
+#include "demo/update.h"
+#include "keys/pc_keys.h"
 #include "screen/panel.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +120,61 @@ TEST(WindowCore, AMoveAlreadyReadIsNotTakenBack) {
     EXPECT_EQ(ReadAll(), "M120 R ");
     DeviceClose();
     SetPanelEnabled(true);
+}
+
+// Two taps on the panel's lists read in one go (a busy machine, or taps 0 ms apart):
+// the second is carried out with the medium the first chose, as if read one by one,
+// not with the one the panel showed when both were reported.
+TEST(WindowCore, PanelTapsReadTogetherAreTakenAsTheyAreCarriedOut) {
+    struct Row {
+        const char* name;
+        int upper, lower;  // the media tapped in each list; -1 for none
+        bool lowerFirst;   // the lower list tapped first
+        bool restartFirst;
+        double index;
+        int named[2];
+    } rows[] = {
+        {"vetro above, then acqua below", kVetro, kAcqua, false, false, 1.33 / 1.50, {kVetro, kAcqua}},
+        {"acqua below, then vetro above", kVetro, kAcqua, true, false, 1.33 / 1.50, {kVetro, kAcqua}},
+        {"Ricomincia, then diamante below", -1, kDiamante, false, true, 2.42, {kAria, kDiamante}},
+    };
+    for (const Row& r : rows) {
+        StartUp();
+        ChooseMedia(kAcqua, kVetro);  // named before the taps: what a stale panel would pair with
+        static const Row* row;
+        row = &r;
+        // The first read presents (the panel laid out as shown); the taps come at the next.
+        Reports = [] {
+            Reports = [] {
+                PanelLayout p;
+                LayOutPanel(kWidth, kHeight, &p);
+                const auto tap = [&p](int argument) {
+                    for (const PanelItem& it : p.items) {
+                        if (it.role == (argument == -2 ? kRoleRestart : kRoleMedium) &&
+                            (argument == -2 || it.argument == argument)) {
+                            const double x = it.r.x + it.r.w / 2.0, y = it.r.y + it.r.h / 2.0;
+                            WindowPointer(kInputPress, x, y, true, false);
+                            WindowPointer(kInputRelease, x, y, false, false);
+                            return;
+                        }
+                    }
+                    ADD_FAILURE() << "no panel item for " << argument;
+                };
+                if (row->restartFirst) tap(-2);
+                const int upper = row->upper, lower = row->lower >= 0 ? kPanelMediaBase + row->lower : -1;
+                for (const int a : row->lowerFirst ? std::vector<int>{lower, upper} : std::vector<int>{upper, lower})
+                    if (a >= 0) tap(a);
+                PcKey esc;
+                esc.kind = kCharacterKey;
+                esc.value = kKeyEscape;
+                WindowKeyPress(PcKeyPress(esc), 1);
+            };
+        };
+        CommandLoop();
+        EXPECT_EQ(Demo.Index, r.index) << r.name;
+        EXPECT_EQ(Demo.Upper, r.named[0]) << r.name;
+        EXPECT_EQ(Demo.Lower, r.named[1]) << r.name;
+        ShutDown();
+        ResetDemoState();
+    }
 }

@@ -36,8 +36,9 @@ constexpr Named kPanelControls[] = {
     {"RIFRA_PANEL_BOARD_KEY", kPanelBoardKey}, {"RIFRA_PANEL_MEDIA", kPanelMedia},
     {"RIFRA_PANEL_CRITICAL", kPanelCritical},  {"RIFRA_PANEL_RESTART", kPanelRestart},
     {"RIFRA_PANEL_PALETTE", kPanelPalette},    {"RIFRA_PANEL_LANGUAGE", kPanelLanguage},
+    {"RIFRA_PANEL_UPPER_MEDIUM", kPanelUpperMedium}, {"RIFRA_PANEL_LOWER_MEDIUM", kPanelLowerMedium},
 };
-static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelLanguage + 1, "every control named");
+static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelLowerMedium + 1, "every control named");
 
 // The board's buttons by their data-board names (web/shell.html).
 constexpr Named kBoardKeys[] = {
@@ -56,7 +57,6 @@ std::string Facts() {
     js += "var RIFRA_BOARD_KEYS = {";
     for (const Named& n : kBoardKeys) js += std::string(n.value ? ", " : "") + n.name + ": " + std::to_string(n.value);
     js += "};\n";
-    js += Var("RIFRA_MEDIA_BASE", kPanelMediaBase);
     js += Var("RIFRA_WHEEL_MAX_NOTCHES", kMaxWheelNotches);
     js += Var("RIFRA_CURSOR_STILL_MS", static_cast<long>(kCursorStillMs));
     js += Var("RIFRA_FIELDS", kPageInputFields) + Var("RIFRA_FIELD_TIME", kPageFieldTime) + Var("RIFRA_BREAK", kPageBreak);

@@ -553,15 +553,14 @@ function rifraShowPanel(media, upper, lower, critical, acts, language, palette) 
     if (limit) limit.disabled = !acts;
 }
 
-// A medium chosen: with the other one named, or aria (the first) when none is.
+// A medium chosen in one list: the program takes it with the other one as it names it
+// when the choice is carried out (aria when none).
 function rifraOnMedium(e) {
-    var upperList = rifraElement("upper"), lowerList = rifraElement("lower");
-    var upper = Number(upperList.value), lower = Number(lowerList.value);
-    if (e.currentTarget === upperList && lower < 0) lower = 0;
-    if (e.currentTarget === lowerList && upper < 0) upper = 0;
-    e.currentTarget.blur();
-    if (upper < 0 || lower < 0) return;
-    rifraPushPanel(RIFRA_PANEL_MEDIA, upper * RIFRA_MEDIA_BASE + lower);
+    var list = e.currentTarget;
+    var medium = Number(list.value);
+    list.blur();
+    if (!(medium >= 0)) return;
+    rifraPushPanel(list === rifraElement("upper") ? RIFRA_PANEL_UPPER_MEDIUM : RIFRA_PANEL_LOWER_MEDIUM, medium);
 }
 
 // A language chosen in the list: the program speaks it from now on, and the page's own
