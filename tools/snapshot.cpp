@@ -30,12 +30,12 @@ constexpr const char* kUsage =
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
-    "NAME: classic (the default), projector or paper, in any case, or classici, proiettore, carta\n"
+    "NAME: %s (the first is the default), in any case, or %s\n"
     "CODE: the captions' language: %s (the first is the default)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
     "the panel: medium:UPPER:LOWER critical restart palette:NAME lang:CODE\n"
-    "MEDIUM: aria acqua ghiaccio alcol plexiglas vetro diamante\n"
+    "MEDIUM: %s\n"
     "any token may end in *COUNT (1..100000)\n";
 
 int Fail(const std::string& message) {
@@ -263,7 +263,7 @@ int Run(int argc, char** argv) {
     bool help = false;
     if (!ReadOptions(argc, argv, &options, &error, &help)) {
         if (!help) return Fail(error);
-        std::printf(kUsage, LanguageCodeList());
+        std::printf(kUsage, PaletteNameList(), ItalianPaletteNameList(), LanguageCodeList(), MediumTokenList());
         return StandardOutputWritten(&error) ? 0 : Fail(error);
     }
     bool ended = false;
