@@ -70,7 +70,10 @@ int ComposeOutput(uint32_t* pixels, int pitch, ScreenRect drawn[kMaxChangedRects
         ScreenRect rect;
         DrawDisplay(W.layout, changed[i], pixels, pitch, &rect);
         whole |= rect.w == W.layout.outW && rect.h == W.layout.outH;
-        if (rect.w > 0 && rect.h > 0) drawn[sending++] = rect;
+        if (rect.w > 0 && rect.h > 0) {
+            drawn[sending++] = rect;
+            PanelRepaintOver(&W.panel, rect);  // the help over the picture
+        }
     }
     // The panel over the bars: all of it where they were drawn whole, else what changed.
     if (whole) {

@@ -201,6 +201,7 @@ void PanelPress(const InputEvent& e) {
         case kPanelRestart: Pending.push_back({kCommandRestart, 0}); break;
         case kPanelLanguage: Pending.push_back({kCommandLanguage, e.argument}); break;
         case kPanelPalette: Pending.push_back({kCommandPalette, e.argument}); break;
+        case kPanelHelp: Pending.push_back({kCommandHelp, kHelpToggle}); break;
         default: break;
     }
 }
@@ -295,7 +296,14 @@ namespace {
 void Take(const InputEvent& e) {
     switch (e.kind) {
         case kInputKey: break;
-        case kInputPress: Press(e.x, e.y); break;
+        case kInputPress:
+            if (HelpShown()) {
+                LetGo();
+                Pending.push_back({kCommandHelp, kHelpDismiss});
+            } else {
+                Press(e.x, e.y);
+            }
+            break;
         case kInputMove:
             if (e.down) Move(e.x, e.y);
             break;

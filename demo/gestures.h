@@ -21,7 +21,10 @@
 //   - the panel's controls (input.h): its board keys are the legend's arrow and letter
 //     buttons, held as they are; the critical control the arrow commands to
 //     CriticalIncidence (update.h) from where the ray stands when it is read; a choice
-//     of media, Ricomincia, a palette and a language are commands of their own.
+//     of media, Ricomincia, a palette, a language and Aiuto are commands of their own;
+//   - while the help is shown over the picture (HelpShown, update.h), a press of the
+//     pointer anywhere but on the panel's controls only closes it: it starts no drag
+//     and presses no button of the legend, which the help covers.
 //
 // Usage (the command loop):
 //     const Command c = ReadCommand();
@@ -49,7 +52,10 @@ enum CommandKind {
     kCommandPalette,   // argument: a PaletteId, as given
     kCommandLanguage,  // argument: a language's index, as given
     kCommandEndLit,    // argument: 1 while "U_scita" is held down, 0 once let go before it ended
+    kCommandHelp,      // argument: kHelpToggle (Aiuto) or kHelpDismiss (a tap while it is shown)
 };
+
+enum HelpArgument { kHelpDismiss, kHelpToggle };
 
 // A command: what it is and its one argument. Arguments come as the device gave them;
 // the loop that carries a command out checks them.

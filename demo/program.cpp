@@ -32,6 +32,7 @@ void StartLesson() {
 
 void StartUp() {
     TurtleInit();
+    ShowHelp(false);
     StartLesson();
 }
 
@@ -74,7 +75,26 @@ void PanelCommand(const Command& c) {
             break;
         case kCommandLanguage: SwitchLanguage(c.argument); break;
         case kCommandEndLit: LightEnd(c.argument != 0); break;
+        case kCommandHelp: ShowHelp(c.argument == kHelpToggle && !HelpShown()); break;
     }
+}
+
+// What closes the help before it is carried out: whatever changes the picture, so that
+// the help never hides a change (a key keeps its meaning and closes the help); a palette
+// or a language shows the help again in its shades or words.
+bool ClosesHelp(const Command& c) {
+    switch (c.kind) {
+        case kCommandKey:
+        case kCommandMedia:
+        case kCommandUpperMedium:
+        case kCommandLowerMedium:
+        case kCommandRestart:
+        case kCommandEndLit: return true;
+        case kCommandPalette:
+        case kCommandLanguage:
+        case kCommandHelp: return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -84,6 +104,7 @@ void CommandLoop() {
         // Before a read, which may wait: the panel shows the state as it stands.
         PublishPanel();
         const Command c = ReadCommand();
+        if (HelpShown() && ClosesHelp(c)) ShowHelp(false);
         if (c.kind != kCommandKey) {
             PanelCommand(c);
             continue;

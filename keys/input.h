@@ -50,6 +50,7 @@ enum PanelControl {
     kPanelUpperMedium,  // argument: a medium, the upper one; the lower one stays as the panel
                         // names it when the choice is carried out (aria when it names none)
     kPanelLowerMedium,  // argument: a medium, the lower one; likewise with the upper
+    kPanelHelp,         // the help over the picture shown, or closed when it is
 };
 
 // The board keys, in the order of the legend's buttons (demo/gestures.h).
