@@ -28,3 +28,9 @@ void DrawOutputText(uint32_t* out, int pitchPixels, const ScreenRect& clip, doub
                     double unitsToPixels, uint32_t color);
 // The text's strokes, antialiased, from pen position x on the baseline row, blended
 // onto what out holds, within clip (which lies within the buffer).
+
+int OutputTextWidthAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown);
+void DrawOutputTextAs(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
+                      double unitsToPixelsAcross, double unitsToPixelsDown, uint32_t color);
+// The same with the face scaled apart across and down (narrower letters, as the picture's
+// own captions are); the strokes' width follows the smaller scale.
