@@ -63,6 +63,9 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/output_text.cpp
   ${RIFRA_ROOT}/screen/panel_view.cpp
   ${RIFRA_ROOT}/screen/panel.cpp
+  ${RIFRA_ROOT}/screen/lesson_view.cpp
+  ${RIFRA_ROOT}/screen/lesson.cpp
+  ${RIFRA_ROOT}/screen/output_compose.cpp
   ${RIFRA_ROOT}/keys/pc_key_press.cpp
   ${RIFRA_ROOT}/keys/sdl_keymap.cpp
   ${RIFRA_ROOT}/keys/x11_keymap.cpp

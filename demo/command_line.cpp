@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "demo/language.h"
+#include "screen/lesson_view.h"
 #include "demo/standard_streams.h"
 
 namespace {
@@ -27,13 +28,14 @@ CommandLine Help(const char* lang) {
     c.exitCode = 0;
     c.kind = kMessageHelp;
     c.lines = lang ? Message(lang, kUsage, PaletteNameList(), LanguageCodeList())
-                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n"
+                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n"
                                  "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
                          " (default classic),\n"
                          "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n"
                          "  --lang=CODE     the language of the captions and of these lines: " + LanguageCodeList() +
                          " (default it)\n"
-                         "  --no-panel      the picture alone, without the teacher's panel\n";
+                         "  --no-panel      the picture alone, without the teacher's panel\n"
+                         "  --view=NAME     classic (the default) or lesson: the picture alone, or the lesson view over it\n";
     c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxPaletteList(lang);
     return c;
 }
@@ -83,6 +85,14 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         const char* name = nullptr;
         bool missing = false;
         if (OptionValue("--lang", argc, argv, &i, &missing) != nullptr) continue;
+        if (const char* view = OptionValue("--view", argc, argv, &i, &missing); view != nullptr || missing) {
+            if (FindView(view, &c.lesson)) continue;
+            const std::string given = QuotedArgument(view ? view : "");
+            return Bad(c.lang,
+                       c.lang ? Message(c.lang, kUnknownView, given, ViewNameList())
+                              : "unknown view " + given + "; the views are " + ViewNameList(),
+                       Message(BoxLanguage(c.lang), kBoxUnknownView, view ? view : "", ViewNameList()));
+        }
         if (std::strncmp(arg, "--palette=", 10) == 0) {
             name = arg + 10;
         } else if (std::strcmp(arg, "--palette") == 0 && i + 1 < argc) {

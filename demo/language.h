@@ -29,6 +29,7 @@ enum MessageId {
     kPaletteNeedsName, // %1 the palettes
     kUnknownPalette,   // %1 the name, quoted; %2 the palettes
     kUnknownLanguage,  // %1 the code, quoted; %2 the languages
+    kUnknownView,      // %1 the name, quoted; %2 the views
     // The same for a message box (Windows), whose reader has no terminal to try again in.
     kBoxHelp,              // what the program is and its usage, up to the palettes
     kBoxPaletteTitle,      // the line above the palettes
@@ -41,6 +42,7 @@ enum MessageId {
     kBoxPaletteNeedsName,
     kBoxUnknownPalette,    // %1 the name
     kBoxUnknownLanguage,   // %1 the code; %2 the languages
+    kBoxUnknownView,       // %1 the name; %2 the views
     kPaletteNamesBoth,     // the lines' palettes: %1 their names, %2 their Italian names
     kMessageCount,
 };

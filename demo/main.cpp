@@ -1,7 +1,7 @@
 // rifrazione: a ray of light refracted, or totally reflected, at the boundary of two
 // media, driven from the keyboard and the pointer.
 //
-//     rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]
+//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]
 //
 // The command line is command_line.h's. One it cannot take: its message (on standard
 // error, or on Windows in a message box too) and exit code 2; --help: the help, 0, or
@@ -15,6 +15,7 @@
 #include "demo/standard_streams.h"
 #include "keys/input.h"
 #include "screen/graphics.h"
+#include "screen/lesson_view.h"
 #include "screen/palette.h"
 #include "screen/panel_view.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         return line.exitCode;
     }
     SetPanelEnabled(line.panel);
+    SetLessonShown(line.lesson);
     SelectPalette(line.palette);
     SelectLanguage(line.lang ? line.lang : kDefaultLanguage);
     try {

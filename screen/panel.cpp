@@ -151,6 +151,8 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
                 Add(l, x, &y, w, row, kRolePalette, p, Label(static_cast<PanelLabel>(kLabelClassic + p)));
                 y += gap;
             }
+            y += section;
+            Add(l, x, &y, w, row, kRoleLesson, 0, Label(kLabelLesson));
         } else {
             Add(l, x, &y, w, Px(3 * kLineUnits * kFaceUnits + kGap, u), kRoleCriticalText, 0, nullptr);
             y += gap;
@@ -203,6 +205,7 @@ bool ItemLit(const PanelItem& item) {
     }
     if (item.role == kRolePalette) return SelectedPalette() == item.argument;
     if (item.role == kRoleLanguage) return ShownPanelView().language == item.argument;
+    if (item.role == kRoleLesson) return ShownPanelView().lesson;
     return false;
 }
 
@@ -355,6 +358,7 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
             case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;
             case kRoleRestart: h.control = kPanelRestart; break;
             case kRoleLanguage: h.control = kPanelLanguage; h.argument = it.argument; break;
+            case kRoleLesson: h.control = kPanelView; h.argument = kViewToggle; break;
             case kRoleHide: h.action = kActionHide; break;
             case kRoleHandle: h.action = kActionShow; break;
             default: continue;

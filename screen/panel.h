@@ -36,7 +36,7 @@ constexpr int kPanelColumn = 144;  // a column's width in design pixels, where i
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle, kRoleLanguage,
+    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson,
 };
 
 struct PanelItem {

@@ -33,6 +33,7 @@ void SetPanelView(const PanelView& view) {
     number(view.languageCount);
     for (int i = 0; i < std::min(std::max(view.languageCount, 0), kPanelMaxLanguages); ++i) text(view.languages[i]);
     number(view.language);
+    number(view.lesson);
     View = view;
     if (next == ViewFingerprint) return;
     ViewFingerprint.swap(next);

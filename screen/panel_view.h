@@ -16,6 +16,7 @@ enum PanelLabel {
     kLabelUpperTitle, kLabelLowerTitle, kLabelPalettesTitle, kLabelLanguageTitle,
     kLabelCritical, kLabelRestart, kLabelHide,
     kLabelClassic, kLabelProjector, kLabelPaper,  // the palettes' buttons, in PaletteId order
+    kLabelLesson,                                 // the lesson view's toggle
     kLabelCount,
 };
 
@@ -33,6 +34,7 @@ struct PanelView {
                                                 // kPanelLanguage's argument counts them
     int languageCount;
     int language;                       // the language the program speaks, lit
+    bool lesson;                        // the lesson view is shown: its button lit
 };
 
 void SetPanelView(const PanelView& view);

@@ -32,6 +32,7 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         PaletteId palette;    // when it runs
         std::string lines;    // when it does not: exactly (the help: its first line)
         std::string italian;  // the box's first words
+        bool lesson = false;  // when it runs: the lesson view (the last --view counts)
     } cases[] = {
         {{}, -1, kClassicPalette, "", ""},
         {{"--palette=paper"}, -1, kPaperPalette, "", ""},
@@ -42,6 +43,13 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         {{"--palette=paper", "--palette=classic"}, -1, kClassicPalette, "", ""},
         {{"--no-panel"}, -1, kClassicPalette, "", ""},
         {{"--palette=carta", "--no-panel"}, -1, kPaperPalette, "", ""},
+        {{"--view=lesson"}, -1, kClassicPalette, "", "", true},
+        {{"--view", "LESSON"}, -1, kClassicPalette, "", "", true},
+        {{"--view=lesson", "--view=Classic"}, -1, kClassicPalette, "", ""},
+        {{"--view=lezione"}, 2, kClassicPalette, "rifrazione: unknown view 'lezione'; the views are classic, lesson\n",
+         "Vista \u201clezione\u201d sconosciuta: le viste sono classic, lesson."},
+        {{"--lang=de", "--view"}, 2, kClassicPalette,
+         "rifrazione: unbekannte Ansicht ''; die Ansichten sind classic, lesson\n", "Unbekannte Ansicht: \u201e\u201c"},
         {{"--palette=sepia"}, 2, kClassicPalette,
          std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n",
          "Colori \u201csepia\u201d sconosciuti."},
@@ -55,8 +63,8 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
          "Opzione sconosciuta: \u201c--frobnicate\u201d."},
         {{"--palette=paper", "-x"}, 2, kClassicPalette, "rifrazione: unknown option '-x'\n",
          "Opzione sconosciuta: \u201c-x\u201d."},
-        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n", "Rifrazione: la legge di Snell"},
-        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n",
+        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", "Rifrazione: la legge di Snell"},
+        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n",
          "Rifrazione: la legge di Snell"},
     };
     for (const Case& c : cases) {
@@ -69,6 +77,7 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
             bool panel = true;
             for (const char* arg : c.args) panel = panel && std::string(arg) != "--no-panel";
             EXPECT_EQ(got.panel, panel) << row << ": the panel";
+            EXPECT_EQ(got.lesson, c.lesson) << row << ": the view";
             continue;
         }
         EXPECT_EQ(got.kind, c.exitCode == 0 ? kMessageHelp : kMessageError) << row;

@@ -329,6 +329,7 @@ TEST_F(Panel, HitTestGivesEachControl) {
             case kRoleRestart: EXPECT_EQ(hit.control, kPanelRestart) << what; break;
             case kRoleHide: EXPECT_EQ(hit.action, kActionHide) << what; break;
             case kRoleLanguage: EXPECT_EQ(hit.control, kPanelLanguage) << what; EXPECT_EQ(hit.argument, it.argument); break;
+            case kRoleLesson: EXPECT_EQ(hit.control, kPanelView) << what; EXPECT_EQ(hit.argument, kViewToggle); break;
             default: ADD_FAILURE() << what << ": unexpected role " << it.role;
         }
     }

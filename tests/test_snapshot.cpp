@@ -86,7 +86,8 @@ TEST(SnapshotTool, StartStateAndIndexedPicture) {
         "Critical=36.869897639299033\nRayLength=196\nMediumColor1=1\nMediumColor2=2\nIncidentColor=14\n"
         "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\n"
         "ShowNormal=false\nTotalReflection=false\nShowProjections=false\nEndHeld=false\nUpper=-\nLower=-\n"
-        "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n";
+        "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n"
+        "View=classic\n";
     EXPECT_EQ(o.out, expected);
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
