@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -524,11 +525,12 @@ int LeastDifference(const Pixels& a, const Pixels& b) {
     return least;
 }
 
+// Two characters read apart when at least this many pixels tell them apart, at every
+// placement: C and G differ by the bar of G, c and o by the right side of o, I and l by
+// the three rows the ascender of l rises above the capitals.
+constexpr int kLeastDifference = 3;
+
 TEST_P(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
-    // Two characters read apart when at least this many pixels tell them apart, at
-    // every placement: C and G differ by the bar of G, c and o by the right side of o,
-    // I and l by the three rows the ascender of l rises above the capitals.
-    constexpr int kLeastDifference = 3;
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     for (int size : {4, 5}) {
         std::set<char> used;
@@ -555,7 +557,6 @@ INSTANTIATE_TEST_SUITE_P(, StrokeFontLegibility, ::testing::Range(0, LanguageCou
 // captions' sizes, standing as tall as the lowercase ascenders, and unlike every
 // character of the face, the B, b and f it resembles most among them.
 TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
-    constexpr int kLeastDifference = 3;  // as between the captions' characters
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     const char sharpS = static_cast<char>(0xDF);
     for (int size : {4, 5}) {
@@ -571,6 +572,24 @@ TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
             EXPECT_GE(d, kLeastDifference) << "ß and '" << static_cast<char>(c) << "' at size " << size;
         }
         EXPECT_GT(StrokeTextWidth(&sharpS, 1, size), StrokeTextWidth("s", 1, size)) << "size " << size;
+    }
+}
+
+// Every letter and digit of the face at the captions' sizes, unlike every other, so that
+// a caption in any language reads (q, whose descender the fitted rows cut short, came
+// within two pixels of a).
+TEST(StrokeFontLetters, EveryLetterAndDigitIsUnlikeEveryOther) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    std::string letters;
+    for (int c = 33; c <= 126; ++c)
+        if (std::isalnum(c)) letters += static_cast<char>(c);
+    for (int size : {4, 5}) {
+        std::vector<Pixels> ink;
+        for (char c : letters) ink.push_back(GlyphInk(c, size));
+        for (size_t i = 0; i < letters.size(); ++i)
+            for (size_t j = i + 1; j < letters.size(); ++j)
+                EXPECT_GE(LeastDifference(ink[i], ink[j]), kLeastDifference)
+                    << "'" << letters[i] << "' and '" << letters[j] << "' at size " << size;
     }
 }
 
