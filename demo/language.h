@@ -6,9 +6,11 @@
 // screen/panel.h; a MEDIUM row for each medium's name, media.h; a CRITICAL row for each
 // of its phrases, below), then a MESSAGE row for every line of the command line (below). Texts are
 // UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
-// may be CAPTION_RAISED(id, rows, text), drawn that many rows above its place: the
-// index panel's first line, when the second has an accented capital that would come
-// nearer it than the Italian lines stand (four rows raise it clear). After them, rows for what other
+// may be CAPTION_MOVED(id, right, down, text), drawn that many pixels right of and
+// below its place (negative: left, up), where its words would come nearer a neighbour
+// than the Italian texts stand: the index panel's first line, when the second has an
+// accented capital (four rows up raise it clear), or a bottom title one column longer
+// than the readouts beside it leave room for. After them, rows for what other
 // programs show, read by tools/language_texts.cpp at build time: PAGE(key, text) for
 // the web page's texts (but its panel's labels and
 // Ricomincia, which are the PANEL rows), DESKTOP(key, text) for the desktop entry's Name, GenericName,
