@@ -6,6 +6,7 @@
 
 #include "demo/media.h"
 #include "screen/accented.h"
+#include "screen/palette.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ const char* LanguageCodeList() {
 
 int FindLanguage(const char* code) {
     for (int i = 0; code && i < LanguageCount(); ++i)
-        if (std::strcmp(LanguageCode(i), code) == 0) return i;
+        if (SameLetters(LanguageCode(i), code)) return i;
     return -1;
 }
 

@@ -44,6 +44,7 @@ enum MessageId {
     kBoxUnknownPalette,    // %1 the name
     kBoxUnknownLanguage,   // %1 the code; %2 the languages
     kPaletteNamesBoth,     // the lines' palettes: %1 their names, %2 their Italian names
+    kUsagePalettes,        // the palettes as kUsage lists them: %1 their names, %2 their Italian names
     kMessageCount,
 };
 
@@ -71,7 +72,8 @@ const char* LanguageName(int language);
 // The language's own name ("Italiano", "English", ...), UTF-8.
 
 int FindLanguage(const char* code);
-// The language with that code (exactly); -1 when none has it.
+// The language with that code, in any letter case (SameLetters, screen/palette.h: "EN"
+// is "en"); -1 when none has it.
 
 bool SelectLanguage(const char* code);
 // Makes the captions (Captions[].text) those of the language with that code; false,

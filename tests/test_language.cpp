@@ -59,8 +59,13 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             EXPECT_NE(TableMessage(l, static_cast<MessageId>(id)), nullptr) << code << ": no MESSAGE row for line " << id;
     }
     EXPECT_EQ(FindLanguage("xx"), -1);
-    EXPECT_EQ(FindLanguage("IT"), -1);
     EXPECT_EQ(FindLanguage(""), -1);
+    EXPECT_EQ(FindLanguage(nullptr), -1);
+    // In any letter case, as the palettes' names: ASCII only, no dotless or dotted i.
+    EXPECT_EQ(FindLanguage("IT"), 0);
+    EXPECT_EQ(FindLanguage("En"), FindLanguage("en"));
+    EXPECT_EQ(FindLanguage("\xC4\xB0T"), -1);
+    EXPECT_EQ(FindLanguage("en "), -1);
 }
 
 // The rows other programs show (the page, the menu entry, AppStream): every key the
