@@ -27,7 +27,8 @@ CommandLine Help(const char* lang) {
     CommandLine c;
     c.exitCode = 0;
     c.kind = kMessageHelp;
-    c.lines = lang ? Message(lang, kUsage, PaletteNameList(), LanguageCodeList())
+    c.lines = lang ? Message(lang, kUsage, Message(lang, kUsagePalettes, PaletteNameList(), ItalianPaletteNameList()),
+                             LanguageCodeList())
                    : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n"
                                  "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
                          " (default classic),\n"
@@ -78,7 +79,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             return Bad(c.lang, Message(c.lang, kUnknownLanguage, given, LanguageCodeList()),
                        Message(BoxLanguage(c.lang), kBoxUnknownLanguage, code ? code : "", LanguageCodeList()));
         }
-        c.lang = code;
+        c.lang = LanguageCode(FindLanguage(code));  // as the tables write it: "EN" is "en"
     }
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];

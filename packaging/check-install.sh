@@ -54,7 +54,7 @@ done <<EOF
 Type|Application
 Name|Rifrazione
 Comment|Rifrazione e riflessione totale della luce (legge di Snell)
-Comment[en]|Refraction and total reflection of light (Snell's law)
+Comment[en]|Refraction and total internal reflection of light (Snell's law)
 Exec|rifrazione
 Icon|$id
 Terminal|false

@@ -258,8 +258,10 @@ Box TextBox(const Frame& f, double cx, double cy, double width, int lines) {
 // the disc nearest the first of them first; the text on one line, else (when it has a
 // space) on two, parted at its last space. The first place that conflicts with nothing,
 // else the one that conflicts least. The text laid out there, a line an item.
-void PlaceText(Builder* b, Placer* placer, LessonRole role, const std::string& text, uint32_t color, uint32_t below,
+void PlaceText(Builder* b, Placer* placer, LessonRole role, std::string text, uint32_t color, uint32_t below,
                int half, std::vector<Point> places) {
+    // A soft hyphen (U+00AD) marks where the panel may break a word; here it shows nothing.
+    for (size_t at; (at = text.find("\xC2\xAD")) != std::string::npos;) text.erase(at, 2);
     if (text.empty() || places.empty()) return;
     const Frame& f = b->f;
     const Point first = places[0];

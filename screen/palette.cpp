@@ -44,6 +44,8 @@ std::string JoinNames(const char* const* names) {
     return s;
 }
 
+}  // namespace
+
 // ASCII case folding only: the names are ASCII, and a locale's rules (a Turkish
 // dotless i) must not make "CLASSICI" another word.
 bool SameLetters(const char* a, const char* b) {
@@ -54,8 +56,6 @@ bool SameLetters(const char* a, const char* b) {
         if (x == '\0') return true;
     }
 }
-
-}  // namespace
 
 const char* PaletteNameList() {
     static const std::string list = JoinNames(PaletteNames);

@@ -47,6 +47,10 @@ const char* PaletteNameList();
 const char* ItalianPaletteNameList();
 // The Italian names, in order, parted by ", ": "classici, proiettore, carta".
 
+bool SameLetters(const char* a, const char* b);
+// Whether a and b are one name in any letter case, as the command lines take names (the
+// palettes', the languages' codes): ASCII letters only, nothing around them.
+
 bool FindPalette(const char* name, PaletteId* id);
 // True, with *id, when name is one of PaletteNames or ItalianPaletteNames in any
 // letter case (ASCII letters only; nothing around it).

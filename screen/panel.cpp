@@ -61,6 +61,8 @@ std::string LaidOutTexts() {
     return all;
 }
 
+std::vector<std::string> Lines(const char* text, int width, double k);  // below, with the drawing
+
 }  // namespace
 
 double PanelTextScale(const PanelLayout& layout) { return kFaceUnits * layout.unit; }
@@ -156,7 +158,10 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
         } else {
             Add(l, x, &y, w, Px(3 * kLineUnits * kFaceUnits + kGap, u), kRoleCriticalText, 0, nullptr);
             y += gap;
-            Add(l, x, &y, w, row, kRoleCritical, 0, Label(kLabelCritical));
+            // A line taller for each line its label takes past the first, as a medium's.
+            const size_t lines = Lines(Label(kLabelCritical), w - 2 * m, kFaceUnits * u).size();
+            Add(l, x, &y, w, row + static_cast<int>(lines > 1 ? lines - 1 : 0) * line, kRoleCritical, 0,
+                Label(kLabelCritical));
             y += gap + section;
             Add(l, x, &y, w, row, kRoleRestart, 0, Label(kLabelRestart));
             y += gap + section;
@@ -230,23 +235,43 @@ void Triangle(uint32_t* out, int pitch, const ScreenRect& r, int dx, int dy, uin
     FillTriangle(out, pitch, r, xy, color);
 }
 
-// The text in lines that fit the width, broken at spaces.
+// The text in lines that fit the width, broken at spaces. A word too wide for a line of
+// its own breaks where a soft hyphen (U+00AD) marks a joint, as German compounds are
+// set ("Total-" / "reflexion"): the line then ends in a hyphen. Elsewhere a soft hyphen
+// shows nothing.
 std::vector<std::string> Lines(const char* text, int width, double k) {
+    static const std::string kSoftHyphen = "\xC2\xAD";
     std::vector<std::string> lines;
-    std::string line, word;
-    const std::string s = text;
-    size_t i = 0;
-    while (i <= s.size()) {
-        const size_t sp = s.find(' ', i);
-        word = s.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && OutputTextWidth(joined.c_str(), k) > width) {
-            lines.push_back(line);
-            line = word;
+    std::string line;
+    bool joint = false;  // the line ends inside a word, at a joint
+    // Sets piece after the line: after a space, or at a joint when the line ends at
+    // one; on a line of its own when it does not fit, with the hyphen it may need after.
+    const auto set = [&](const std::string& piece, bool endsAtJoint) {
+        const std::string joined = line.empty() ? piece : line + (joint ? "" : " ") + piece;
+        if (!line.empty() && OutputTextWidth((joined + (endsAtJoint ? "-" : "")).c_str(), k) > width) {
+            lines.push_back(joint ? line + "-" : line);
+            line = piece;
         } else {
             line = joined;
         }
-        if (sp == std::string::npos) break;
+        joint = endsAtJoint;
+    };
+    const std::string s = text;
+    for (size_t i = 0; i <= s.size();) {
+        const size_t sp = std::min(s.find(' ', i), s.size());
+        const std::string word = s.substr(i, sp - i);
+        std::string whole = word;
+        for (size_t h; (h = whole.find(kSoftHyphen)) != std::string::npos;) whole.erase(h, kSoftHyphen.size());
+        if (whole == word || OutputTextWidth(whole.c_str(), k) <= width) {
+            set(whole, false);
+        } else {
+            for (size_t j = 0;;) {
+                const size_t h = std::min(word.find(kSoftHyphen, j), word.size());
+                set(word.substr(j, h - j), h < word.size());
+                if (h == word.size()) break;
+                j = h + kSoftHyphen.size();
+            }
+        }
         i = sp + 1;
     }
     if (!line.empty()) lines.push_back(line);

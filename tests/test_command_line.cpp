@@ -135,6 +135,10 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
         {{"--lang=it", "--palette=sepia"}, "Colori \u201csepia\u201d sconosciuti.",
          "rifrazione: tavolozza sconosciuta 'sepia'; le tavolozze sono classic, projector, paper (o classici, proiettore, carta)\n"},
         {{"--lang=xx"}, "Lingua \u201cxx\u201d sconosciuta: le lingue sono it, ", ""},
+        // The code in any letter case, as the palettes' names.
+        {{"--lang=EN", "--palette=sepia"}, "Unknown palette: \u201csepia\u201d.",
+         std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n"},
+        {{"--lang", "De", "--frobnicate"}, "Unbekannte Option: \u201e--frobnicate\u201c.", "rifrazione: unbekannte Option '--frobnicate'\n"},
     };
     for (const Case& c : cases) {
         const CommandLine got = Read(c.args);
@@ -142,6 +146,10 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
             << Show(c.args) << ": expected the box to begin \"" << c.box << "\", got \"" << got.text << "\"";
         if (!c.lines.empty()) EXPECT_EQ(got.lines, c.lines) << Show(c.args);
     }
+    // Italian's help names the palettes by the Italian names, as LEGGIMI and the box do.
+    EXPECT_STREQ(Read({"--lang=IT"}).lang, "it") << "the program runs in the code as the tables write it";
+    const CommandLine italian = Read({"--lang=IT", "--help"});
+    EXPECT_NE(italian.lines.find("classici, proiettore, carta (predefinito classici)"), std::string::npos) << italian.lines;
     for (int l = 0; l < LanguageCount(); ++l) {
         const std::string lang = std::string("--lang=") + LanguageCode(l);
         for (const std::vector<const char*>& args : {std::vector<const char*>{lang.c_str(), "--help"},

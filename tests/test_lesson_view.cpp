@@ -163,7 +163,9 @@ TEST_F(LessonViewTest, TheCriticalRayStandsAtArcsinOfLowerOverUpper) {
             const std::vector<std::string> text = Texts(l, kLessonCriticalText);
             std::string joined;
             for (const std::string& t : text) joined += (joined.empty() ? "" : " ") + t;
-            EXPECT_EQ(joined, Demo.CriticalText) << r.tokens << ": the panel's own text";
+            std::string panel = Demo.CriticalText;  // less the soft hyphens where the panel may break it
+            for (size_t at; (at = panel.find("\xC2\xAD")) != std::string::npos;) panel.erase(at, 2);
+            EXPECT_EQ(joined, panel) << r.tokens << ": the panel's own text";
         }
     }
     for (const char* none : {"medium:aria:vetro", "up*8", "medium:acqua:acqua"}) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -60,6 +61,19 @@ struct PanelFixture : testing::Test {
 
 using Panel = PanelFixture;
 
+const std::string kSoftHyphen = "\xC2\xAD";  // where the panel may break a word
+
+// The parts of text between the separators.
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    for (size_t a = 0;;) {
+        const size_t b = std::min(text.find(separator, a), text.size());
+        parts.push_back(text.substr(a, b - a));
+        if (b == text.size()) return parts;
+        a = b + separator.size();
+    }
+}
+
 // Every text an item can show in the language spoken: its label, a medium's name, or
 // each of the critical angle's phrases.
 std::vector<std::string> ItemTexts(const PanelItem& it) {
@@ -112,15 +126,23 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
                 if (IsButton(it.role)) {
                     EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
                 }
-                // Every word of its texts within the control's borders, none missing.
+                // Every word of its texts within the control's borders, none missing; a
+                // word too wide for a line breaks at its soft hyphens, each piece then
+                // ending in a hyphen but the last.
                 for (const std::string& label : ItemTexts(it)) {
                     EXPECT_FALSE(label.empty()) << what << ": no text";
-                    for (size_t a = 0; a < label.size();) {
-                        const size_t b = std::min(label.find(' ', a), label.size());
-                        const std::string word = label.substr(a, b - a);
-                        EXPECT_LE(OutputTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
-                            << what << ": \"" << word << "\" wider than its control";
-                        a = b + 1;
+                    const double room = it.r.w - 2 * std::max(1.0, 2 * unit);
+                    for (const std::string& word : Split(label, " ")) {
+                        const std::vector<std::string> pieces = Split(word, kSoftHyphen);
+                        std::string whole;
+                        for (const std::string& piece : pieces) whole += piece;
+                        if (OutputTextWidth(whole.c_str(), PanelTextScale(p)) <= room) continue;
+                        EXPECT_GT(pieces.size(), 1u) << what << ": \"" << whole << "\" wider than its control";
+                        for (size_t k = 0; k < pieces.size() && pieces.size() > 1; ++k) {
+                            const std::string piece = pieces[k] + (k + 1 < pieces.size() ? "-" : "");
+                            EXPECT_LE(OutputTextWidth(piece.c_str(), PanelTextScale(p)), room)
+                                << what << ": \"" << piece << "\" wider than its control";
+                        }
                     }
                 }
             }
@@ -130,6 +152,39 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
             EXPECT_EQ(counts[kRoleLanguage], LanguageCount()) << size;
             EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
             RunScript("");
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
+}
+
+// Drawn, every line of text stays inside its control: a word wider than a line, unless
+// broken at its soft hyphens, would run to the control's right edge, and the panel's
+// clip would cut it there. So the column inside each control's right border (its right
+// edge, for a title or the critical angle's text) shows the control's own face only.
+TEST_F(Panel, EveryLineStandsInsideItsControl) {
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            for (const Size& s : kSizes) {
+                PanelLayout p;
+                DisplayLayout d;
+                LayOutOutput(s.w, s.h, &p, &d);
+                std::vector<uint32_t> out(static_cast<size_t>(s.w) * s.h);
+                DrawPanel(&p, true, out.data(), s.w, nullptr, 0);
+                const int border = std::max(1, static_cast<int>(std::lround(2 * s.h / 1080.0)));
+                for (size_t i = 0; i < p.items.size(); ++i) {
+                    const PanelItem& it = p.items[i];
+                    if (ItemTexts(it).empty() || it.role == kRoleHandle) continue;
+                    const int b = IsButton(it.role) ? border : 0;
+                    const int x = it.r.x + it.r.w - 1 - b;
+                    const uint32_t face = out[static_cast<size_t>(it.r.y + b) * s.w + x];
+                    for (int y = it.r.y + b; y < it.r.y + it.r.h - b; ++y)
+                        ASSERT_EQ(out[static_cast<size_t>(y) * s.w + x], face)
+                            << LanguageCode(language) << " " << Name(s) << " \"" << keys << "\" item " << i << " "
+                            << Show(it.r) << ": text at its right edge, row " << y;
+                }
+            }
         }
     }
     SelectLanguage(kDefaultLanguage);
@@ -263,7 +318,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
     // Every text the panel shows in every language, and the letters every language may
     // bring, ß among them.
     std::set<std::string> used;
-    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°")) used.insert(c);
+    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°-")) used.insert(c);
     for (int language = 0; language < LanguageCount(); ++language) {
         ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
         for (const char* keys : {"", "medium:aria:vetro"}) {
@@ -275,7 +330,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
             for (int i = 0; i < v.languageCount; ++i) texts.push_back(v.languages[i]);
             for (const std::string& t : texts)
                 for (const std::string& c : Characters(t))
-                    if (c != " ") used.insert(c);
+                    if (c != " " && c != kSoftHyphen) used.insert(c);
         }
     }
     SelectLanguage(kDefaultLanguage);

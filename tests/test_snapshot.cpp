@@ -155,7 +155,7 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "--palette", "Papers"}, "--palette"},
         {{"--out", png, "--palette"}, "--palette"},
         {{"--out", png, "--lang", "xx"}, "it, de, en, es, fr"},
-        {{"--out", png, "--lang=IT"}, "'IT'"},
+        {{"--out", png, "--lang=ita"}, "'ita'"},
         {{"--out", png, "--lang="}, "unknown language ''"},
         {{"--out", png, "--lang"}, "unknown language"},
         {{"--out", png, "tap:640,10"}, "tap:640,10"},
@@ -212,6 +212,7 @@ TEST(SnapshotTool, TheLanguageChosenIsTheCaptionsAndTheTraceShowsItInUtf8) {
         {{"--lang", "es"}, "text 100 10 2 5 14 \"\xC3\x81NGULO DE INCIDENCIA\"\n"},
         {{"--lang=es"}, "text 100 10 2 5 14 \"\xC3\x81NGULO DE INCIDENCIA\"\n"},
         {{"--lang=de"}, "text 100 10 2 5 14 \"EINFALLSWINKEL\"\n"},
+        {{"--lang=DE"}, "text 100 10 2 5 14 \"EINFALLSWINKEL\"\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--trace", "--out", dir + "/l.png"};

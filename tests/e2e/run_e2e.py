@@ -1276,10 +1276,10 @@ def panel_scenario(x, args, report, work_dir):
 
     upper, lower = 0, 16  # kPanelMediaBase: the lower column's media
     steps = [
-        ("Mezzo sopra: acqua", ("medium", upper + 1), ["medium:acqua:aria"]),
-        ("Mezzo sotto: vetro", ("medium", lower + 5), ["medium:acqua:vetro"]),
-        ("Mezzo sotto: aria", ("medium", lower + 0), ["medium:acqua:aria"]),
-        ("Al limite", ("critical", 0), ["critical"]),
+        ("Mezzo superiore: acqua", ("medium", upper + 1), ["medium:acqua:aria"]),
+        ("Mezzo inferiore: vetro", ("medium", lower + 5), ["medium:acqua:vetro"]),
+        ("Mezzo inferiore: aria", ("medium", lower + 0), ["medium:acqua:aria"]),
+        ("All'angolo limite", ("critical", 0), ["critical"]),
         ("the board's left arrow", ("key", 0), ["left"]),
         ("the board's right arrow", ("key", 1), ["right"]),
         ("the board's up arrow", ("key", 2), ["up"]),
@@ -1289,7 +1289,7 @@ def panel_scenario(x, args, report, work_dir):
         ("Colori: proiettore", ("palette", 1), ["palette:projector"]),
         ("Colori: classici", ("palette", 0), ["palette:classic"]),
         ("Lingua: DE (the languages in table order: it, de, ...)", ("language", 1), ["lang:de"]),
-        ("Mezzo sopra in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
+        ("Mezzo superiore in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
         ("Sprache: IT", ("language", 0), ["lang:it"]),
         ("Ricomincia", ("restart", 0), ["restart"]),
     ]

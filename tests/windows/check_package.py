@@ -115,16 +115,22 @@ def local(tag):
 
 
 # The short texts, one per language, and what each must say: how to start, SmartScreen,
-# a palette and the language in a shortcut, the MSI for IT, and its siblings.
+# a palette and the language in a shortcut (the text's own language in its target), the
+# MSI for IT, and its siblings.
 SIBLINGS = ("LEGGIMI.txt", "README.txt", "LEEME.txt", "LISEZMOI.txt", "LIESMICH.txt")
 README_WORDS = {
-    "LEGGIMI.txt": ("amministratore", "doppio clic", "64 bit", "Estrai tutto", "Esegui comunque", "--lang=en"),
-    "README.txt": ("administrator", "double-click", "64-bit", "Extract All", "Run anyway", "--lang=en"),
-    "LEEME.txt": ("administrador", "doble clic", "64 bits", "Extraer todo", "Ejecutar de todas formas", "--lang=es"),
-    "LISEZMOI.txt": ("administrateur", "double-cliquer", "64 bits", "Extraire tout", "Exécuter quand même", "--lang=fr"),
-    "LIESMICH.txt": ("Administratorrechte", "Doppelklick", "64 Bit", "Alle extrahieren", "Trotzdem ausführen", "--lang=de"),
+    "LEGGIMI.txt": ("amministratore", "doppio clic", "64 bit", "Estrai tutto", "Esegui comunque", "--lang=en",
+                    "rifrazione.exe\" --palette=proiettore"),
+    "README.txt": ("administrator", "double-click", "64-bit", "Extract All", "Run anyway",
+                   "rifrazione.exe\" --palette=projector --lang=en"),
+    "LEEME.txt": ("administrador", "doble clic", "64 bits", "Extraer todo", "Ejecutar de todas formas",
+                  "rifrazione.exe\" --palette=proiettore --lang=es"),
+    "LISEZMOI.txt": ("administrateur", "double-cliquer", "64 bits", "Extraire tout", "Exécuter quand même",
+                     "rifrazione.exe\" --palette=proiettore --lang=fr"),
+    "LIESMICH.txt": ("Administratorrechte", "Doppelklick", "64 Bit", "Alle extrahieren", "Trotzdem ausführen",
+                     "rifrazione.exe\" --palette=proiettore --lang=de"),
 }
-README_WORDS = {name: words + ("rifrazione.exe", "Windows 10", "--palette=proiettore", "msiexec /i", "/qn")
+README_WORDS = {name: words + ("rifrazione.exe", "Windows 10", "msiexec /i", "/qn")
                 + tuple(n for n in SIBLINGS if n != name) for name, words in README_WORDS.items()}
 
 
