@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include "screen/lesson_view.h"
 #include "screen/output_text.h"
@@ -22,6 +21,7 @@ constexpr double kCoreFloor = 0.25;      // the fill of a ray that carries no li
 constexpr double kArrowLength = 4.2;     // the arrowhead, in ray widths
 constexpr double kArcWidth = 0.0034;     // of the height
 constexpr double kArcRadius = 0.25;      // of the disc's radius
+constexpr double kArcStep = 3;           // degrees: an arc's strokes
 constexpr double kDashWidth = 0.0034;    // of the height
 constexpr double kCaptionRows = 12.5;    // a text's capital height in screen rows: the captions' are 12
 constexpr double kNarrow = 0.72;         // the letters' width against the face's own, as the captions narrow theirs
@@ -82,10 +82,27 @@ void StrokeBoxes(const OutputStroke& s, double hw, std::vector<ScreenRect>* boxe
     }
 }
 
-std::string Number(double v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.4f,", v);
-    return b;
+// FNV-1a, 64 bits, over the bytes of values: a piece's look.
+struct Digest {
+    uint64_t h = 14695981039346656037ULL;
+    template <typename T>
+    Digest& Add(const T& v) {
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+        return *this;
+    }
+    Digest& Add(const std::string& text) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+        return *this;
+    }
+};
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+    if (a.w <= 0) return b;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 struct Builder {
@@ -101,26 +118,53 @@ struct Builder {
         return it;
     }
 
+    // Each stroke a piece (a long one in pieces of its own), its look the stroke's: where
+    // strokes of an item stay (an arc's early ones, a dashed line's), nothing is drawn again.
     void Strokes(LessonRole role, uint32_t color, double hw, std::vector<OutputStroke> strokes) {
         LessonItem& it = Item(kLessonStrokes, role, color);
         it.halfWidth = hw;
-        it.look = "s" + std::to_string(color) + "," + Number(hw);
+        std::vector<ScreenRect> boxes;
         for (const OutputStroke& s : strokes) {
-            StrokeBoxes(s, hw, &it.boxes);
-            it.look += Number(s.x0) + Number(s.y0) + Number(s.x1) + Number(s.y1);
+            const uint64_t look = Digest().Add(kLessonStrokes).Add(color).Add(hw).Add(s).h;
+            boxes.clear();
+            StrokeBoxes(s, hw, &boxes);
+            for (const ScreenRect& r : boxes) it.pieces.push_back({look, r});
+            it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+            it.bounds = Union(it.bounds, it.strokeBoxes.back());
         }
         it.strokes = std::move(strokes);
     }
 
     void Triangle(LessonRole role, uint32_t color, const double xy[6]) {
         LessonItem& it = Item(kLessonTriangle, role, color);
-        it.look = "t" + std::to_string(color) + ",";
+        Digest d;
+        d.Add(kLessonTriangle).Add(color);
         for (int i = 0; i < 6; ++i) {
             it.corners[i] = xy[i];
-            it.look += Number(xy[i]);
+            d.Add(xy[i]);
         }
-        it.boxes.push_back(Bounds(std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}),
-                                  std::max({xy[0], xy[2], xy[4]}), std::max({xy[1], xy[3], xy[5]}), 1));
+        it.bounds = Bounds(std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}), std::max({xy[0], xy[2], xy[4]}),
+                           std::max({xy[1], xy[3], xy[5]}), 1);
+        it.pieces.push_back({d.h, it.bounds});
+    }
+
+    // A line of text with its left end at x: the face's strokes, or the bitmap font
+    // without them; one piece, its box `box`.
+    void Text(LessonRole role, uint32_t color, const std::string& text, double x, int baseline, const ScreenRect& box) {
+        std::vector<OutputStroke> strokes;
+        double hw = 0;
+        const bool stroked = OutputTextStrokesAs(text.c_str(), x, baseline, f.across, f.down, &strokes, &hw);
+        LessonItem& it = Item(stroked ? kLessonStrokes : kLessonText, role, color);
+        it.text = text;
+        it.x = x;
+        it.baseline = baseline;
+        it.across = f.across;
+        it.down = f.down;
+        it.halfWidth = hw;
+        for (const OutputStroke& s : strokes) it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+        it.strokes = std::move(strokes);
+        it.bounds = box;
+        it.pieces.push_back({Digest().Add(kLessonText).Add(color).Add(x).Add(baseline).Add(f.across).Add(f.down).Add(text).h, box});
     }
 
     // A ray from `from` to `to`, the way the light goes: its edge in the ray's colour, its
@@ -159,14 +203,17 @@ struct Builder {
         Strokes(role, color, hw, std::move(dashes));
     }
 
-    // The arc at the centre from heading h0 to heading h1.
+    // The arc at the centre from heading h0 (the normal's) to heading h1, in strokes of
+    // kArcStep degrees counted from h0 and a last shorter one: an arc a degree longer or
+    // shorter keeps all its strokes but its last.
     void Arc(double h0, double h1, uint32_t color) {
         const double r = kArcRadius * f.radius, hw = std::max(1.0, kArcWidth * f.height / 2);
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(h1 - h0) / 3)));
+        const double turn = h1 - h0, way = turn < 0 ? -1 : 1;
         std::vector<OutputStroke> strokes;
         Point last = Add(f.centre, Along(h0), r);
-        for (int i = 1; i <= steps; ++i) {
-            const Point p = Add(f.centre, Along(h0 + (h1 - h0) * i / steps), r);
+        for (double done = 0; done < std::fabs(turn);) {
+            done = std::min(std::fabs(turn), done + kArcStep);
+            const Point p = Add(f.centre, Along(h0 + way * done), r);
             strokes.push_back({last.x, last.y, p.x, p.y});
             last = p;
         }
@@ -187,10 +234,12 @@ struct Obstacle {
 
 constexpr int kOverDash = 1, kOverArc = 2, kOverRay = 6, kOverText = 20, kOutside = 1000, kOtherHalf = 4;
 
-double SegmentDistance(Point p, Point a, Point b) {
+// The squared distance from p to the segment a-b.
+double SegmentDistance2(Point p, Point a, Point b) {
     const double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
     const double t = len2 > 0 ? std::max(0.0, std::min(1.0, ((p.x - a.x) * vx + (p.y - a.y) * vy) / len2)) : 0;
-    return std::hypot(p.x - (a.x + t * vx), p.y - (a.y + t * vy));
+    const double dx = p.x - (a.x + t * vx), dy = p.y - (a.y + t * vy);
+    return dx * dx + dy * dy;
 }
 
 bool SegmentsCross(Point a, Point b, Point c, Point d) {
@@ -203,18 +252,23 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
-// The least distance between a stroke and a box; 0 where they meet.
-double BoxDistance(const Box& r, Point a, Point b) {
+// Whether a stroke comes nearer a box than `clear`.
+bool Near(const Box& r, Point a, Point b, double clear) {
+    // Far apart by their bounds: the common case, decided at once.
+    if (std::min(a.x, b.x) - clear > r.x1 || std::max(a.x, b.x) + clear < r.x0 || std::min(a.y, b.y) - clear > r.y1 ||
+        std::max(a.y, b.y) + clear < r.y0)
+        return false;
     const auto inside = [&r](Point p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; };
-    if (inside(a) || inside(b)) return 0;
+    if (inside(a) || inside(b)) return true;
     const Point c[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
-    double best = 1e300;
+    const double clear2 = clear * clear;
     for (int i = 0; i < 4; ++i) {
         const Point p = c[i], q = c[(i + 1) % 4];
-        if (SegmentsCross(a, b, p, q)) return 0;
-        best = std::min({best, SegmentDistance(p, a, b), SegmentDistance(a, p, q), SegmentDistance(b, p, q)});
+        if (SegmentsCross(a, b, p, q) || SegmentDistance2(p, a, b) < clear2 || SegmentDistance2(a, p, q) < clear2 ||
+            SegmentDistance2(b, p, q) < clear2)
+            return true;
     }
-    return best;
+    return false;
 }
 
 struct Placer {
@@ -224,19 +278,24 @@ struct Placer {
 
     // How badly a text's box sits there: 0 when inside the disc, in its half (half < 0
     // the upper, > 0 the lower, 0 either; twice that: only there) and clear of everything.
-    int Conflicts(const Box& b, int half) const {
-        const double limit = kInside * f.radius;
+    // Counting stops once it reaches `enough`: the place is no better than one found.
+    int Conflicts(const Box& b, int half, int enough) const {
+        const double limit2 = kInside * f.radius * kInside * f.radius;
         int bad = 0;
         const bool up = b.y1 <= f.centre.y, down = b.y0 >= f.centre.y;
         if ((half < 0 && !up) || (half > 0 && !down)) bad += std::abs(half) > 1 ? kOutside : kOtherHalf;
         const Point corners[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
-        for (const Point& p : corners)
-            if (std::hypot(p.x - f.centre.x, p.y - f.centre.y) > limit) bad += kOutside;
+        for (const Point& p : corners) {
+            const double dx = p.x - f.centre.x, dy = p.y - f.centre.y;
+            if (dx * dx + dy * dy > limit2) bad += kOutside;
+        }
+        if (bad >= enough) return bad;
         int lastThing = -1;
         for (const Obstacle& o : obstacles) {
-            if (o.thing == lastThing || BoxDistance(b, o.a, o.b) >= o.clear) continue;
+            if (o.thing == lastThing || !Near(b, o.a, o.b, o.clear)) continue;
             bad += o.weight;
             lastThing = o.thing;
+            if (bad >= enough) return bad;
         }
         const double clear = kClear * f.height;
         for (const Box& p : placed)
@@ -264,15 +323,23 @@ void PlaceText(Builder* b, Placer* placer, LessonRole role, std::string text, ui
     for (size_t at; (at = text.find("\xC2\xAD")) != std::string::npos;) text.erase(at, 2);
     if (text.empty() || places.empty()) return;
     const Frame& f = b->f;
+    // The grid's points, nearest the first place first (squared distances as the keys),
+    // looked at only once the places given have none without a conflict.
     const Point first = places[0];
-    std::vector<Point> grid;
-    const double step = 0.07 * f.radius;
-    for (double y = -f.radius; y <= f.radius; y += step)
-        for (double x = -f.radius; x <= f.radius; x += step) grid.push_back({f.centre.x + x, f.centre.y + y});
-    std::sort(grid.begin(), grid.end(), [&first](const Point& p, const Point& q) {
-        return std::hypot(p.x - first.x, p.y - first.y) < std::hypot(q.x - first.x, q.y - first.y);
-    });
-    places.insert(places.end(), grid.begin(), grid.end());
+    const size_t given = places.size();
+    const auto addGrid = [&]() {
+        std::vector<std::pair<double, Point>> grid;
+        const double step = 0.07 * f.radius;
+        for (double y = -f.radius; y <= f.radius; y += step)
+            for (double x = -f.radius; x <= f.radius; x += step) {
+                const Point p{f.centre.x + x, f.centre.y + y};
+                grid.push_back({(p.x - first.x) * (p.x - first.x) + (p.y - first.y) * (p.y - first.y), p});
+            }
+        std::sort(grid.begin(), grid.end(), [](const std::pair<double, Point>& a, const std::pair<double, Point>& b) {
+            return a.first < b.first;
+        });
+        for (const auto& g : grid) places.push_back(g.second);
+    };
     std::vector<std::vector<std::string>> forms = {{text}};
     // Parted where it parts itself (two spaces: "acqua  n = 1.33"), else at its last space.
     const size_t wide = text.find("  ");
@@ -285,43 +352,47 @@ void PlaceText(Builder* b, Placer* placer, LessonRole role, std::string text, ui
     int bestBad = -1;
     Box best{};
     std::vector<std::string> bestLines;
-    for (const std::vector<std::string>& lines : forms) {
-        double width = 0;
-        for (const std::string& l : lines) width = std::max<double>(width, OutputTextWidthAs(l.c_str(), f.across, f.down));
-        for (const Point& p : places) {
-            const Box box = TextBox(f, p.x, p.y, width, static_cast<int>(lines.size()));
-            const int bad = placer->Conflicts(box, half);
-            if (bestBad < 0 || bad < bestBad) {
-                bestBad = bad;
-                best = box;
-                bestLines = lines;
+    // The places given first in each form, then the grid in each: the order the places
+    // were looked at before the grid was put off, and so the same choice.
+    for (int pass = 0; pass < 2 && bestBad != 0; ++pass) {
+        if (pass == 1) addGrid();
+        for (const std::vector<std::string>& lines : forms) {
+            double width = 0;
+            for (const std::string& l : lines) width = std::max<double>(width, OutputTextWidthAs(l.c_str(), f.across, f.down));
+            for (size_t i = pass == 0 ? 0 : given; i < (pass == 0 ? given : places.size()); ++i) {
+                const Box box = TextBox(f, places[i].x, places[i].y, width, static_cast<int>(lines.size()));
+                const int bad = placer->Conflicts(box, half, bestBad < 0 ? 1 << 30 : bestBad);
+                if (bestBad < 0 || bad < bestBad) {
+                    bestBad = bad;
+                    best = box;
+                    bestLines = lines;
+                }
+                if (bad == 0) break;
             }
-            if (bad == 0) break;
+            if (bestBad == 0) break;
         }
-        if (bestBad == 0) break;
     }
     placer->placed.push_back(best);
     // A text that had to leave its half takes that half's shade of it.
     if (half != 0 && (best.y0 >= f.centre.y) != (half > 0)) color = best.y0 >= f.centre.y ? below : color;
     for (size_t i = 0; i < bestLines.size(); ++i) {
-        LessonItem& it = b->Item(kLessonText, role, color);
-        it.text = bestLines[i];
-        const double w = OutputTextWidthAs(it.text.c_str(), f.across, f.down);
-        it.x = std::round((best.x0 + best.x1 - w) / 2);
-        it.baseline = static_cast<int>(std::lround(best.y0 + LineHeight(f) * i + 25 * f.down));
-        it.across = f.across;
-        it.down = f.down;
+        const std::string& line = bestLines[i];
+        const double w = OutputTextWidthAs(line.c_str(), f.across, f.down);
+        const double x = std::round((best.x0 + best.x1 - w) / 2);
+        const int baseline = static_cast<int>(std::lround(best.y0 + LineHeight(f) * i + 25 * f.down));
         const double pad = kOutputStrokeUnits * f.across;
-        it.boxes.push_back(Bounds(it.x, it.baseline - 25 * f.down, it.x + w, it.baseline + 8 * f.down, pad));
-        it.look = "x" + std::to_string(color) + "," + Number(it.x) + std::to_string(it.baseline) + "," +
-                  Number(it.across) + Number(it.down) + it.text;
+        b->Text(role, color, line, x, baseline, Bounds(x, baseline - 25 * f.down, x + w, baseline + 8 * f.down, pad));
     }
 }
 
 // Places beside a ray from the centre along heading h: at shares t of the radius, on
-// either side, the box's nearest edge `off` from the ray's line.
-std::vector<Point> BesideRay(const Frame& f, double h, double width, double off) {
+// either side, the box's nearest edge `off` from the ray's line. The places follow the
+// ray in steps of kLabelStep degrees, far enough off its line for the ray anywhere in the
+// step, so that a text beside a moving ray moves once a few keys, not at every key.
+constexpr double kLabelStep = 6;
+std::vector<Point> BesideRay(const Frame& f, double ray, double width, double off) {
     std::vector<Point> places;
+    const double h = std::round(ray / kLabelStep) * kLabelStep;
     const Point d = Along(h);
     const double boxH = LineHeight(f);
     for (const double t : {0.7, 0.56, 0.84, 0.42}) {
@@ -330,7 +401,8 @@ std::vector<Point> BesideRay(const Frame& f, double h, double width, double off)
             const Point n = Along(h + 90 * side);
             // The box's half extent along n, so that its nearest corner clears the ray.
             const double reach = std::fabs(n.x) * width / 2 + std::fabs(n.y) * boxH / 2;
-            places.push_back(Add(on, n, off + reach));
+            const double swing = t * f.radius * std::sin(kLabelStep / 2 * kPi / 180);  // the ray's, within a step
+            places.push_back(Add(on, n, off + reach + swing));
         }
     }
     return places;
@@ -464,10 +536,18 @@ bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& displa
            layout.picture.y == display.y && layout.picture.w == display.w && layout.picture.h == display.h;
 }
 
+bool LessonTextRole(LessonRole role) {
+    return role == kLessonAngleText || role == kLessonShareText || role == kLessonCriticalText || role == kLessonMediumText;
+}
+
 int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenRect* rects, int max) {
-    std::multiset<std::string> had, has;
-    for (const LessonItem& it : before.items) had.insert(it.look);
-    for (const LessonItem& it : after.items) has.insert(it.look);
+    std::vector<uint64_t> had, has;
+    for (const LessonItem& it : before.items)
+        for (const LessonPiece& p : it.pieces) had.push_back(p.look);
+    for (const LessonItem& it : after.items)
+        for (const LessonPiece& p : it.pieces) has.push_back(p.look);
+    std::sort(had.begin(), had.end());
+    std::sort(has.begin(), has.end());
     int n = 0;
     const auto add = [&](const ScreenRect& r) {
         if (r.w <= 0 || r.h <= 0) return;
@@ -475,15 +555,12 @@ int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenR
             rects[n++] = r;
             return;
         }
-        ScreenRect& last = rects[max - 1];
-        const int x0 = std::min(last.x, r.x), y0 = std::min(last.y, r.y);
-        const int x1 = std::max(last.x + last.w, r.x + r.w), y1 = std::max(last.y + last.h, r.y + r.h);
-        last = {x0, y0, x1 - x0, y1 - y0};
+        rects[max - 1] = Union(rects[max - 1], r);
     };
-    const auto gone = [&add](const LessonLayout& from, const std::multiset<std::string>& other) {
+    const auto gone = [&add](const LessonLayout& from, const std::vector<uint64_t>& other) {
         for (const LessonItem& it : from.items)
-            if (other.count(it.look) == 0)
-                for (const ScreenRect& r : it.boxes) add(r);
+            for (const LessonPiece& p : it.pieces)
+                if (!std::binary_search(other.begin(), other.end(), p.look)) add(p.box);
     };
     gone(before, has);
     gone(after, had);
@@ -493,14 +570,16 @@ int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenR
 void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* out, int pitch) {
     const ScreenRect area = IntersectRects(clip, layout.picture);
     if (area.w <= 0) return;
+    std::vector<OutputStroke> meeting;
     for (const LessonItem& it : layout.items) {
-        bool meets = false;
-        for (const ScreenRect& r : it.boxes) meets = meets || IntersectRects(r, area).w > 0;
-        if (!meets) continue;
+        if (IntersectRects(it.bounds, area).w <= 0) continue;
         switch (it.kind) {
             case kLessonStrokes:
-                DrawStrokes(out, pitch, area, it.strokes.data(), static_cast<int>(it.strokes.size()), it.halfWidth,
-                            it.color);
+                // Only the strokes that reach the area: a dashed line's few, a text's letters there.
+                meeting.clear();
+                for (size_t i = 0; i < it.strokes.size(); ++i)
+                    if (IntersectRects(it.strokeBoxes[i], area).w > 0) meeting.push_back(it.strokes[i]);
+                DrawStrokes(out, pitch, area, meeting.data(), static_cast<int>(meeting.size()), it.halfWidth, it.color);
                 break;
             case kLessonTriangle: FillTriangle(out, pitch, area, it.corners, it.color); break;
             case kLessonText:

@@ -44,22 +44,33 @@ enum LessonRole {
     kLessonAngleText, kLessonShareText, kLessonCriticalText, kLessonMediumText,
 };
 
-// One thing the view draws: strokes of one width and colour, a filled triangle, or a
-// text on a baseline.
+// A piece of an item's pixels, and a digest of all it is drawn from: two layouts differ
+// there where a piece of one has no piece of the same look in the other.
+struct LessonPiece {
+    uint64_t look;
+    ScreenRect box;
+};
+
+// One thing the view draws: strokes of one width and colour (a text's too, with the
+// stroked face), a filled triangle, or a text on a baseline (without the stroked face).
 struct LessonItem {
     LessonItemKind kind;
     LessonRole role;
     uint32_t color;
     std::vector<OutputStroke> strokes;  // kLessonStrokes
+    std::vector<ScreenRect> strokeBoxes;  // each stroke's pixels
     double halfWidth = 0;
     double corners[6] = {};             // kLessonTriangle
-    std::string text;                   // kLessonText, UTF-8
+    std::string text;                   // a text's (its role a text's), UTF-8
     double x = 0;
     int baseline = 0;
     double across = 1, down = 1;        // the face's scale (output_text.h)
-    std::vector<ScreenRect> boxes;      // the output pixels it may touch, in pieces
-    std::string look;                   // everything it is drawn from
+    ScreenRect bounds{0, 0, 0, 0};      // every pixel it may touch
+    std::vector<LessonPiece> pieces;    // the same, in pieces
 };
+
+bool LessonTextRole(LessonRole role);
+// Whether items of that role are texts.
 
 struct LessonLayout {
     int outW = 0, outH = 0;

@@ -180,23 +180,34 @@ void DrawOutputText(uint32_t* out, int pitch, const ScreenRect& clip, double x, 
     DrawOutputTextAs(out, pitch, clip, x, baseline, text, k, k, color);
 }
 
-void DrawOutputTextAs(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
-                      double kx, double ky, uint32_t color) {
+bool OutputTextStrokesAs(const char* text, double x, int baseline, double kx, double ky, std::vector<OutputStroke>* out,
+                         double* halfWidth) {
+    out->clear();
     std::vector<Segment> strokes;
-    std::vector<OutputStroke> all;
     double pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
         const Char ch = NextChar(&p);
         double advance = 0;
         if (!CharStrokes(ch, &strokes, &advance)) {
-            DrawBitmapText(out, pitch, clip, x, baseline, text, ky, color);
-            return;
+            out->clear();
+            return false;
         }
         // Hershey's baseline is y = 9.
         for (const Segment& s : strokes)
-            all.push_back({pen + s.x0 * kx, baseline + (s.y0 - 9) * ky, pen + s.x1 * kx, baseline + (s.y1 - 9) * ky});
+            out->push_back({pen + s.x0 * kx, baseline + (s.y0 - 9) * ky, pen + s.x1 * kx, baseline + (s.y1 - 9) * ky});
         pen += advance * kx;
     }
-    DrawStrokes(out, pitch, clip, all.data(), static_cast<int>(all.size()),
-                std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2), color);
+    *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
+    return true;
+}
+
+void DrawOutputTextAs(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
+                      double kx, double ky, uint32_t color) {
+    std::vector<OutputStroke> all;
+    double hw = 0;
+    if (!OutputTextStrokesAs(text, x, baseline, kx, ky, &all, &hw)) {
+        DrawBitmapText(out, pitch, clip, x, baseline, text, ky, color);
+        return;
+    }
+    DrawStrokes(out, pitch, clip, all.data(), static_cast<int>(all.size()), hw, color);
 }

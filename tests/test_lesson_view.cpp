@@ -92,7 +92,7 @@ LessonLayout LaidOut(int w, int h) {
 std::vector<std::string> Texts(const LessonLayout& l, LessonRole role) {
     std::vector<std::string> texts;
     for (const LessonItem& it : l.items)
-        if (it.kind == kLessonText && it.role == role) texts.push_back(it.text);
+        if (it.role == role) texts.push_back(it.text);
     return texts;
 }
 
@@ -219,12 +219,12 @@ TEST_F(LessonViewTest, TextsAsTallAsTheCaptionsInsideTheDiscAndClearOfEachOther)
                 const std::vector<ScreenRect> captions = CaptionBoxes(d);
                 std::vector<ScreenRect> texts;
                 for (const LessonItem& it : l.items) {
-                    if (it.kind != kLessonText) continue;
+                    if (!LessonTextRole(it.role)) continue;
                     // A capital 21 face units tall: at least the captions' 12 rows.
                     EXPECT_GE(21 * it.down, 12.0 * d.h / 350) << where << ": \"" << it.text << "\" too small";
                     // The ink's box: the item's, less the strokes' reach it is padded with.
                     const int pad = static_cast<int>(std::ceil(kOutputStrokeUnits * it.across)) + 2;
-                    const ScreenRect& padded = it.boxes.front();
+                    const ScreenRect& padded = it.bounds;
                     const ScreenRect box{padded.x + pad, padded.y + pad, padded.w - 2 * pad, padded.h - 2 * pad};
                     texts.push_back(box);
                     for (const double x : {box.x + 0.0, box.x + box.w + 0.0})
@@ -272,7 +272,7 @@ TEST_F(LessonViewTest, EveryTextReadsAsOnePieceACharacter) {
             RunScript(state);
             const LessonLayout l = LaidOut(1366, 768);
             for (const LessonItem& it : l.items) {
-                if (it.kind != kLessonText) continue;
+                if (!LessonTextRole(it.role)) continue;
                 const int w = OutputTextWidthAs(it.text.c_str(), it.across, it.down) + 40, h = static_cast<int>(50 * it.down) + 20;
                 std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0);
                 const int baseline = static_cast<int>(30 * it.down) + 10;
@@ -318,11 +318,7 @@ TEST_F(LessonViewTest, EveryLineAndTextStandsOutFromWhatLiesUnderIt) {
             for (const LessonItem& it : l.items) {
                 // What lies under it: the medium of the half it stands in (a ray's fill, which
                 // shows the share of light it carries, stands on its edge, its own colour).
-                double top = 1e9, bottom = -1e9;
-                for (const ScreenRect& b : it.boxes) {
-                    top = std::min<double>(top, b.y);
-                    bottom = std::max<double>(bottom, b.y + b.h);
-                }
+                const double top = it.bounds.y, bottom = it.bounds.y + it.bounds.h;
                 const bool core = it.role == kLessonRay && it.strokes.size() == 1 &&
                                   &it != &l.items.front() && (&it - 1)->role == kLessonRay && (&it - 1)->halfWidth > it.halfWidth;
                 if (core) continue;
