@@ -154,7 +154,8 @@ function(rifra_release dir exe cert)
   set(ZIP COMMAND ${release} zip --source ${RIFRA_ROOT} --out ${zip} --folder rifrazione-${PROJECT_VERSION}
           ${exe} ${release_texts} PARENT_SCOPE)
   set(MSI COMMAND ${release} msi --source ${RIFRA_ROOT} --out ${msi} --wxs ${RIFRA_ROOT}/packaging/windows/rifrazione.wxs
-          --version ${PROJECT_VERSION} --manufacturer ${RIFRA_VENDOR} --icon ${RIFRA_ICO} ${signing}
+          --tables ${RIFRA_ROOT}/packaging/windows/rifrazione-tables.sql --version ${PROJECT_VERSION}
+          --manufacturer ${RIFRA_VENDOR} --contact ${RIFRAZIONE_MAINTAINER} --homepage=${RIFRAZIONE_HOMEPAGE} ${signing}
           ${exe} ${release_texts} PARENT_SCOPE)
   set(summed ${exe} ${zip})
   if(RIFRA_WIXL)

@@ -43,6 +43,7 @@ DARK_GREY = 0x555555   # ring, boundary, shown normal
 YELLOW = 0xFFFF55      # incident ray
 WHITE = 0xFFFFFF       # outgoing ray
 PAPER_MEDIA = (0xC9DCFF, 0xCBEFC0)  # the media in the paper palette
+PROJECTOR_MEDIA = (0x123C9C, 0x0F5E26)  # and in the projector's
 
 INDEX = 0.6                      # the start value of the relative refractive index
 ANGLE_TOLERANCE = 1.5            # degrees

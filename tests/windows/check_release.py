@@ -4,6 +4,7 @@ folder, gives the same bytes; SHA256SUMS says so; the target sign signs the prog
 the MSI with a certificate given to the build, and the signatures verify.
 
     check_release.py --root DIR --build DIR --host-tools DIR --font PATH --version X.Y.Z
+                     --homepage URL --contact TEXT
 
 --build is the test build's Windows tree (its package already made). The sources are
 copied to a folder of another name and length, built there afresh with a throwaway
@@ -61,7 +62,7 @@ def throwaway_certificate(folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for name in ("--root", "--build", "--host-tools", "--font", "--version"):
+    for name in ("--root", "--build", "--host-tools", "--font", "--version", "--homepage", "--contact"):
         parser.add_argument(name, required=True)
     args = parser.parse_args()
     report = Report()
@@ -96,6 +97,7 @@ def main():
         rc, out = run(["cmake", "-S", source, "-B", build, "--toolchain",
                        os.path.join(source, "cmake", "mingw-w64-x86_64.cmake"), "-DCMAKE_BUILD_TYPE=Release",
                        f"-DRIFRA_HOST_TOOLS={args.host_tools}", f"-DRIFRAZIONE_FONT_FILE={args.font}",
+                       f"-DRIFRAZIONE_HOMEPAGE={args.homepage}", f"-DRIFRAZIONE_MAINTAINER={args.contact}",
                        f"-DRIFRAZIONE_SIGN_CERT={cert}", f"-DRIFRAZIONE_SIGN_KEY={key}"], env=env)
         if rc == 0:
             rc, out = run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", "package"], env=env)
