@@ -128,8 +128,31 @@ README_WORDS = {
     "LISEZMOI.txt": ("administrateur", "double-cliquer", "64 bits", "Extraire tout", "Exécuter quand même", "--lang=fr"),
     "LIESMICH.txt": ("Administratorrechte", "Doppelklick", "64 Bit", "Alle extrahieren", "Trotzdem ausführen", "--lang=de"),
 }
+# The teacher's panel, its Colours and Language as that language's panel names them;
+# what IT needs: the school's defaults, a chosen folder, the program's place for a
+# shortcut, and why a list of allowed programs wants the MSI.
+PANEL_WORDS = {"LEGGIMI.txt": ('"Colori"', '"Lingua"'), "README.txt": ('"Colours"', '"Language"'),
+               "LEEME.txt": ('"Colores"', '"Idioma"'), "LISEZMOI.txt": ("« Couleurs »", "« Langue »"),
+               "LIESMICH.txt": ('"Farben"', '"Sprache"')}
+IT_WORDS = ("--no-panel", "LANGUAGE=", "PALETTE=projector", "PANEL", "INSTALLDIR", r"%ProgramData%\Rifrazione\rifrazione.ini",
+            r"%APPDATA%\Rifrazione\rifrazione.ini", "language=", "panel=no", r"C:\Program Files\Rifrazione\rifrazione.exe",
+            "AppLocker")
+# What each text says of the program's signature, unsigned and signed: each package's
+# texts must say its own (check_release.py reads the signed ones).
+SIGNING_WORDS = {"LEGGIMI.txt": ("il programma non è firmato", "Il programma è firmato digitalmente"),
+                 "README.txt": ("program is not signed", "The program is digitally signed"),
+                 "LEEME.txt": ("programa no está firmado", "El programa está firmado digitalmente"),
+                 "LISEZMOI.txt": ("le programme n'est pas signé", "Le programme est signé numériquement"),
+                 "LIESMICH.txt": ("das Programm ist nicht signiert", "Das Programm ist digital signiert")}
 README_WORDS = {name: words + ("rifrazione.exe", "Windows 10", "--palette=proiettore", "msiexec /i", "/qn")
-                + tuple(n for n in SIBLINGS if n != name) for name, words in README_WORDS.items()}
+                + PANEL_WORDS[name] + IT_WORDS + tuple(n for n in SIBLINGS if n != name) for name, words in README_WORDS.items()}
+
+
+def signing_problems(name, text, signed):
+    """What a text says wrongly of the package's signature: [] when it says the truth."""
+    unsigned_words, signed_words = SIGNING_WORDS[name]
+    said, wrong = (signed_words, unsigned_words) if signed else (unsigned_words, signed_words)
+    return ([] if said in text else [f"no {said!r}"]) + ([f"{wrong!r}"] if wrong in text else [])
 
 
 def check_zip(report, args):
@@ -158,8 +181,10 @@ def check_zip(report, args):
             text = z.read(folder + name)
             lone = text.replace(b"\r\n", b"").count(b"\n")
             missing = [w for w in words if w.encode() not in text]
-            report.check(f"{name}: Windows line ends, and what it must say", lone == 0 and not missing,
-                         "CRLF only; " + ", ".join(words), f"{lone} bare LF, missing {missing or 'nothing'}")
+            wrong = signing_problems(name, text.decode().replace("\r\n", " "), False) if name in SIGNING_WORDS else []
+            report.check(f"{name}: Windows line ends, and what it must say, the program unsigned among it",
+                         lone == 0 and not missing and not wrong, "CRLF only; " + ", ".join(words),
+                         f"{lone} bare LF, missing {missing or 'nothing'}, of the signature {wrong or 'the truth'}")
 
 
 def imports(objdump_output):

@@ -23,7 +23,9 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import Report  # noqa: E402
+from check_package import SIGNING_WORDS, signing_problems  # noqa: E402
 
 TOOLS = ("openssl", "osslsigncode", "wixl", "msiextract", "cmake", "git")
 
@@ -135,7 +137,18 @@ def main():
                      f"exit code {rc} {out[-200:]}, {[sha256(p) for p in inside]}")
         with zipfile.ZipFile(os.path.join(signed, f"{name}.zip")) as z:
             zipped = hashlib.sha256(z.read(f"rifrazione-{args.version}/rifrazione.exe")).hexdigest()
+            texts = {n: z.read(f"rifrazione-{args.version}/{n}").decode() for n in SIGNING_WORDS}
         report.check("signed/ zip: it holds the signed program", zipped == signed_exe, signed_exe, zipped)
+        # The texts of the signed packages say that the program is signed, in every language.
+        for text_name in SIGNING_WORDS:
+            installed = [os.path.join(d, n) for d, _, ns in os.walk(extracted) for n in ns if n == text_name]
+            with open(installed[0], "rb") if installed else open(os.devnull, "rb") as f:
+                from_msi = f.read().decode()
+            wrong = {where: signing_problems(text_name, text.replace("\r\n", " "), True)
+                     for where, text in (("zip", texts[text_name]), ("MSI", from_msi))}
+            report.check(f"signed/: {text_name} in the zip and the MSI says the program is signed, and not that it is not",
+                         not any(wrong.values()) and len(installed) == 1, repr(SIGNING_WORDS[text_name][1]),
+                         f"{wrong}, {len(installed)} in the MSI")
         with open(os.path.join(signed, "SHA256SUMS")) as f:
             listed = f.read()
         want = "".join(f"{sha256(os.path.join(signed, n))}  {n}\n" for n in files)
