@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -173,7 +174,9 @@ TEST(SettingsFile, TheShippedExampleIsTakenWhole) {
     Settings got;
     TakeSettingsText(uncommented, "example", &got);
     EXPECT_EQ(got.complaints, "");
-    EXPECT_EQ(suggested, 3) << "a line for each of " << SettingsKeyList();
+    const std::string keys = SettingsKeyList();
+    EXPECT_EQ(suggested, 1 + static_cast<int>(std::count(keys.begin(), keys.end(), ',')))
+        << "a line for each of " << keys;
     for (const std::string& option : got.options) EXPECT_FALSE(option.empty()) << "a key the example leaves out";
     for (int l = 0; l < LanguageCount(); ++l)
         EXPECT_NE(text.find(std::string(" ") + LanguageCode(l) + " ("), std::string::npos) << LanguageCode(l);

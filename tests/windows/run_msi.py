@@ -10,8 +10,8 @@ a silent removal that leaves nothing.
 
 In a fresh 64-bit Wine prefix and an Xvfb of its own: an older version's package, made
 here from the same files (release.py, version 0.9.0, its LEGGIMI.txt marked), is
-installed with msiexec /i ... /qn INSTALLDIR=... LANGUAGE=de PALETTE=projector; then
-this one with nothing given, which must replace it where it is: one uninstall entry,
+installed with msiexec /i ... /qn INSTALLDIR=... LANGUAGE=de PALETTE=projector PANEL=yes;
+then this one with nothing given, which must replace it where it is: one uninstall entry,
 with this version, the publisher, the folder, the contact and the home page, the zip's
 very files in the school's folder, none under Program Files, and the defaults kept in
 %ProgramData%\\Rifrazione\\rifrazione.ini. The Start-menu entry "Rifrazione" starts
@@ -230,15 +230,16 @@ def main():
             raise RuntimeError("no older or signed package")
 
         # The older version, into the school's own folder, with the school's defaults.
-        defaults = [f"INSTALLDIR={SCHOOL_FOLDER}", "LANGUAGE=de", "PALETTE=projector"]
+        defaults = [f"INSTALLDIR={SCHOOL_FOLDER}", "LANGUAGE=de", "PALETTE=projector", "PANEL=yes"]
         install(x, report, older, OLD_VERSION, defaults, f"rifrazione-{OLD_VERSION}")
         got = installed_files(drive_c, SCHOOL_PATH)
         lines = settings_file(drive_c)
-        report.check(f"INSTALLDIR, LANGUAGE and PALETTE given: the files in {SCHOOL_FOLDER}, and "
+        report.check(f"INSTALLDIR, LANGUAGE, PALETTE and PANEL given: the files in {SCHOOL_FOLDER}, and "
                      "%ProgramData%\\Rifrazione\\rifrazione.ini holding the defaults",
                      sorted(got) == sorted(files) and not installed_files(drive_c)
-                     and lines == ["[rifrazione]", "language=de", "palette=projector"],
-                     f"{' '.join(sorted(files))}; nothing under Program Files; [rifrazione] language=de palette=projector",
+                     and lines == ["[rifrazione]", "language=de", "palette=projector", "panel=yes"],
+                     f"{' '.join(sorted(files))}; nothing under Program Files; "
+                     "[rifrazione] language=de palette=projector panel=yes",
                      f"{' '.join(sorted(got))}; under Program Files {sorted(installed_files(drive_c))}; {lines}")
 
         # This version with nothing given: in place, the defaults kept.
@@ -249,8 +250,8 @@ def main():
         report.check(f"the upgrade, given nothing: the zip's very files in {SCHOOL_FOLDER}, the older ones gone, none "
                      "under Program Files; the school's defaults kept",
                      not differ and not installed_files(drive_c)
-                     and lines == ["[rifrazione]", "language=de", "palette=projector"],
-                     f"{' '.join(sorted(files))}; [rifrazione] language=de palette=projector",
+                     and lines == ["[rifrazione]", "language=de", "palette=projector", "panel=yes"],
+                     f"{' '.join(sorted(files))}; [rifrazione] language=de palette=projector panel=yes",
                      f"{' '.join(sorted(got))}; differing: {differ or 'none'}; under Program Files "
                      f"{sorted(installed_files(drive_c))}; {lines}")
         want = {"InstallLocation": SCHOOL_FOLDER + "\\", "Contact": args.contact,
@@ -272,8 +273,8 @@ def main():
         report.check("the signed build over the unsigned one of the same version: the signed program in place, "
                      "PALETTE changed, LANGUAGE kept",
                      got.get("rifrazione.exe") == signed["rifrazione.exe"] and len(got) == len(files)
-                     and lines == ["[rifrazione]", "language=de", "palette=paper"],
-                     "the signed rifrazione.exe; [rifrazione] language=de palette=paper",
+                     and lines == ["[rifrazione]", "language=de", "palette=paper", "panel=yes"],
+                     "the signed rifrazione.exe; [rifrazione] language=de palette=paper panel=yes",
                      f"{'the signed' if got.get('rifrazione.exe') == signed['rifrazione.exe'] else 'another'} "
                      f"rifrazione.exe, {len(got)} files; {lines}")
 
