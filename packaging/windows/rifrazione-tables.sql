@@ -5,8 +5,9 @@
 
 -- The school's defaults in %ProgramData%\Rifrazione\rifrazione.ini, a line for each
 -- property given (the component installed only then), under the section the program
--- passes over; the file itself goes with the product (its lines, and a line the
--- school added by hand).
+-- passes over. A file the installer wrote to goes with those components (its lines,
+-- and a line added by hand); a file the school wrote itself, no property given, is
+-- the school's and stays, as does its folder then.
 CREATE TABLE `IniFile` (`IniFile` CHAR(72) NOT NULL, `FileName` CHAR(255) NOT NULL LOCALIZABLE,
  `DirProperty` CHAR(72), `Section` CHAR(96) NOT NULL LOCALIZABLE, `Key` CHAR(128) NOT NULL LOCALIZABLE,
  `Value` CHAR(255) NOT NULL LOCALIZABLE, `Action` SHORT NOT NULL, `Component_` CHAR(72) NOT NULL PRIMARY KEY `IniFile`)
@@ -20,7 +21,11 @@ UPDATE `Component` SET `Condition` = 'LANGUAGE' WHERE `Component` = 'Language'
 UPDATE `Component` SET `Condition` = 'PALETTE' WHERE `Component` = 'Palette'
 UPDATE `Component` SET `Condition` = 'PANEL' WHERE `Component` = 'Panel'
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
- VALUES ('RemoveSettingsFile', 'Settings', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
+ VALUES ('RemoveLanguageFile', 'Language', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
+INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
+ VALUES ('RemovePaletteFile', 'Palette', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
+INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
+ VALUES ('RemovePanelFile', 'Panel', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveIniValues', 3100)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteIniValues', 5100)
 

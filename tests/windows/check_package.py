@@ -2,14 +2,16 @@
 """The Windows zip, file by file, the program inside it, by its PE headers, and the MSI.
 
     check_package.py --zip PATH --exe PATH --version X.Y.Z --font PATH --objdump PATH
-                     --msi PATH --msiinfo PATH
+                     --msi PATH --msiinfo PATH --contact TEXT [--homepage URL]
 
 The zip holds one folder, rifrazione-VERSION/, with the program, the font and its
-terms, the licence and the two short texts; the program imports only Windows' own
-DLLs, is a GUI program, and carries its icon (every size Windows asks for), its
-manifest (per-monitor DPI awareness, no administrator rights) and its version among its
-resources; the MSI's tables say what it installs where. What Wine cannot show, a real
-Windows reads from here. One line per check;
+terms, the licence and the short texts (each saying what it must, the unsigned
+program's truth among it); the program imports only Windows' own DLLs, is a GUI
+program, and carries its icon (every size Windows asks for), its manifest (per-monitor
+DPI awareness, no administrator rights) and its version among its resources, all filed
+under Italian; the MSI's tables say what it installs where, what it keeps for the next
+install, and keep Windows Installer's validation rules (msi_rules.py). What Wine cannot
+show, a real Windows reads from here. One line per check;
 the last line is "windows package: N passed, M failed".
 """
 
@@ -392,13 +394,14 @@ def remembered_checks(report, tables):
                          f"one IniFile row under CommonAppDataFolder\\Rifrazione, in a component on condition {prop} "
                          "keyed by the registry value", f"{lines}; component {component}")
     sequence = {r["Action"] for r in rows("InstallExecuteSequence")}
-    removed = [r for r in rows("RemoveFile") if r["FileName"].split("|")[-1] == "rifrazione.ini"
-               and dirs.get(r["DirProperty"]) == ("CommonAppDataFolder", "Rifrazione") and r["InstallMode"] == "2"
-               and not components.get(r["Component_"], {}).get("Condition")]
-    report.check("the MSI writes and removes the .ini lines, and removes rifrazione.ini with the product",
-                 {"WriteIniValues", "RemoveIniValues"} <= sequence and len(removed) == 1,
-                 "WriteIniValues and RemoveIniValues sequenced; a RemoveFile of rifrazione.ini on removal",
-                 f"{sorted(sequence & {'WriteIniValues', 'RemoveIniValues'})}; {removed}")
+    removed = sorted(r["Component_"] for r in rows("RemoveFile") if r["FileName"].split("|")[-1] == "rifrazione.ini"
+                     and dirs.get(r["DirProperty"]) == ("CommonAppDataFolder", "Rifrazione") and r["InstallMode"] == "2")
+    writing = sorted(r["Component_"] for r in rows("IniFile"))
+    report.check("the MSI writes and removes the .ini lines, and removes rifrazione.ini with the components that "
+                 "write to it alone (a file the school wrote itself stays)",
+                 {"WriteIniValues", "RemoveIniValues"} <= sequence and removed == writing and writing,
+                 f"WriteIniValues and RemoveIniValues sequenced; a RemoveFile of rifrazione.ini on removal in each of "
+                 f"{writing}", f"{sorted(sequence & {'WriteIniValues', 'RemoveIniValues'})}; in {removed}")
 
 
 def main():

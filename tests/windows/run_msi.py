@@ -20,7 +20,8 @@ tool's picture for the keys it is given. The same version signed with a throwawa
 certificate (openssl, osslsigncode) replaces it, PALETTE=paper given again changing
 that default alone; the older version is then refused. msiexec /x ... /qn leaves none
 of the files, the folders, the settings file, the registry key, the entry or the
-shortcut. Wine keeps a per-machine package's Start-menu entries in the user's menu (its
+shortcut. Last, a settings file the school wrote itself outlives an install and a
+removal given no property. Wine keeps a per-machine package's Start-menu entries in the user's menu (its
 msi does not yet read ALLUSERS there), so the entry is looked for in both menus; that
 the package asks for the machine's is checked in its tables (check_package.py).
 One line per check; the last line is "msi: N passed, M failed".
@@ -300,8 +301,33 @@ def main():
                      f"{e2e.exit_text(rc)} {err[-200:]}; files {sorted(left)}, folders {folders}, "
                      f"shortcuts {shortcuts(drive_c)}, entries {list(entries)}, "
                      f"{REMEMBERED}: {'gone' if key_rc else key_out[-200:]}")
+        own_file_scenario(x, args, report, drive_c)
     print(f"msi: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
+
+
+def own_file_scenario(x, args, report, drive_c):
+    """A settings file the school wrote itself, and the MSI given no property: the
+    install leaves the file as it was, and so does the removal, the file's folder with
+    it; everything else goes."""
+    path = os.path.join(drive_c, SETTINGS_PATH, "rifrazione.ini")
+    own = b"# la scuola\r\nlanguage = fr\r\n"
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(own)
+    install(x, report, args.msi, args.version, [], os.path.basename(args.msi) + " over the school's own file")
+    with open(path, "rb") as f:
+        kept = f.read() == own
+    rc, err = wine(["msiexec", "/x", args.msi, "/qn"], x.env)
+    with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
+        left = f.read()
+    report.check("the school's own rifrazione.ini, no property given: kept by the install and by the removal, "
+                 "which takes the rest",
+                 kept and rc == 0 and left == own and not installed_files(drive_c) and not product_entries(x.env),
+                 f"the file's bytes {own!r} after both, exit code 0, no program or entry left",
+                 f"after the install {'the same' if kept else 'other bytes'}, {e2e.exit_text(rc)} {err[-200:]}, "
+                 f"after the removal {left!r}, program files {sorted(installed_files(drive_c))}")
+    shutil.rmtree(os.path.dirname(path), ignore_errors=True)
 
 
 if __name__ == "__main__":
