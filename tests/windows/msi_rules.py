@@ -11,8 +11,10 @@ Each rule also has an example of the fault its documentation describes (EXAMPLES
 which it must find: a rule that finds nothing there is itself broken.
 """
 
+import os
 import re
 import subprocess
+import tempfile
 
 
 class Table:
@@ -28,19 +30,27 @@ class Table:
 
 
 def read_tables(msiinfo, msi):
-    """{name: Table} of every table in the package."""
+    """{name: Table} of every table in the package. msiinfo writes a table's streams
+    (the Icon table's icons, say) as files into a folder of the table's name in the
+    current directory: it runs in a temporary one."""
+    msi = os.path.abspath(msi)
     listed = subprocess.run([msiinfo, "tables", msi], capture_output=True, text=True)
     tables = {}
-    for name in listed.stdout.split():
-        if name.startswith("_"):
-            continue
-        lines = subprocess.run([msiinfo, "export", msi, name], capture_output=True, text=True).stdout.splitlines()
-        if len(lines) < 3:
-            continue
-        columns, types = lines[0].split("\t"), lines[1].split("\t")
-        rows = [dict(zip(columns, line.split("\t") + [""] * len(columns))) for line in lines[3:]]
-        tables[name] = Table(columns, types, rows)
+    with tempfile.TemporaryDirectory(prefix="rifra-msiinfo-") as scratch:
+        for name in listed.stdout.split():
+            if not name.startswith("_"):
+                exported = subprocess.run([msiinfo, "export", msi, name], capture_output=True, text=True, cwd=scratch)
+                add_table(tables, name, exported.stdout.splitlines())
     return tables
+
+
+def add_table(tables, name, lines):
+    """The table of msiinfo export's lines: the columns, their types, the key, the rows."""
+    if len(lines) < 3:
+        return
+    columns, types = lines[0].split("\t"), lines[1].split("\t")
+    rows = [dict(zip(columns, line.split("\t") + [""] * len(columns))) for line in lines[3:]]
+    tables[name] = Table(columns, types, rows)
 
 
 def table(tables, name):
