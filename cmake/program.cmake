@@ -39,6 +39,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/demo_state.cpp
   ${RIFRA_ROOT}/demo/program.cpp
   ${RIFRA_ROOT}/demo/command_line.cpp
+  ${RIFRA_ROOT}/demo/settings_file.cpp
   ${RIFRA_ROOT}/maths/number_text.cpp
   ${RIFRA_ROOT}/demo/labels.cpp
   ${RIFRA_ROOT}/demo/language.cpp

@@ -23,6 +23,15 @@ std::string BoxPaletteList(const char* lang) {
     return list + "\n" + Message(BoxLanguage(lang), kBoxExample);
 }
 
+// Every language as --lang takes it, by its own name, for the help's box: the lines have
+// the codes in their usage, and a box's reader types what the box shows.
+std::string BoxLanguageList() {
+    std::string list;
+    for (int i = 0; i < LanguageCount(); ++i)
+        list += std::string(i ? ", " : "") + "--lang=" + LanguageCode(i) + " (" + LanguageName(i) + ")";
+    return list + "\n\n";
+}
+
 CommandLine Help(const char* lang) {
     CommandLine c;
     c.exitCode = 0;
@@ -37,7 +46,7 @@ CommandLine Help(const char* lang) {
                          " (default it)\n"
                          "  --no-panel      the picture alone, without the teacher's panel\n"
                          "  --view=NAME     classic (the default) or lesson: the picture alone, or the lesson view over it\n";
-    c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxPaletteList(lang);
+    c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxLanguageList() + BoxPaletteList(lang);
     return c;
 }
 

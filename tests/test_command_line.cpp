@@ -159,6 +159,11 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
                 for (const char* name : {PaletteNames[i], ItalianPaletteNames[i]})
                     EXPECT_NE(got.text.find(name), std::string::npos) << Show(args) << ": the box without " << name;
             EXPECT_NE(got.text.find("rifrazione.exe --palette="), std::string::npos) << Show(args) << ": no example";
+            // The help's box lists the languages as the lines' usage does, each as --lang takes it.
+            for (int other = 0; other < LanguageCount() && got.exitCode == 0; ++other)
+                EXPECT_NE(got.text.find(std::string("--lang=") + LanguageCode(other) + " (" + LanguageName(other) + ")"),
+                          std::string::npos)
+                    << Show(args) << ": the help's box without --lang=" << LanguageCode(other);
             EXPECT_EQ(got.text.find('%'), std::string::npos) << Show(args) << ": a place left unfilled: " << got.text;
         }
     }
