@@ -21,6 +21,7 @@ constexpr SettingKey kKeys[] = {
     {"language", "--lang", nullptr, nullptr},
     {"palette", "--palette", nullptr, nullptr},
     {"panel", nullptr, nullptr, "--no-panel"},
+    {"view", "--view", nullptr, nullptr},
 };
 constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
 

@@ -17,15 +17,20 @@ INSERT INTO `IniFile` (`IniFile`, `FileName`, `DirProperty`, `Section`, `Key`, `
  VALUES ('PaletteLine', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 'rifrazione', 'palette', '[PALETTE]', 0, 'Palette')
 INSERT INTO `IniFile` (`IniFile`, `FileName`, `DirProperty`, `Section`, `Key`, `Value`, `Action`, `Component_`)
  VALUES ('PanelLine', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 'rifrazione', 'panel', '[PANEL]', 0, 'Panel')
+INSERT INTO `IniFile` (`IniFile`, `FileName`, `DirProperty`, `Section`, `Key`, `Value`, `Action`, `Component_`)
+ VALUES ('ViewLine', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 'rifrazione', 'view', '[VIEW]', 0, 'View')
 UPDATE `Component` SET `Condition` = 'LANGUAGE' WHERE `Component` = 'Language'
 UPDATE `Component` SET `Condition` = 'PALETTE' WHERE `Component` = 'Palette'
 UPDATE `Component` SET `Condition` = 'PANEL' WHERE `Component` = 'Panel'
+UPDATE `Component` SET `Condition` = 'VIEW' WHERE `Component` = 'View'
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
  VALUES ('RemoveLanguageFile', 'Language', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
  VALUES ('RemovePaletteFile', 'Palette', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
  VALUES ('RemovePanelFile', 'Panel', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
+INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
+ VALUES ('RemoveViewFile', 'View', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveIniValues', 3100)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteIniValues', 5100)
 
@@ -37,5 +42,5 @@ INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionPropert
  VALUES ('$(var.UpgradeCode)', '$(var.Version)', 513, 'WIX_UPGRADE_DETECTED')
 
 -- The public properties a managed, elevated install passes on to the installing service.
-UPDATE `Property` SET `Value` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;LANGUAGE;PALETTE;PANEL'
+UPDATE `Property` SET `Value` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;LANGUAGE;PALETTE;PANEL;VIEW'
  WHERE `Property` = 'SecureCustomProperties'
