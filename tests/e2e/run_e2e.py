@@ -1388,7 +1388,7 @@ def settings_scenario(x, args, report, work_dir):
             f.write(text)
     env = dict(x.env, XDG_CONFIG_DIRS=system, XDG_CONFIG_HOME=user)
     complaint = (f"rifrazione: {system}/rifrazione/rifrazione.conf:3: unknown key 'colour'; the keys are "
-                 "language, palette, panel; line ignored\n").encode()
+                 "language, palette, panel, view; line ignored\n").encode()
     for name, options, palette, media in (("settings", [], "paper", PAPER_MEDIA),
                                           ("settings-command-line", ["--palette=classic"], "classic", (BLUE, GREEN))):
         prog = start_program(x, args, report, work_dir, name, options, media=media, env=env)
