@@ -9,3 +9,5 @@ void TellUser(MessageKind kind, const char* lines, const char* /*text*/) {
     std::fputs(lines, out);
     std::fflush(out);
 }
+
+void TellUserAside(const char* lines) { TellUser(kMessageError, lines, ""); }

@@ -50,3 +50,5 @@ void TellUser(MessageKind kind, const char* lines, const char* text) {
     MessageBoxW(nullptr, Wide(text).c_str(), kTitle,
                 MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
+
+void TellUserAside(const char* lines) { WriteLines(STD_ERROR_HANDLE, lines); }

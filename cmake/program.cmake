@@ -39,6 +39,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/demo_state.cpp
   ${RIFRA_ROOT}/demo/program.cpp
   ${RIFRA_ROOT}/demo/command_line.cpp
+  ${RIFRA_ROOT}/demo/settings_file.cpp
   ${RIFRA_ROOT}/maths/number_text.cpp
   ${RIFRA_ROOT}/demo/labels.cpp
   ${RIFRA_ROOT}/demo/language.cpp
@@ -63,6 +64,9 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/output_text.cpp
   ${RIFRA_ROOT}/screen/panel_view.cpp
   ${RIFRA_ROOT}/screen/panel.cpp
+  ${RIFRA_ROOT}/screen/lesson_view.cpp
+  ${RIFRA_ROOT}/screen/lesson.cpp
+  ${RIFRA_ROOT}/screen/output_compose.cpp
   ${RIFRA_ROOT}/keys/pc_key_press.cpp
   ${RIFRA_ROOT}/keys/sdl_keymap.cpp
   ${RIFRA_ROOT}/keys/x11_keymap.cpp

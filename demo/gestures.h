@@ -52,6 +52,7 @@ enum CommandKind {
     kCommandPalette,   // argument: a PaletteId, as given
     kCommandLanguage,  // argument: a language's index, as given
     kCommandEndLit,    // argument: 1 while "U_scita" is held down, 0 once let go before it ended
+    kCommandView,      // argument: a ViewChoice (input.h), as given
     kCommandHelp,      // argument: kHelpToggle (Aiuto) or kHelpDismiss (a tap while it is shown)
 };
 

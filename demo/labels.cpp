@@ -81,8 +81,9 @@ const Caption& CaptionOf(CaptionId id) {
             for (int i = 0; i < kCaptionCount; ++i) {
                 const Place& p = kPlaces[i];
                 const CaptionId caption = static_cast<CaptionId>(i);
-                all[static_cast<size_t>(language)].push_back(
-                    {p.x, p.y - CaptionRaise(language, caption), p.size, CaptionText(language, caption)});
+                int right = 0, down = 0;
+                CaptionMove(language, caption, &right, &down);
+                all[static_cast<size_t>(language)].push_back({p.x + right, p.y + down, p.size, CaptionText(language, caption)});
             }
         return all;
     }();

@@ -16,8 +16,8 @@ struct Caption {
 };
 
 const Caption& CaptionOf(CaptionId id);
-// The caption in the language spoken: its place (raised where that language's table
-// raises it), size and text. Each language's captions are made once; the reference stays
+// The caption in the language spoken: its place (moved where that language's table
+// moves it, CAPTION_MOVED), size and text. Each language's captions are made once; the reference stays
 // valid for the run.
 
 // The numbers of the picture: at (x, y), size 5, width and decimals as FormatNumber

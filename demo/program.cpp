@@ -9,6 +9,7 @@
 #include "screen/graphics.h"
 #include "keys/input.h"
 #include "keys/pc_keys.h"
+#include "screen/lesson_view.h"
 #include "screen/palette.h"
 #include "turtle/turtle.h"
 
@@ -75,6 +76,10 @@ void PanelCommand(const Command& c) {
             break;
         case kCommandLanguage: SwitchLanguage(c.argument); break;
         case kCommandEndLit: LightEnd(c.argument != 0); break;
+        case kCommandView:
+            if (c.argument == kViewToggle) SetLessonShown(!LessonShown());
+            if (c.argument == kViewClassic || c.argument == kViewLesson) SetLessonShown(c.argument == kViewLesson);
+            break;
         case kCommandHelp: ShowHelp(c.argument == kHelpToggle && !HelpShown()); break;
     }
 }
@@ -89,7 +94,8 @@ bool ClosesHelp(const Command& c) {
         case kCommandUpperMedium:
         case kCommandLowerMedium:
         case kCommandRestart:
-        case kCommandEndLit: return true;
+        case kCommandEndLit:
+        case kCommandView: return true;
         case kCommandPalette:
         case kCommandLanguage:
         case kCommandHelp: return false;
@@ -101,8 +107,9 @@ bool ClosesHelp(const Command& c) {
 
 void CommandLoop() {
     do {
-        // Before a read, which may wait: the panel shows the state as it stands.
+        // Before a read, which may wait: the panel and the lesson view show the state as it stands.
         PublishPanel();
+        PublishLesson();
         const Command c = ReadCommand();
         if (HelpShown() && ClosesHelp(c)) ShowHelp(false);
         if (c.kind != kCommandKey) {

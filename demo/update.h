@@ -48,6 +48,12 @@ void ShowHelp(bool shown);
 bool HelpShown();
 // As last set; false at first.
 
+void PublishLesson();
+// Gives the lesson view (screen/lesson_view.h) what it shows of the state while the
+// teacher has it shown: the angles, the share of the light reflected (Fresnel's
+// equations), the exact critical angle, the normal, the media named and their indices,
+// the texts in the language spoken. Nothing while it is not shown.
+
 void PublishPanel();
 // Gives the panel (screen/panel.h) what it shows of the state, in the language spoken:
 // its labels, the media's names, the media named, CriticalText and every form it takes,

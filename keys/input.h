@@ -50,8 +50,13 @@ enum PanelControl {
     kPanelUpperMedium,  // argument: a medium, the upper one; the lower one stays as the panel
                         // names it when the choice is carried out (aria when it names none)
     kPanelLowerMedium,  // argument: a medium, the lower one; likewise with the upper
+    kPanelView,         // argument: a ViewChoice, the picture's look (the lesson view or not)
     kPanelHelp,         // the help over the picture shown, or closed when it is
 };
+
+// The look the view control asks for: one of the two, or the other one than shown when
+// it is carried out (the panel's toggle).
+enum ViewChoice { kViewClassic, kViewLesson, kViewToggle };
 
 // The board keys, in the order of the legend's buttons (demo/gestures.h).
 enum BoardKey { kBoardLeft, kBoardRight, kBoardUp, kBoardDown, kBoardNormal, kBoardProjections, kBoardKeyCount };

@@ -243,18 +243,6 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
     return true;
 }
 
-// Coverage of a pixel centre by a round-ended stroke of half width hw: 1 inside,
-// falling linearly to 0 over the pixel at its edge.
-double Coverage(double px, double py, const Segment& s, double hw) {
-    const double vx = s.x1 - s.x0, vy = s.y1 - s.y0;
-    const double len2 = vx * vx + vy * vy;
-    double t = len2 > 0 ? ((px - s.x0) * vx + (py - s.y0) * vy) / len2 : 0;
-    t = std::max(0.0, std::min(1.0, t));
-    const double ex = px - (s.x0 + t * vx), ey = py - (s.y0 + t * vy);
-    const double d = std::sqrt(ex * ex + ey * ey);
-    return std::max(0.0, std::min(1.0, hw + 0.5 - d));
-}
-
 // Without the stroked font: the bitmap font at the nearest whole scale.
 int BitmapScale(double k) { return std::max(1, static_cast<int>(std::lround(21 * k / 8))); }
 
@@ -280,7 +268,7 @@ void DrawBitmapText(uint32_t* out, int pitch, const ScreenRect& clip, double x, 
 
 }  // namespace
 
-double OutputTextAdvance(const char* text, double k) {
+double OutputTextAdvanceAs(const char* text, double kx, double ky) {
     double pen = 0;
     int bitmapChars = 0;
     bool bitmap = false;
@@ -290,75 +278,52 @@ double OutputTextAdvance(const char* text, double k) {
         double advance = 0;
         bitmapChars += ch.sign != Sign::kNothing;
         if (!bitmap && !CharStrokes(ch, &strokes, &advance)) bitmap = true;
-        pen += advance * k;
+        pen += advance * kx;
     }
-    return bitmap ? bitmapChars * 8.0 * BitmapScale(k) : pen;
+    return bitmap ? bitmapChars * 8.0 * BitmapScale(ky) : pen;
 }
 
-int OutputTextWidth(const char* text, double k) { return static_cast<int>(std::ceil(OutputTextAdvance(text, k))); }
+double OutputTextAdvance(const char* text, double k) { return OutputTextAdvanceAs(text, k, k); }
+
+int OutputTextWidth(const char* text, double k) { return OutputTextWidthAs(text, k, k); }
+
+int OutputTextWidthAs(const char* text, double kx, double ky) {
+    return static_cast<int>(std::ceil(OutputTextAdvanceAs(text, kx, ky)));
+}
 
 void DrawOutputText(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
-                   double k, uint32_t color) {
-    std::vector<Segment> strokes, all;
+                    double k, uint32_t color) {
+    DrawOutputTextAs(out, pitch, clip, x, baseline, text, k, k, color);
+}
+
+bool OutputTextStrokesAs(const char* text, double x, int baseline, double kx, double ky, std::vector<OutputStroke>* out,
+                         double* halfWidth) {
+    out->clear();
+    std::vector<Segment> strokes;
     double pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
         const Char ch = NextChar(&p);
         double advance = 0;
         if (!CharStrokes(ch, &strokes, &advance)) {
-            DrawBitmapText(out, pitch, clip, x, baseline, text, k, color);
-            return;
+            out->clear();
+            return false;
         }
         // Hershey's baseline is y = 9.
         for (const Segment& s : strokes)
-            all.push_back({pen + s.x0 * k, baseline + (s.y0 - 9) * k, pen + s.x1 * k, baseline + (s.y1 - 9) * k});
-        pen += advance * k;
+            out->push_back({pen + s.x0 * kx, baseline + (s.y0 - 9) * ky, pen + s.x1 * kx, baseline + (s.y1 - 9) * ky});
+        pen += advance * kx;
     }
-    const double hw = std::max(0.6, kOutputStrokeUnits * k / 2);
-    // Coverage is the largest over the strokes, so that joints are not darker than lines.
-    ScreenRect ink{0, 0, 0, 0};
-    bool any = false;
-    for (const Segment& s : all) {
-        const int x0 = static_cast<int>(std::floor(std::min(s.x0, s.x1) - hw - 1));
-        const int y0 = static_cast<int>(std::floor(std::min(s.y0, s.y1) - hw - 1));
-        const int x1 = static_cast<int>(std::ceil(std::max(s.x0, s.x1) + hw + 1));
-        const int y1 = static_cast<int>(std::ceil(std::max(s.y0, s.y1) + hw + 1));
-        if (!any) ink = {x0, y0, x1 - x0, y1 - y0};
-        const int ix0 = std::min(ink.x, x0), iy0 = std::min(ink.y, y0);
-        const int ix1 = std::max(ink.x + ink.w, x1), iy1 = std::max(ink.y + ink.h, y1);
-        ink = {ix0, iy0, ix1 - ix0, iy1 - iy0};
-        any = true;
+    *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
+    return true;
+}
+
+void DrawOutputTextAs(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
+                      double kx, double ky, uint32_t color) {
+    std::vector<OutputStroke> all;
+    double hw = 0;
+    if (!OutputTextStrokesAs(text, x, baseline, kx, ky, &all, &hw)) {
+        DrawBitmapText(out, pitch, clip, x, baseline, text, ky, color);
+        return;
     }
-    if (!any) return;
-    ink = IntersectRects(ink, clip);
-    if (ink.w <= 0) return;
-    std::vector<uint8_t> cover(static_cast<size_t>(ink.w) * ink.h, 0);
-    for (const Segment& s : all) {
-        const ScreenRect box = IntersectRects({static_cast<int>(std::floor(std::min(s.x0, s.x1) - hw - 1)),
-                                          static_cast<int>(std::floor(std::min(s.y0, s.y1) - hw - 1)),
-                                          static_cast<int>(std::ceil(std::fabs(s.x1 - s.x0) + 2 * hw + 3)),
-                                          static_cast<int>(std::ceil(std::fabs(s.y1 - s.y0) + 2 * hw + 3))},
-                                         ink);
-        // Most of a stroke's box lies off the stroke: where the squared distance is at
-        // least (hw + 1/2)^2 the coverage rounds to 0, where it is at most (hw - 1/2)^2
-        // to 255, so the square root and the rounding are taken only on the rim.
-        const double vx = s.x1 - s.x0, vy = s.y1 - s.y0, len2 = vx * vx + vy * vy;
-        const double outside = (hw + 0.5) * (hw + 0.5), inside = hw >= 0.5 ? (hw - 0.5) * (hw - 0.5) : -1;
-        for (int py = box.y; py < box.y + box.h; ++py)
-            for (int px = box.x; px < box.x + box.w; ++px) {
-                const double cx = px + 0.5, cy = py + 0.5;
-                const double t = std::max(0.0, std::min(1.0, len2 > 0 ? ((cx - s.x0) * vx + (cy - s.y0) * vy) / len2 : 0));
-                const double ex = cx - (s.x0 + t * vx), ey = cy - (s.y0 + t * vy), d2 = ex * ex + ey * ey;
-                if (d2 >= outside) continue;
-                const int a = d2 <= inside ? 255 : static_cast<int>(std::lround(255 * Coverage(cx, cy, s, hw)));
-                uint8_t& c = cover[static_cast<size_t>(py - ink.y) * ink.w + (px - ink.x)];
-                if (a > c) c = static_cast<uint8_t>(a);
-            }
-    }
-    for (int py = ink.y; py < ink.y + ink.h; ++py)
-        for (int px = ink.x; px < ink.x + ink.w; ++px) {
-            const int a = cover[static_cast<size_t>(py - ink.y) * ink.w + (px - ink.x)];
-            if (a == 0) continue;
-            uint32_t& o = out[static_cast<long>(py) * pitch + px];
-            o = BlendShade(o, color, a);
-        }
+    DrawStrokes(out, pitch, clip, all.data(), static_cast<int>(all.size()), hw, color);
 }

@@ -19,8 +19,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "screen/graphics.h"
+#include "screen/output.h"
 
 constexpr double kOutputStrokeUnits = 2.4;  // the strokes' width, in face units
 
@@ -34,3 +36,15 @@ void DrawOutputText(uint32_t* out, int pitchPixels, const ScreenRect& clip, doub
                     double unitsToPixels, uint32_t color);
 // The text's strokes, antialiased, from pen position x on the baseline row, blended
 // onto what out holds, within clip (which lies within the buffer).
+
+double OutputTextAdvanceAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown);
+int OutputTextWidthAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown);
+void DrawOutputTextAs(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
+                      double unitsToPixelsAcross, double unitsToPixelsDown, uint32_t color);
+// The same with the face scaled apart across and down (narrower letters, as the picture's
+// own captions are); the strokes' width follows the smaller scale.
+
+bool OutputTextStrokesAs(const char* text, double x, int baseline, double unitsToPixelsAcross, double unitsToPixelsDown,
+                         std::vector<OutputStroke>* strokes, double* halfWidth);
+// The strokes DrawOutputTextAs would draw, and their half width, for a caller that keeps
+// them (DrawStrokes draws them so); false, none, without the stroked font.

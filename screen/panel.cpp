@@ -361,8 +361,8 @@ void LayOutMediaColumn(PanelLayout* l, int x, int w) {
     addList(kLabelLowerTitle, kPanelMediaBase);
 }
 
-// The right column from x: the critical angle, Ricomincia and Aiuto (where more such
-// buttons would follow), the palettes, the languages two to a row, and Nascondi.
+// The right column from x: the critical angle, Ricomincia, Aiuto and Lezione (where more
+// such buttons would follow), the palettes, the languages two to a row, and Nascondi.
 void LayOutToolsColumn(PanelLayout* l, int x, int w) {
     const double u = l->unit;
     const int gap = Px(kGap, u), section = Px(kSection, u);
@@ -372,6 +372,8 @@ void LayOutToolsColumn(PanelLayout* l, int x, int w) {
     Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelRestart), w), kRoleRestart, 0, Label(kLabelRestart));
     y += gap;
     Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelHelp), w), kRoleHelp, 0, Label(kLabelHelp));
+    y += gap;
+    Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelLesson), w), kRoleLesson, 0, Label(kLabelLesson));
     y += section;
     Add(l, x, &y, w, TitleHeight(*l, Label(kLabelPalettesTitle), w), kRoleTitle, 0, Label(kLabelPalettesTitle));
     static_assert(kLabelPaper - kLabelClassic + 1 == kPaletteCount, "a label for every palette");
@@ -514,6 +516,7 @@ bool ItemLit(const PanelItem& item) {
     }
     if (item.role == kRolePalette) return SelectedPalette() == item.argument;
     if (item.role == kRoleLanguage) return ShownPanelView().language == item.argument;
+    if (item.role == kRoleLesson) return ShownPanelView().lesson;
     if (item.role == kRoleHelp) return ShownPanelView().help;
     return false;
 }
@@ -532,36 +535,13 @@ std::string Look(const PanelItem& item) {
     return look;
 }
 
-// A triangle pointing along (dx, dy), filled, 4 x 4 samples a pixel.
+// A triangle pointing along (dx, dy), filled, in the middle of r.
 void Triangle(uint32_t* out, int pitch, const ScreenRect& r, int dx, int dy, uint32_t color) {
     const double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0, s = std::min(r.w, r.h) * 0.28;
     // Tip along the direction, the base across it behind the centre.
-    const double tx = cx + dx * s, ty = cy + dy * s;
-    const double ax = cx - dx * s * 0.8 - dy * s, ay = cy - dy * s * 0.8 + dx * s;
-    const double bx = cx - dx * s * 0.8 + dy * s, by = cy - dy * s * 0.8 - dx * s;
-    const auto edge = [](double x0, double y0, double x1, double y1, double x, double y) {
-        return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
-    };
-    // Only the pixels that the triangle's bounds reach can have a sample in it.
-    const int x0 = std::max(r.x, static_cast<int>(std::floor(std::min({tx, ax, bx}))) - 1);
-    const int x1 = std::min(r.x + r.w, static_cast<int>(std::ceil(std::max({tx, ax, bx}))) + 1);
-    const int y0 = std::max(r.y, static_cast<int>(std::floor(std::min({ty, ay, by}))) - 1);
-    const int y1 = std::min(r.y + r.h, static_cast<int>(std::ceil(std::max({ty, ay, by}))) + 1);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            int in = 0;
-            for (int j = 0; j < 4; ++j)
-                for (int i = 0; i < 4; ++i) {
-                    const double sx = x + (i + 0.5) / 4, sy = y + (j + 0.5) / 4;
-                    const double e0 = edge(tx, ty, ax, ay, sx, sy), e1 = edge(ax, ay, bx, by, sx, sy),
-                                 e2 = edge(bx, by, tx, ty, sx, sy);
-                    in += (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
-                }
-            if (in) {
-                uint32_t& o = out[static_cast<long>(y) * pitch + x];
-                o = BlendShade(o, color, in * 255 / 16);
-            }
-        }
+    const double xy[6] = {cx + dx * s, cy + dy * s, cx - dx * s * 0.8 - dy * s, cy - dy * s * 0.8 + dx * s,
+                          cx - dx * s * 0.8 + dy * s, cy - dy * s * 0.8 - dx * s};
+    FillTriangle(out, pitch, r, xy, color);
 }
 
 void Frame(uint32_t* out, int pitch, const ScreenRect& r, int b, uint32_t color) {
@@ -802,6 +782,7 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
             case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;
             case kRoleRestart: h.control = kPanelRestart; break;
             case kRoleLanguage: h.control = kPanelLanguage; h.argument = it.argument; break;
+            case kRoleLesson: h.control = kPanelView; h.argument = kViewToggle; break;
             case kRoleHelp: h.control = kPanelHelp; break;
             case kRoleHide: h.action = kActionHide; break;
             case kRoleHandle: h.action = kActionShow; break;

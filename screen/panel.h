@@ -27,8 +27,9 @@
 // The left column holds what a lesson at the board reaches for together: the upper
 // medium's list level with the upper half of the disc, the lower medium's with the lower
 // half, and between them, at the boundary, the board keys and "Al limite"; the right
-// one the critical angle, Ricomincia, Aiuto, the palettes, the languages and the control
-// that hides the panel, after which a small handle in a corner brings it back. Aiuto
+// one the critical angle, Ricomincia, Aiuto, Lezione (the lesson view, lesson.h), the
+// palettes, the languages and the control that hides the panel, after which a small
+// handle in a corner brings it back. Aiuto
 // shows the help over the picture until a tap dismisses it (HelpText, panel_view.h): a
 // look of the output, no pixel of the screen. Its texts are the program's (PanelView),
 // in the language it speaks.
@@ -45,7 +46,7 @@ constexpr int kPanelColumn = 144;  // a column's width in design pixels, where i
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle, kRoleLanguage, kRoleHelp,
+    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson, kRoleHelp,
     kRoleHelpCard,  // the help over the picture: no control, a tap on it is the picture's
 };
 

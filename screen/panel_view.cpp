@@ -36,6 +36,7 @@ void SetPanelView(const PanelView& view) {
     number(view.language);
     number(view.help);
     for (const char* t : view.helpTexts) text(t);
+    number(view.lesson);
     View = view;
     if (next == ViewFingerprint) return;
     ViewFingerprint.swap(next);

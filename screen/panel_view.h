@@ -16,6 +16,7 @@ enum PanelLabel {
     kLabelUpperTitle, kLabelLowerTitle, kLabelPalettesTitle, kLabelLanguageTitle,
     kLabelCritical, kLabelRestart, kLabelHide, kLabelHelp,
     kLabelClassic, kLabelProjector, kLabelPaper,  // the palettes' buttons, in PaletteId order
+    kLabelLesson,                                 // the lesson view's toggle
     kLabelCount,
 };
 
@@ -43,6 +44,7 @@ struct PanelView {
     int language;                       // the language the program speaks, lit
     bool help;                          // the help is shown over the picture
     const char* helpTexts[kHelpTextCount];
+    bool lesson;                        // the lesson view is shown: its button lit
 };
 
 void SetPanelView(const PanelView& view);

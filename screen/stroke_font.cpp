@@ -80,6 +80,11 @@ static_assert(kMetrics[3].ascender + kMetrics[3].descender + 2 == kMetrics[4].as
 constexpr int kDotSpan = 2;
 constexpr int kDotClearRows = 2;
 
+// The descender line two rows below the baseline cuts q's stem to a stub, and q would
+// differ from a by those two pixels alone: its stem ends in a foot turned to the right,
+// the spur of q in many faces (g's hook turns left), at least two pixels long.
+constexpr int kMinFoot = 2;
+
 // Glyphs are fitted once per size, on their first drawing there: their strokes in
 // whole pixels from the glyph's origin (its left bound, on the baseline). A text puts
 // each glyph's origin on a whole pixel, so a letter has one picture wherever it
@@ -385,6 +390,19 @@ void AppendMark(AccentMark mark, bool lowercase, int inkLeft, int inkRight, cons
     AppendRunStrokes(Scratch, static_cast<int>(points.size()), out);
 }
 
+// Appends the foot of a stem (kMinFoot): from the lowest end of the strokes from
+// strokes[first] on, a dot's width or kMinFoot pixels to the right, on its row.
+void AppendFoot(int first, const SizeMetrics& m, std::vector<Stroke>* strokes) {
+    if (first >= static_cast<int>(strokes->size())) return;
+    int16_t x = (*strokes)[static_cast<size_t>(first)].x0, y = (*strokes)[static_cast<size_t>(first)].y0;
+    for (size_t i = static_cast<size_t>(first); i < strokes->size(); ++i) {
+        const Stroke& st = (*strokes)[i];
+        if (st.y0 > y) x = st.x0, y = st.y0;
+        if (st.y1 > y) x = st.x1, y = st.y1;
+    }
+    strokes->push_back({x, y, static_cast<int16_t>(x + std::max(m.dot, kMinFoot)), y});
+}
+
 // The columns of the ink of a fitted glyph's strokes into f.
 void MeasureInk(const SizeGlyphs& size, FittedGlyph& f) {
     f.inkLeft = 0;
@@ -483,6 +501,7 @@ void FitGlyph(int k, unsigned char code) {
         }
         run = runEnd + 1;
     }
+    if (c + kFirstChar == 'q') AppendFoot(fitted.first, m, &size.strokes);
     fitted.count = static_cast<int>(size.strokes.size()) - fitted.first;
     MeasureInk(size, fitted);
     if (mark != kNoMark && fitted.inkRight >= fitted.inkLeft) {

@@ -35,7 +35,8 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
                     << code << ": caption " << id << " \"" << table << "\" has a character the face cannot draw";
             }
         }
-        // The panel's texts, as its face draws them.
+        // The panel's texts, as its face draws them; a soft hyphen marks where the panel
+        // may break a word.
         std::vector<std::pair<std::string, const char*>> panel;
         for (int id = 0; id < kLabelCount; ++id)
             panel.push_back({"PANEL row " + std::to_string(id), TablePanelText(l, static_cast<PanelLabel>(id))});
@@ -49,7 +50,7 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             Utf8ToLatin1(text, latin1, sizeof latin1);
             for (const char* c = latin1; *c; ++c) {
                 const unsigned char b = static_cast<unsigned char>(*c);
-                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF || b == 0xB0)
+                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF || b == 0xB0 || b == 0xAD)
                     << code << ": " << row << " \"" << text << "\" has a character the face cannot draw";
             }
         }
@@ -59,8 +60,13 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             EXPECT_NE(TableMessage(l, static_cast<MessageId>(id)), nullptr) << code << ": no MESSAGE row for line " << id;
     }
     EXPECT_EQ(FindLanguage("xx"), -1);
-    EXPECT_EQ(FindLanguage("IT"), -1);
     EXPECT_EQ(FindLanguage(""), -1);
+    EXPECT_EQ(FindLanguage(nullptr), -1);
+    // In any letter case, as the palettes' names: ASCII only, no dotless or dotted i.
+    EXPECT_EQ(FindLanguage("IT"), 0);
+    EXPECT_EQ(FindLanguage("En"), FindLanguage("en"));
+    EXPECT_EQ(FindLanguage("\xC4\xB0T"), -1);
+    EXPECT_EQ(FindLanguage("en "), -1);
 }
 
 // The rows other programs show (the page, the menu entry, AppStream): every key the

@@ -68,6 +68,8 @@ struct PanelFixture : testing::Test {
 
 using Panel = PanelFixture;
 
+const std::string kSoftHyphen = "\xC2\xAD";  // where the panel may break a word
+
 // The ink of a text drawn as the panel draws it, at least a quarter covered: its
 // pixels, in output coordinates.
 struct LineInk {
@@ -249,6 +251,39 @@ TEST_F(Panel, EachMediumBesideItsHalf) {
     }
 }
 
+// Drawn, every line of text stays inside its control: a word wider than a line, unless
+// broken at its soft hyphens, would run to the control's right edge, and the panel's
+// clip would cut it there. So the column inside each control's right border (its right
+// edge, for a title or the critical angle's text) shows the control's own face only.
+TEST_F(Panel, EveryLineStandsInsideItsControl) {
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            for (const Size& s : kSizes) {
+                PanelLayout p;
+                DisplayLayout d;
+                LayOutOutput(s.w, s.h, &p, &d);
+                std::vector<uint32_t> out(static_cast<size_t>(s.w) * s.h);
+                DrawPanel(&p, true, out.data(), s.w, nullptr, 0);
+                const int border = std::max(1, static_cast<int>(std::lround(2 * s.h / 1080.0)));
+                for (size_t i = 0; i < p.items.size(); ++i) {
+                    const PanelItem& it = p.items[i];
+                    if (PanelItemLines(p, it).lines.empty()) continue;  // an arrow, the handle
+                    const int b = IsButton(it.role) ? border : 0;
+                    const int x = it.r.x + it.r.w - 1 - b;
+                    const uint32_t face = out[static_cast<size_t>(it.r.y + b) * s.w + x];
+                    for (int y = it.r.y + b; y < it.r.y + it.r.h - b; ++y)
+                        ASSERT_EQ(out[static_cast<size_t>(y) * s.w + x], face)
+                            << LanguageCode(language) << " " << Name(s) << " \"" << keys << "\" item " << i << " "
+                            << Show(it.r) << ": text at its right edge, row " << y;
+                }
+            }
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
+}
+
 // The ink of a text drawn at a layout's scale, as rows and columns of the output.
 struct Ink {
     int top = 1 << 30, bottom = -(1 << 30), left = 1 << 30, right = -(1 << 30);
@@ -387,7 +422,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
     // Every text the panel shows in every language, its help's among them (the keys
     // without their marks), and the letters every language may bring, ß among them.
     std::set<std::string> used;
-    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°")) used.insert(c);
+    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°-")) used.insert(c);
     for (int language = 0; language < LanguageCount(); ++language) {
         ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
         for (const char* keys : {"", "medium:aria:vetro"}) {
@@ -406,7 +441,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
             }
             for (const std::string& t : texts)
                 for (const std::string& c : Characters(t))
-                    if (c != " ") used.insert(c);
+                    if (c != " " && c != kSoftHyphen) used.insert(c);
         }
     }
     SelectLanguage(kDefaultLanguage);
@@ -493,6 +528,7 @@ TEST_F(Panel, HitTestGivesEachControl) {
             case kRoleHide: EXPECT_EQ(hit.action, kActionHide) << what; break;
             case kRoleLanguage: EXPECT_EQ(hit.control, kPanelLanguage) << what; EXPECT_EQ(hit.argument, it.argument); break;
             case kRoleHelp: EXPECT_EQ(hit.control, kPanelHelp) << what; break;
+            case kRoleLesson: EXPECT_EQ(hit.control, kPanelView) << what; EXPECT_EQ(hit.argument, kViewToggle); break;
             default: ADD_FAILURE() << what << ": unexpected role " << it.role;
         }
     }

@@ -83,20 +83,47 @@ function rifraClose() {
     }
 }
 
-// rgba: address of the screen as R, G, B, A bytes, row after row; rects: count
-// rectangles (x, y, w, h, 32-bit), the parts of it to write. The image data is a view of
-// the program's memory, made again only when the memory has grown.
-function rifraPresent(rgba, rects, count) {
+// rgba: address of an image of width x height pixels as R, G, B, A bytes, row after row
+// (the 640 x 350 screen, or in the lesson view the canvas at its device pixels); rects:
+// count rectangles (x, y, w, h, 32-bit), the parts of it to write. A canvas of another
+// size is given that size first. The image data is a view of the program's memory, made
+// again only when the memory has grown or the image moved.
+function rifraPresent(rgba, width, height, rects, count) {
     var context = rifraState.context;
     if (!context) return;
+    var canvas = context.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        rifraState.image = null;
+    }
     var image = rifraState.image;
-    if (!image || image.data.buffer !== HEAPU8.buffer || rifraState.imageAt !== rgba) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, RIFRA_WIDTH * RIFRA_HEIGHT * 4), RIFRA_WIDTH, RIFRA_HEIGHT);
+    if (!image || image.data.buffer !== HEAPU8.buffer || rifraState.imageAt !== rgba || image.width !== width) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
         rifraState.image = image;
         rifraState.imageAt = rgba;
     }
     for (var i = 0, r = rects >> 2; i < count; ++i, r += 4)
         context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+}
+
+// The canvas's size on the screen in device pixels, [w, h]: what the lesson view is drawn at.
+function rifraCanvasPixels() {
+    var canvas = rifraElement("screen");
+    if (!canvas || !canvas.getBoundingClientRect) return [0, 0];
+    var box = canvas.getBoundingClientRect();
+    var ratio = typeof window !== "undefined" && window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    return [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+}
+
+// The canvas took another size (the window resized, zoomed, moved to another screen):
+// the waiting program looks again at what it shows, and waits on.
+function rifraCanvasResized() {
+    var waiter = rifraState.waiter;
+    if (!waiter || rifraState.queue.length > 0) return;
+    rifraState.waiter = null;
+    if (waiter.timer !== null) clearTimeout(waiter.timer);
+    rifraResume(-1);
 }
 
 // Writes an input into the program's memory at `fields`, the fields it lacks as 0.
@@ -427,6 +454,15 @@ function rifraStartPalette() {
     rifraSayText("unknown_palette", name);
 }
 
+// ?view=NAME: the lesson view (lesson) or the classic picture (classic) from the start,
+// as --view chooses it; an unknown name leaves the classic picture and says so.
+function rifraStartView() {
+    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
+    var name = new URLSearchParams(location.search).get("view");
+    if (name === null) return;
+    if (Module.ccall("rifra_start_view", "number", ["string"], [String(name)]) !== 1) rifraSayText("unknown_view", name);
+}
+
 // ?lang=CODE: the captions in that language from the start; an unknown code leaves
 // the Italian ones and says so. Without it, when the browser's language is one of the
 // program's other than Italian, the bar offers it once (a link to ?lang=CODE).
@@ -620,6 +656,7 @@ function rifraOnRestart() {
 
 if (typeof window !== "undefined") {
     window.addEventListener("keydown", rifraOnKeyDown);
+    window.addEventListener("resize", rifraCanvasResized);
     window.addEventListener("blur", rifraLetGoOfAll);
     document.addEventListener("visibilitychange", function () {
         if (document.hidden) rifraLetGoOfAll();
@@ -698,5 +735,6 @@ if (typeof Module !== "undefined") {
         if (rifraRuntimeReady) rifraRuntimeReady();
         rifraStartPalette();
         rifraStartLanguage();
+        rifraStartView();
     };
 }

@@ -1036,10 +1036,10 @@ test("page: its bar, board, panel, help and messages in each language from ?lang
     // Each language: a few texts as its table words them, and no place left Italian
     // unless the word is the same.
     const words = {
-        en: { fullscreen: "Full screen (F11)", again: "Start again", "help-button": "Help", "help-title": "Rifrazione: how to use it", limit: "To the limit" },
+        en: { fullscreen: "Full screen (F11)", again: "Start again", "help-button": "Help", "help-title": "Rifrazione: how to use it", limit: "To critical angle" },
         es: { fullscreen: "Pantalla completa (F11)", again: "Reiniciar", "help-button": "Ayuda", "help-title": "Rifrazione: cómo se usa", limit: "Al límite" },
-        fr: { fullscreen: "Plein écran (F11)", again: "Relancer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À la limite" },
-        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zur Grenze" },
+        fr: { fullscreen: "Plein écran (F11)", again: "Relancer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À l'angle limite" },
+        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zum Grenz\u00adwinkel" },
     };
     const same = new Set(["Normale", "Normale (N)"]);  // the word of French and German too
     for (const [lang, want] of Object.entries(words)) {
@@ -1120,7 +1120,7 @@ test("page: Ricomincia starts again from the beginning, running or ended; help o
         failures.check();
     }));
 
-test("page: the panel's media, Al limite and languages give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
+test("page: the panel's media, All'angolo limite and languages give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
     const failures = new RowFailures();
     await withPage(async ({ page }) => {
         const panel = () => page.evaluate(() => ({
@@ -1138,7 +1138,7 @@ test("page: the panel's media, Al limite and languages give the desktop's pictur
                 { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false }],
             // The language list (it, de, en, es, fr): the program's panel event, the state kept.
             [() => page.selectOption("#language", "1"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro", "lang:de"],
-                { upper: "5", lower: "5", critical: "keine totale Reflexion", limit: false, medium: "Glas", language: "1" }],
+                { upper: "5", lower: "5", critical: "keine Total\u00adreflexion", limit: false, medium: "Glas", language: "1" }],
             [() => page.selectOption("#language", "0"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro", "lang:it"],
                 { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false, medium: "vetro", language: "0" }],
         ];
