@@ -37,7 +37,7 @@ constexpr Named kPanelControls[] = {
     {"RIFRA_PANEL_CRITICAL", kPanelCritical},  {"RIFRA_PANEL_RESTART", kPanelRestart},
     {"RIFRA_PANEL_PALETTE", kPanelPalette},    {"RIFRA_PANEL_LANGUAGE", kPanelLanguage},
     {"RIFRA_PANEL_UPPER_MEDIUM", kPanelUpperMedium}, {"RIFRA_PANEL_LOWER_MEDIUM", kPanelLowerMedium},
-    {"RIFRA_PANEL_HELP", kPanelHelp},
+    {"RIFRA_PANEL_VIEW", kPanelView}, {"RIFRA_PANEL_HELP", kPanelHelp},
 };
 static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelHelp + 1, "every control named");
 
