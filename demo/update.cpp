@@ -231,7 +231,7 @@ void PublishLesson() {
     std::snprintf(v.reflectedText, sizeof v.reflectedText, "R %d %%", reflected);
     std::snprintf(v.transmittedText, sizeof v.transmittedText, "T %d %%", 100 - reflected);
     const auto degrees = [](double a, char* out, size_t cap) {
-        char number[32];
+        char number[12];
         FormatNumber(std::fabs(a), 0, 0, number, sizeof number);
         std::snprintf(out, cap, "%s\u00B0", number);
     };
