@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "demo/words_device.h"
 #include "screen/device.h"
 
 namespace {
@@ -38,6 +39,13 @@ bool SecondPending = false;
 long CodesRead = 0;
 uint64_t Now = 0;           // the script's clock
 uint64_t TakenAt = 0;       // when the entry before the next one was read
+std::vector<GivenWords> Words;
+bool Voice = false;
+
+void Give(bool atOnce, const std::string& text) {
+    if (Words.size() >= 2 * kWordsKept) Words.erase(Words.begin(), Words.end() - static_cast<long>(kWordsKept));
+    Words.push_back({Now, atOnce, text});
+}
 
 }  // namespace
 
@@ -45,7 +53,18 @@ bool DeviceOpen() { return true; }
 
 void DeviceClose() {}
 
+void WordsDeviceState(const std::string& utf8) { Give(false, utf8); }
+
+void WordsDeviceAtOnce(const char* utf8) { Give(true, utf8); }
+
+void WordsDeviceVoice(bool on) { Voice = on; }
+
+const std::vector<GivenWords>& WordsGiven() { return Words; }
+
+bool VoiceGiven() { return Voice; }
+
 void ClearKeyScript() {
+    Words.clear();
     Script.clear();
     Repeats.clear();
     Index = 0;

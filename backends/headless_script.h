@@ -19,6 +19,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "keys/input.h"
 
@@ -56,3 +59,18 @@ void RepeatSince(size_t mark, long count);
 
 long KeysRead();
 // Number of key codes ReadInput has returned since the last ClearKeyScript.
+
+struct GivenWords {
+    uint64_t atMs;     // on the script's clock
+    bool atOnce;       // WordsDeviceAtOnce, else WordsDeviceState
+    std::string text;  // UTF-8
+};
+
+const std::vector<GivenWords>& WordsGiven();
+// What the words device was given since the last ClearKeyScript, in order; of a script of
+// more than kWordsKept the last kWordsKept at least (a long run keeps no more memory).
+
+constexpr size_t kWordsKept = 1000;
+
+bool VoiceGiven();
+// The voice as the device was last told (off until it is told).

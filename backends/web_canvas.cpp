@@ -68,6 +68,16 @@ EM_JS(void, PageCanvasPixels, (int* w, int* h), {
     HEAP32[w >> 2] = size[0];
     HEAP32[h >> 2] = size[1];
 });
+// The words (demo/words_device.h), for page.js's live region and the browser's voice.
+EM_JS(void, PageWordsState, (const char* utf8), {
+    if (typeof rifraWordsState === "function") rifraWordsState(UTF8ToString(utf8));
+});
+EM_JS(void, PageWordsAtOnce, (const char* utf8), {
+    if (typeof rifraWordsAtOnce === "function") rifraWordsAtOnce(UTF8ToString(utf8));
+});
+EM_JS(void, PageWordsVoice, (int on), {
+    if (typeof rifraWordsVoice === "function") rifraWordsVoice(on != 0);
+});
 EM_JS(int, PageTakeInput, (double* fields, int max), { return rifraTakeInput(fields, max); });
 EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language,
                             int palette),
@@ -241,6 +251,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_start_palette(const char* name
     SelectPalette(id);
     return PaletteNames[id];
 }
+
+void WordsDeviceState(const std::string& utf8) { PageWordsState(utf8.c_str()); }
+
+void WordsDeviceAtOnce(const char* utf8) { PageWordsAtOnce(utf8); }
+
+void WordsDeviceVoice(bool on) { PageWordsVoice(on ? 1 : 0); }
 
 bool DeviceOpen() {
     if (IsOpen) return true;

@@ -219,6 +219,12 @@ void WindowFrameSize(int* width, int* height) {
     *height = W.output.display.outH;
 }
 
+void WordsDeviceState(const std::string&) {}
+
+void WordsDeviceAtOnce(const char*) {}
+
+void WordsDeviceVoice(bool) {}
+
 bool DeviceOpen() {
     if (W.open) return true;
     W = Window{};

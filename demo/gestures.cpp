@@ -192,6 +192,7 @@ void PanelPress(const InputEvent& e) {
         case kPanelUpperMedium: Pending.push_back({kCommandUpperMedium, e.argument}); break;
         case kPanelLowerMedium: Pending.push_back({kCommandLowerMedium, e.argument}); break;
         case kPanelView: Pending.push_back({kCommandView, e.argument}); break;
+        case kPanelVoice: Pending.push_back({kCommandVoice, e.argument}); break;
         case kPanelCritical: {
             // By single arrow commands, as the keys would bring it there.
             const int target = CriticalIncidence();

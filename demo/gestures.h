@@ -54,6 +54,7 @@ enum CommandKind {
     kCommandEndLit,    // argument: 1 while "U_scita" is held down, 0 once let go before it ended
     kCommandView,      // argument: a ViewChoice (input.h), as given
     kCommandHelp,      // argument: kHelpToggle (Aiuto) or kHelpDismiss (a tap while it is shown)
+    kCommandVoice,     // argument: a VoiceChoice (input.h), as given
 };
 
 enum HelpArgument { kHelpDismiss, kHelpToggle };

@@ -6,6 +6,7 @@
 #include "demo/media.h"
 #include "demo/scene.h"
 #include "demo/update.h"
+#include "demo/voice.h"
 #include "screen/graphics.h"
 #include "keys/input.h"
 #include "keys/pc_keys.h"
@@ -34,6 +35,7 @@ void StartLesson() {
 void StartUp() {
     TurtleInit();
     ShowHelp(false);
+    ResetWords();
     StartLesson();
 }
 
@@ -81,6 +83,10 @@ void PanelCommand(const Command& c) {
             if (c.argument == kViewClassic || c.argument == kViewLesson) SetLessonShown(c.argument == kViewLesson);
             break;
         case kCommandHelp: ShowHelp(c.argument == kHelpToggle && !HelpShown()); break;
+        case kCommandVoice:
+            if (c.argument == kVoiceToggle) SetVoiceOn(!VoiceOn());
+            if (c.argument == kVoiceOff || c.argument == kVoiceOn) SetVoiceOn(c.argument == kVoiceOn);
+            break;
     }
 }
 
@@ -98,7 +104,8 @@ bool ClosesHelp(const Command& c) {
         case kCommandView: return true;
         case kCommandPalette:
         case kCommandLanguage:
-        case kCommandHelp: return false;
+        case kCommandHelp:
+        case kCommandVoice: return false;
     }
     return false;
 }
@@ -110,6 +117,7 @@ void CommandLoop() {
         // Before a read, which may wait: the panel and the lesson view show the state as it stands.
         PublishPanel();
         PublishLesson();
+        PublishWords();
         const Command c = ReadCommand();
         if (HelpShown() && ClosesHelp(c)) ShowHelp(false);
         if (c.kind != kCommandKey) {

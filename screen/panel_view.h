@@ -17,6 +17,7 @@ enum PanelLabel {
     kLabelCritical, kLabelRestart, kLabelHide, kLabelHelp,
     kLabelClassic, kLabelProjector, kLabelPaper,  // the palettes' buttons, in PaletteId order
     kLabelLesson,                                 // the lesson view's toggle
+    kLabelVoice,                                  // the voice's toggle (demo/voice.h)
     kLabelCount,
 };
 

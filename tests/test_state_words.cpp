@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "backends/headless_script.h"
 #include "demo/language.h"
 #include "demo/state_words.h"
 #include "tests/test_support.h"
@@ -52,6 +54,29 @@ TEST(StateWords, TotalReflectionIsSaidAsItBeginsAndEnds) {
     now = TotalReflectionChange(&was);
     EXPECT_STREQ(now ? now : "(nothing)", "di nuovo rifrazione");
     EXPECT_FALSE(was);
+}
+
+// The device is given the start, each change once, and the start of total reflection
+// ahead of the state it begins in.
+TEST(StateWords, TheDeviceIsGivenEachChangeOnce) {
+    LanguageScope scope("it");
+    RunScript("medium:vetro:aria critical left N right");
+    const std::vector<GivenWords>& given = WordsGiven();
+    ASSERT_GE(given.size(), 5u);
+    EXPECT_EQ(given.front().text, "incidenza 0 gradi, rifrazione 0 gradi, indice 0.600");
+    // The critical control steps one degree a command: each step is a state of its own,
+    // which the device says only once the steps stop. N changes no word.
+    std::string last;
+    for (size_t i = given.size() - 5; i < given.size(); ++i)
+        last += (given[i].atOnce ? "! " : "") + given[i].text + "\n";
+    EXPECT_EQ(last,
+              "incidenza 41 gradi, rifrazione 80 gradi, indice 0.667, da vetro ad aria\n"
+              "! riflessione totale\n"
+              "incidenza 42 gradi, riflessione totale, riflessione 42 gradi, indice 0.667, da vetro ad aria\n"
+              "! di nuovo rifrazione\n"
+              "incidenza 41 gradi, rifrazione 80 gradi, indice 0.667, da vetro ad aria\n");
+    for (size_t i = 1; i < given.size(); ++i)
+        if (!given[i].atOnce && !given[i - 1].atOnce) EXPECT_NE(given[i].text, given[i - 1].text) << "entry " << i;
 }
 
 }  // namespace
