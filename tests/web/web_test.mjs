@@ -23,7 +23,7 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import vm from "node:vm";
 
-import { readIndexedPng } from "./png.mjs";
+import { readIndexedPng, readRgbPng } from "./png.mjs";
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const ROOT = path.resolve(HERE, "../..");
@@ -510,6 +510,67 @@ test("page: after each key sequence the canvas shows the desktop's picture, colo
             const difference = await showsDesktopPicture(page, tokens);
             if (difference) failures.add(name, `against "rifrazione-snapshot --out x.png ${tokens.join(" ")}": ${difference}`);
         });
+    }
+    failures.check();
+});
+
+// The lesson view rifrazione-snapshot draws for the tokens at an output of width x height
+// without its panel (the page's panel is the page's own), as R, G, B bytes.
+function desktopLesson(tokens, width, height, palette, lang) {
+    if (!scratchDir) scratchDir = fs.mkdtempSync(path.join(os.tmpdir(), "rifra-web-"));
+    const out = path.join(scratchDir, `lesson-${width}x${height}.png`);
+    const args = ["--view", "lesson", "--display-size", `${width}x${height}`, "--no-panel", "--palette", palette, "--lang", lang,
+        "--out", out, ...tokens];
+    const run = spawnSync(setting("RIFRA_SNAPSHOT"), args, { encoding: "utf8" });
+    if (run.error) throw run.error;
+    if (run.status !== 0) throw new Error(`rifrazione-snapshot ${args.join(" ")}: exit ${run.status}: ${run.stderr}`);
+    const png = readRgbPng(fs.readFileSync(out));
+    if (png.width !== width || png.height !== height) throw new Error(`snapshot is ${png.width} x ${png.height}, not ${width} x ${height}`);
+    return png.rgb;
+}
+
+// "" when the R, G, B, A bytes of a width x height canvas show the R, G, B output, opaque;
+// else how many pixels differ and the first few, expected and got.
+function outputDifference(want, rgba, width, height) {
+    if (rgba.length !== width * height * 4) return `canvas gave ${rgba.length} bytes, not ${width * height * 4}`;
+    let count = 0;
+    const first = [];
+    for (let i = 0; i < width * height; ++i) {
+        const [r, g, b, a] = rgba.subarray(i * 4, i * 4 + 4);
+        const [wr, wg, wb] = want.subarray(i * 3, i * 3 + 3);
+        if (r === wr && g === wg && b === wb && a === 255) continue;
+        if (++count <= 3) first.push(`(${i % width}, ${Math.floor(i / width)}) expected ${hex(wr, wg, wb)} got ${hex(r, g, b)} alpha ${a}`);
+    }
+    return count === 0 ? "" : `${count} pixels differ: ${first.join("; ")}`;
+}
+
+test("page: the lesson view is drawn at the canvas's own device pixels, pixel for pixel the snapshot tool's at that size", async () => {
+    const rows = [
+        // name, viewport, device pixels per CSS pixel, query, keys pressed, the same as tokens, palette, language
+        ["start", { width: 1280, height: 800 }, 1, "", [], [], "classic", "it"],
+        ["water to air at the limit, by keys", { width: 1920, height: 1080 }, 1, "&palette=projector",
+            [...repeat("ArrowLeft", 30)], ["left*30"], "projector", "it"],
+        ["total reflection with N and P, paper, English", { width: 1366, height: 768 }, 1, "&palette=paper&lang=en",
+            [...repeat("ArrowLeft", 40), "n", "p"], ["left*40", "N", "P"], "paper", "en"],
+        ["two device pixels a CSS pixel", { width: 683, height: 384 }, 2, "", [...repeat("ArrowRight", 12), "ArrowUp"],
+            ["right*12", "up"], "classic", "it"],
+    ];
+    const failures = new RowFailures();
+    for (const [name, viewport, scale, query, keys, tokens, palette, lang] of rows) {
+        await withPage(async ({ page }) => {
+            await press(page, keys);
+            await settled(page);
+            const { width, height } = await page.evaluate(() => {
+                const c = document.getElementById("screen");
+                return { width: c.width, height: c.height };
+            });
+            if (width <= 640 || height <= 350) {
+                failures.add(name, `the lesson canvas is ${width} x ${height}, not the picture's device pixels`);
+                return;
+            }
+            const difference = outputDifference(desktopLesson(tokens, width, height, palette, lang), await canvasBytes(page), width, height);
+            if (difference) failures.add(name, `at ${width} x ${height} against the snapshot of "${tokens.join(" ")}": ${difference}`);
+        }, viewport, `?view=lesson${query}`, { deviceScaleFactor: scale });
     }
     failures.check();
 });
