@@ -398,25 +398,26 @@ class XSession:
         self.env = None
         self.display = None
 
-    def start(self, timeout=10.0):
+    def start(self, timeout=10.0, screen=f"{SCREEN_W}x{SCREEN_H}x24", visual=None):
         """None when a server is up and accepts connections, else why not. Display
         numbers are tried from one derived from the pid, well above those people and
         tools commonly take, past any whose lock file exists or that another server
-        holds."""
+        holds. `screen` is Xvfb's WxHxDEPTH, `visual` the class number of its default
+        visual (-cc) when not the depth's own."""
         deadline = time.monotonic() + timeout
         first = 200 + os.getpid() % 700
         why = "no free display number"
         for number in range(first, first + 20):
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
-            why = self._start_on(number, deadline)
+            why = self._start_on(number, deadline, screen, visual)
             if why is None:
                 return None
             if time.monotonic() > deadline:
                 break
         return why
 
-    def _start_on(self, number, deadline):
+    def _start_on(self, number, deadline, screen, visual):
         read_end, write_end = os.pipe()
         log_path = os.path.join(self.log_dir, "xvfb.log")
         with open(log_path, "wb") as log:
@@ -424,7 +425,7 @@ class XSession:
             # -noreset: no server reset when the last client leaves, which would refuse
             # the next connection for a moment.
             self.server = spawn(["Xvfb", f":{number}", "-displayfd", str(write_end), "-noreset", "-screen", "0",
-                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                                 screen, "-nolisten", "tcp"] + ([] if visual is None else ["-cc", str(visual)]),
                                 env=dict(os.environ), stdout=log, stderr=log, pass_fds=(write_end,))
         os.close(write_end)
         text = b""
@@ -1183,6 +1184,104 @@ def server_gone_scenario(x, args, report, work_dir):
                  f"{exit_text(code)}, stdout {out[:200]!r}, stderr {said[:300]!r}")
 
 
+def destroyed_window_scenario(x, args, report, work_dir):
+    """Another client destroys the window (xdotool windowclose, from its own
+    connection): the screen is gone, and the program ends at once as when none can be
+    opened. Once while it waits for a key, once while a board button of the panel is
+    held (its repeats redraw the picture, and the mouse's cursor is due to hide)."""
+    # The X11 driver ends with code 1 and prints nothing; SDL ends with code 1 too, by
+    # the handler for X errors it leaves to Xlib, which prints its line.
+    quiet = args.driver == "x11"
+    for what, held in (("while it waits for a key", False), ("while a board button is held", True)):
+        name = "destroyed-held" if held else "destroyed-waiting"
+        prog = start_program(x, args, report, work_dir, name, panel=held)
+        if prog is None:
+            continue
+        if held:
+            left, top, w, h = panel_controls(args, (SCREEN_W, SCREEN_H))[("key", 0)]
+            x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "mousedown", "1", "sleep", "0.8"])
+        rc, _, said = run(["xdotool", "windowclose", prog.window], x.env, timeout=10)
+        destroyed = time.monotonic()
+        code, out, err = prog.finish()
+        took = time.monotonic() - destroyed
+        if held:
+            x.pointer(["mouseup", "1"])
+        ended = code == 1 and (not quiet or (out == b"" and err == b""))
+        report.check(f"the window destroyed by another client {what}: the program ends",
+                     rc == 0 and ended,
+                     "exit code 1 within 5 s" + (", nothing on stdout or stderr" if quiet else ""),
+                     f"windowclose {exit_text(rc)}{' ' + said if said else ''}, {exit_text(code)}"
+                     + (f" {took:.2f} s after it" if code is not None else "")
+                     + f", stdout {out[:200]!r}, stderr {err[:300]!r}")
+
+
+# Screens of other depths and visual classes: Xvfb's WxHxDEPTH, its default visual's
+# class (-cc: 4 TrueColor, 5 DirectColor) unless the depth's own, and what each driver
+# does there: "exit" (code 1, nothing printed, as without a screen), "picture" (the
+# picture, in the shades the visual's channels hold), or None (not checked).
+SCREENS = [
+    ("1920x1080x8", None, "PseudoColor, depth 8", {"x11": "exit", "sdl": "exit"}),
+    ("1280x1024x24", 5, "DirectColor, depth 24", {"x11": "exit", "sdl": None}),
+    ("1280x1024x8", 4, "TrueColor, depth 8", {"x11": "picture", "sdl": "exit"}),
+]
+TRUE_COLOR_8_BITS = (3, 3, 2)  # Xvfb's depth-8 TrueColor: red 0x07, green 0x38, blue 0xc0
+
+
+def channel_levels(bits):
+    """What a screen whose channel has `bits` bits shows for each 8-bit value: the
+    driver's level (rounded to nearest) as the server gives it back, 8 bits again."""
+    top = (1 << bits) - 1
+    return bytes(round(((v * top + 127) // 255) * 255 / top) for v in range(256))
+
+
+def screens_scenario(args, report, work_dir):
+    """The program on screens of other depths and visual classes, each in an Xvfb of
+    its own: the picture where the visual has channels of its own, else code 1 at
+    once, as when no screen can be opened (a screen whose pixels index a colour map
+    would show it black, or in false colours)."""
+    for screen, visual, what, outcomes in SCREENS:
+        outcome = outcomes[args.driver]
+        if outcome is None:
+            report.note(f"{what}: not checked for the {args.driver} driver, which draws there what its library makes of "
+                        "the visual")
+            continue
+        x = XSession(work_dir)
+        why = x.start(screen=screen, visual=visual)
+        if not report.check(f"an Xvfb of {screen} with a {what} visual", why is None, "running", why or "running"):
+            continue
+        try:
+            name = "screen-" + what.replace(", ", "-").replace(" ", "")
+            if outcome == "exit":
+                prog = Program(args.program, x.env, work_dir, name, ["--no-panel"])
+                code, out, err = prog.finish(10)
+                report.check(f"a {what} screen: the program ends as without a screen",
+                             code == 1 and out == b"" and err == b"", "exit code 1 within 10 s, nothing printed",
+                             f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:300]!r}")
+                continue
+            prog = Program(args.program, x.env, work_dir, name, ["--no-panel"])
+            window, how = prog.find_window(x.env)
+            if not report.check(f"a {what} screen: a visible window", window is not None, "within 5 s",
+                                f"after {how:.2f} s" if window else how):
+                continue
+            time.sleep(PROMPT_SECONDS)
+            shot = x.screenshot()
+            save(shot, args, name)
+            want = bytearray(snapshot(args, work_dir, [], (shot.width, shot.height)).rgb)
+            for channel, bits in enumerate(TRUE_COLOR_8_BITS):
+                want[channel::3] = bytes(want[channel::3]).translate(channel_levels(bits))
+            # The server's levels, read back, may round the other way.
+            off = sum(1 for a, b in zip(shot.rgb, want) if a - b > 1 or b - a > 1)
+            report.check(f"a {what} screen: the start picture in the shades its channels hold", off == 0,
+                         "every channel of every pixel within 1 of the snapshot tool's picture, its channels cut to "
+                         f"{'-'.join(map(str, TRUE_COLOR_8_BITS))} bits", f"{off} channel values further off")
+            x.keys(["Escape"], 20)
+            code, _, _ = prog.finish()
+            report.check(f"a {what} screen: Esc ends the program", code == 0, "exit code 0 within 5 s",
+                         exit_text(code))
+        finally:
+            stop(x.server)
+
+
 def screen_point(px, py):
     """The screen pixel that shows the centre of picture pixel (px, py) in full screen:
     the picture is the largest 4:3 rectangle centred on the screen."""
@@ -1426,6 +1525,7 @@ def main():
     parser.add_argument("--pointerflood", default="", help="the built pointerflood helper")
     parser.add_argument("--cursor", default="", help="the built cursor helper")
     parser.add_argument("--window-manager", choices=("openbox", "none"), default="openbox")
+    parser.add_argument("--driver", choices=("x11", "sdl"), default="x11", help="the program's window driver")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
     if args.screenshots:
@@ -1451,6 +1551,7 @@ def main():
                 report.check("the tools the checks need", False, " ".join(tools), f"missing {' '.join(missing)}")
                 report.summary()
                 return 1
+            screens_scenario(args, report, work_dir)
             x = XSession(args.screenshots or work_dir)
             why = x.start()
             if why is not None:
@@ -1476,6 +1577,7 @@ def main():
             pointer_flood_scenario(x, args, report, work_dir)
             no_memory_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)
+            destroyed_window_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             closed_descriptors_scenario(x, args, report, work_dir)
             refused_write_scenario(x, args, report, work_dir)
