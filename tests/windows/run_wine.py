@@ -49,13 +49,7 @@ class WineProgram(e2e.Program):
     """One run of the Windows program under Wine, as the Linux suite runs its program:
     the Linux suite's scenarios start this in its place."""
 
-    def __init__(self, path, env, work_dir, name, options=(), cwd=None):
-        self.out_path = os.path.join(work_dir, name + ".stdout")
-        self.err_path = os.path.join(work_dir, name + ".stderr")
-        self.started = time.monotonic()
-        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = e2e.spawn([WINE, path] + list(options), env, stdout=out, stderr=err, cwd=cwd or work_dir)
-        self.window = None
+    launcher = (WINE,)
 
 
 e2e.Program = WineProgram
@@ -135,9 +129,10 @@ def alt_keys_scenario(x, args, report, work_dir):
     prog = e2e.start_program(x, args, report, work_dir, "alt-keys")
     if prog is None:
         return
-    shot, _ = e2e.keys_then_shot(x, args, ["alt+F1", "alt+F1", "alt+F6", "alt+F9"], 20, "40-alt-function-keys")
-    e2e.check_picture(report, "Alt+F1 twice, Alt+F6, Alt+F9", shot, args, work_dir,
-                      ["ext:104*2", "ext:109", "ext:112"])
+    tokens = ["ext:104*2", "ext:109", "ext:112"]
+    shot, _ = e2e.keys_then_shot(x, args, ["alt+F1", "alt+F1", "alt+F6", "alt+F9"], 20, "40-alt-function-keys", work_dir,
+                                 tokens)
+    e2e.check_picture(report, "Alt+F1 twice, Alt+F6, Alt+F9", shot, args, work_dir, tokens)
     x.keys(["alt+F4"], 20)
     code, _, _ = prog.finish()
     report.check("Alt+F4 ends the program like Esc", code == 0, "exit code 0 within 5 s", e2e.exit_text(code))
@@ -184,7 +179,7 @@ def resize_scenario(x, args, report, work_dir):
     if windowed:
         for size in ((900, 500), (720, 600)):
             e2e.run(["xdotool", "windowsize", prog.window, str(size[0]), str(size[1])], x.env, timeout=5)
-            deadline = time.monotonic() + 3
+            deadline = time.monotonic() + e2e.BUSY_WAIT_SECONDS
             while True:
                 rect = e2e.window_rect(x.env, prog.window)
                 if rect is not None and rect[2:] == size or time.monotonic() > deadline:
@@ -192,10 +187,9 @@ def resize_scenario(x, args, report, work_dir):
                 time.sleep(0.1)
             report.check(f"the window resized to {size[0]}x{size[1]}", rect is not None and rect[2:] == size,
                          f"{size[0]}x{size[1]}", e2e.show_rect(rect))
-            time.sleep(e2e.PROMPT_SECONDS)
-            shot = x.screenshot()
-            e2e.save(shot, args, f"42-resized-{size[0]}x{size[1]}")
             if rect is not None and rect[2:] == size:
+                shot = e2e.awaited_picture(x, args, work_dir, ["right*5"], rect=e2e.visible(rect))
+                e2e.save(shot, args, f"42-resized-{size[0]}x{size[1]}")
                 e2e.check_picture(report, f"resized to {size[0]}x{size[1]}", shot, args, work_dir, ["right*5"],
                                   rect=rect)
     x.keys(["Escape"], 20)
@@ -372,6 +366,7 @@ def main():
         e2e.run(["wineserver", "-k"], x.env, timeout=30)
         e2e.no_display_scenario(args, report, work_dir)
         e2e.bad_command_line_scenario(args, report, work_dir)
+    e2e.note_longest_wait(report)
     print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
 
