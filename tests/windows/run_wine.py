@@ -75,11 +75,18 @@ def clear_screenshots(folder):
 @contextlib.contextmanager
 def wine_session(report, log_dir):
     """An Xvfb of its own and a fresh prefix (WINEPREFIX, from wine_environment) with
-    one wineserver for every program run in it, so that none waits for it to start;
-    the X session is yielded. Afterwards all of it is gone (the prefix holds some 700 MB
-    of Wine's own files; the next run makes it anew). An error the scenarios raise is
-    reported as the suite not running to its end."""
-    wineserver = None
+    one wineserver for every program run in it, so that none waits for it to start,
+    and one desktop; the X session is yielded. Afterwards all of it is gone (the prefix
+    holds some 700 MB of Wine's own files; the next run makes it anew). An error the
+    scenarios raise is reported as the suite not running to its end.
+
+    The wineserver closes a desktop one second after the last program using it ended,
+    and its explorer.exe then quits; a program starting in that second on a busy
+    machine can meet the desktop going (no window shown, or its creation failing, which
+    the program takes for no screen: code 1), where a program after another on Windows
+    finds the desktop there. So a console program that waits on a pipe (cmd.exe) uses
+    the desktop from the start to the end of the session."""
+    wineserver = holder = None
     try:
         x = e2e.XSession(log_dir)
         why = x.start()
@@ -88,10 +95,13 @@ def wine_session(report, log_dir):
         if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
             raise RuntimeError("no Wine prefix")
         wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
+        holder = e2e.spawn([WINE, "cmd.exe"], x.env, stdin=subprocess.PIPE)
         yield x
     except (RuntimeError, ValueError, OSError) as problem:
         report.check("the suite runs to its end", False, "no error", problem)
     finally:
+        if holder is not None:
+            holder.stdin.close()  # cmd.exe reads the end of its input and leaves
         if wineserver is not None:
             e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
         e2e.stop_all()
