@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backends/device.h"
+#include "screen/device.h"
 
 namespace {
 

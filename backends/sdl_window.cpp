@@ -9,6 +9,7 @@
 #include "backends/posix_signals.h"
 #include "backends/window_icon.h"
 #include "keys/sdl_keymap.h"
+#include "screen/present.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

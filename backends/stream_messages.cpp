@@ -1,6 +1,6 @@
 // The user's messages on a system whose programs run from a terminal: the lines alone,
 // help on standard output and errors on standard error.
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 
 #include <cstdio>
 
@@ -9,3 +9,5 @@ void TellUser(MessageKind kind, const char* lines, const char* /*text*/) {
     std::fputs(lines, out);
     std::fflush(out);
 }
+
+void TellUserAside(const char* lines) { TellUser(kMessageError, lines, ""); }

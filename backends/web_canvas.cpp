@@ -4,11 +4,15 @@
 // waiting read suspends the program with Asyncify until input arrives or its time
 // runs out, so the page never polls.
 
-#include "backends/device.h"
+#include "backends/web_input.h"
+#include "screen/device.h"
 #include "screen/graphics.h"
+#include "screen/lesson_view.h"
+#include "screen/output_compose.h"
+#include "screen/present.h"
 #include "keys/input.h"
 #include "screen/palette.h"
-#include "screen/panel.h"
+#include "screen/panel_view.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
 #include "screen/stroke_font.h"
@@ -26,11 +30,7 @@ extern const size_t kPageFontSize;
 
 namespace {
 
-// An input as page.js writes it: kind (InputKind, or kBreak), code, x, y, down,
-// finger, notches, time in milliseconds, the panel's control and argument.
-constexpr int kFields = 10;
-constexpr double kBreak = -1;    // page.js: RIFRA_BREAK
-constexpr double kRestart = -2;  // page.js: RIFRA_RESTART
+constexpr int kFields = kPageInputFields;  // an input as page.js writes it (web_input.h)
 
 // The inputs page.js handed over and ReadInput has not returned yet: every input it
 // holds, up to kBatch, comes in one call, so that a key's two codes cost one call out
@@ -51,15 +51,31 @@ alignas(8) unsigned char SleepData[kSleepBytes];
 uint32_t Rgba[ScreenWidth * ScreenHeight];
 bool IsOpen = false;
 
+// The lesson view: the canvas at its own device pixels, composed as a window's output is
+// (output_compose.h; the page's panel is its own, beside the canvas), in 0x00RRGGBB and
+// then as the canvas takes its bytes. The classic picture keeps the 640 x 350 canvas.
+OutputLayout Output;
+std::vector<uint32_t> Frame, FrameRgba;
+bool LessonCanvas = false;  // the canvas shows the lesson view, at Output's size
+
 EM_JS(int, PageOpen, (), { return rifraOpen(); });
 EM_JS(void, PageClose, (), { rifraClose(); });
-EM_JS(void, PagePresent, (const uint32_t* rgba, const int32_t* rects, int count), { rifraPresent(rgba, rects, count); });
+EM_JS(void, PagePresent, (const uint32_t* rgba, int width, int height, const int32_t* rects, int count),
+      { rifraPresent(rgba, width, height, rects, count); });
+// The canvas's size on the screen in device pixels, into w and h (0 while it has none).
+EM_JS(void, PageCanvasPixels, (int* w, int* h), {
+    var size = rifraCanvasPixels();
+    HEAP32[w >> 2] = size[0];
+    HEAP32[h >> 2] = size[1];
+});
 EM_JS(int, PageTakeInput, (double* fields, int max), { return rifraTakeInput(fields, max); });
-EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language),
-      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language); });
+EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language,
+                            int palette),
+      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language, palette); });
 // Sleeps (Asyncify, its frames kept in sleep[0..sleepBytes)) until page.js hands in
-// input, and returns how many inputs it wrote at fields (at most max), or 0 with the
-// time at fields[7] when timeoutMs (when not negative) ran out first. The input that
+// input, and returns how many inputs it wrote at fields (at most max), 0 with the time
+// in its time field when timeoutMs (when not negative) ran out first, or -1 when the
+// page woke it with no input to look again at what it shows (the canvas took another size). The input that
 // wakes the program runs it on at once, inside the browser event that gave it.
 EM_JS(int, PageWaitInput, (double* fields, int max, int timeoutMs, unsigned char* sleep, int sleepBytes),
       { return rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes); });
@@ -95,38 +111,94 @@ int Coalesce(ScreenRect* rects, int count) {
     return kept;
 }
 
+// Writes rects[0..count) to the canvas, of an image of width x height.
+void Send(const uint32_t* image, int width, int height, const ScreenRect* rects, int count) {
+    static int32_t fields[kMaxChangedRects * 4];
+    for (int i = 0; i < count; ++i) {
+        fields[4 * i] = rects[i].x;
+        fields[4 * i + 1] = rects[i].y;
+        fields[4 * i + 2] = rects[i].w;
+        fields[4 * i + 3] = rects[i].h;
+    }
+    if (count > 0) PagePresent(image, width, height, fields, count);
+}
+
+// The lesson view composed at the canvas's device pixels: whole when the canvas takes
+// that size anew, else what changed; each rectangle then as the canvas takes its bytes.
+// False, nothing done, while the canvas has no size to draw at.
+bool PresentLesson() {
+    int w = 0, h = 0;
+    PageCanvasPixels(&w, &h);
+    if (w <= 0 || h <= 0) return false;
+    const bool whole = !LessonCanvas || !OutputLayoutCurrent(Output, w, h);
+    if (whole) {
+        Output.withPanel = false;
+        LayOutOutputWhole(w, h, &Output);
+        Frame.assign(static_cast<size_t>(w) * h, 0);
+        FrameRgba.assign(static_cast<size_t>(w) * h, 0);
+    }
+    static ScreenRect drawn[kMaxChangedRects];
+    int count = ComposeOutput(&Output, whole, Frame.data(), w, drawn, kMaxChangedRects);
+    for (int i = 0; i < count; ++i) {
+        const ScreenRect& r = drawn[i];
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const uint32_t* from = Frame.data() + static_cast<size_t>(y) * w + r.x;
+            uint32_t* to = FrameRgba.data() + static_cast<size_t>(y) * w + r.x;
+            for (int x = 0; x < r.w; ++x) {
+                const uint32_t p = from[x];  // 0x00RRGGBB to R, G, B, A bytes
+                to[x] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+            }
+        }
+    }
+    count = Coalesce(drawn, count);
+    Send(FrameRgba.data(), w, h, drawn, count);
+    LessonCanvas = true;
+    return true;
+}
+
 // The screen's changed rectangles converted, then written to the canvas fewer where
 // that is cheaper, and the screen marked as shown: a key costs what it changed, not the
 // whole picture. Only the changed rectangles are converted: outside them Rgba holds
 // the picture last shown already (see Rgba), so the merged bounds are current whole.
+// In the lesson view, the output at the canvas's own size instead.
 void Present() {
-    static int32_t rects[kMaxChangedRects * 4];
+    if (LessonShown() && PresentLesson()) {
+        MarkPresented();
+        return;
+    }
+    if (LessonCanvas) {
+        // Back to the 640 x 350 canvas, which starts anew.
+        LessonCanvas = false;
+        MarkWholeScreenChanged();
+    }
     static ScreenRect changed[kMaxChangedRects];
     int count = ChangedRects(changed, kMaxChangedRects);
     for (int i = 0; i < count; ++i) ScreenToRgba(changed[i], Rgba, ScreenWidth);
     count = Coalesce(changed, count);
-    for (int i = 0; i < count; ++i) {
-        rects[4 * i] = changed[i].x;
-        rects[4 * i + 1] = changed[i].y;
-        rects[4 * i + 2] = changed[i].w;
-        rects[4 * i + 3] = changed[i].h;
-    }
-    if (count > 0) PagePresent(Rgba, rects, count);
+    Send(Rgba, ScreenWidth, ScreenHeight, changed, count);
     MarkPresented();
 }
 
+// Whether what the canvas shows is behind: the screen changed, the look chosen is not
+// the canvas's, or the lesson view over it has something new.
+bool Behind() {
+    return ScreenChanged() || LessonShown() != LessonCanvas || (LessonCanvas && OutputStale(Output));
+}
+
 // The page's own panel (page.js) shows what the program's panel would: the media's
-// names, one a line, the media named, the critical angle's text, the language spoken;
-// sent when it changed, which a key seldom does: compared field by field with what was
-// sent, no text built and no allocation while nothing changed.
+// names, one a line, the media named, the critical angle's text, the language spoken,
+// the palette shown; sent when it changed, which a key seldom does: compared field by
+// field with what was sent, no text built and no allocation while nothing changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
     static bool sentAny = false;
-    static int sentCount, sentUpper, sentLower, sentLanguage;
+    static int sentCount, sentUpper, sentLower, sentLanguage, sentPalette;
     static bool sentActs;
     static std::string sentCritical, sentMedia[kPanelMaxMedia];
+    const int palette = SelectedPalette();
     bool same = sentAny && v.mediaCount == sentCount && v.upper == sentUpper && v.lower == sentLower &&
-                v.language == sentLanguage && v.criticalActs == sentActs && sentCritical == v.critical;
+                v.language == sentLanguage && v.criticalActs == sentActs && palette == sentPalette &&
+                sentCritical == v.critical;
     for (int i = 0; same && i < v.mediaCount; ++i) same = sentMedia[i] == v.media[i];
     if (same) return;
     sentAny = true;
@@ -135,6 +207,7 @@ void ShowPanel() {
     sentLower = v.lower;
     sentLanguage = v.language;
     sentActs = v.criticalActs;
+    sentPalette = palette;
     sentCritical = v.critical;
     static std::string media;
     media.clear();
@@ -142,21 +215,30 @@ void ShowPanel() {
         sentMedia[i] = v.media[i];
         (i ? media += '\n' : media) += v.media[i];
     }
-    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language);
+    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language, palette);
 }
 
 }  // namespace
 
-// The page's palette control (page.js): shows the picture in the palette named (in any
-// of the names FindPalette takes), at once when the screen is open; the palette's own
-// name ("paper" for "Carta"), or null (nothing changed) when name names none.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_select_palette(const char* name) {
+// The page's start in the palette its address names (page.js, ?palette=NAME, in any of
+// the names FindPalette takes), as a command line chooses it: before the program runs,
+// never after (the page's control is a command of the panel, through the queue). The
+// palette's own name ("paper" for "Carta"), or null (nothing changed) when name names
+// none or the program runs already.
+// The page's start in the look its address names (?view=NAME: classic or lesson, in any
+// letter case), as --view chooses it: before the program runs. 1 when it names one, 0
+// (nothing changed) when not or when the program runs already.
+extern "C" EMSCRIPTEN_KEEPALIVE int rifra_start_view(const char* name) {
+    bool lesson = false;
+    if (IsOpen || !FindView(name, &lesson)) return 0;
+    SetLessonShown(lesson);
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_start_palette(const char* name) {
     PaletteId id;
-    if (!FindPalette(name, &id)) return nullptr;
-    SelectPalette(id);  // every pixel counts as changed
-    // Called only while the program waits (the page's script runs between its reads),
-    // so the screen stands complete.
-    if (IsOpen) Present();
+    if (IsOpen || !FindPalette(name, &id)) return nullptr;
+    SelectPalette(id);
     return PaletteNames[id];
 }
 
@@ -193,25 +275,34 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         if (PendingCount == 0) {
             // What the page shows is brought up to date only before it waits: the page's
             // script runs, and the browser paints, only then. The canvas first: the
-            // panel's texts seldom change with a key.
-            if (ScreenChanged()) Present();
-            ShowPanel();
-            PendingCount = PageWaitInput(Pending, kBatch, timeoutMs, SleepData, kSleepBytes);
+            // panel's texts seldom change with a key. A wake of no input (the canvas took
+            // another size) draws again and waits on.
+            do {
+                if (Behind()) Present();
+                ShowPanel();
+                PendingCount = PageWaitInput(Pending, kBatch, timeoutMs, SleepData, kSleepBytes);
+            } while (PendingCount < 0);
             if (PendingCount == 0) {
-                event->timeMs = static_cast<uint64_t>(Pending[7]);
+                event->timeMs = static_cast<uint64_t>(Pending[kPageFieldTime]);
                 return false;
             }
         }
     }
     const double* f = Pending + kFields * PendingAt++;
-    if (f[0] == kRestart) throw KeyReadStop{0};
-    if (f[0] == kBreak) {
+    if (f[kPageFieldKind] == kPageBreak) {
         std::fputs("^C\n", stdout);
         std::fflush(stdout);
         throw KeyReadStop{255};
     }
-    *event = InputEvent{static_cast<InputKind>(static_cast<int>(f[0])), static_cast<int>(f[1]), f[2], f[3], f[4] != 0,
-                        f[5] != 0, static_cast<int>(f[6]), static_cast<uint64_t>(f[7]), static_cast<int>(f[8]),
-                        static_cast<int>(f[9])};
+    *event = InputEvent{static_cast<InputKind>(static_cast<int>(f[kPageFieldKind])),
+                        static_cast<int>(f[kPageFieldCode]),
+                        f[kPageFieldX],
+                        f[kPageFieldY],
+                        f[kPageFieldDown] != 0,
+                        f[kPageFieldFinger] != 0,
+                        static_cast<int>(f[kPageFieldNotches]),
+                        static_cast<uint64_t>(f[kPageFieldTime]),
+                        static_cast<int>(f[kPageFieldControl]),
+                        static_cast<int>(f[kPageFieldArgument])};
     return true;
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+#include "backends/win32_utf8.h"
+
 namespace {
 
 // File systems keep times to a clock tick (two seconds on FAT, the usual USB stick's),
@@ -46,15 +48,6 @@ bool WidePath(const std::string& path, std::wstring* wide) {
         }
     }
     return true;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    if (n <= 0) return std::string();
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &s[0], n, nullptr, nullptr);
-    return s;
 }
 
 // The path names something that may be a regular file: it exists and is neither a

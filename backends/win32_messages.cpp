@@ -3,7 +3,7 @@
 // box, and the lines on the program's standard output or error when it was given one
 // (redirected to a file or a pipe), else on the console it was started from, if any
 // (a command prompt; Windows gives a windowed program none of its own).
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 
 #include <windows.h>
 
@@ -50,3 +50,5 @@ void TellUser(MessageKind kind, const char* lines, const char* text) {
     MessageBoxW(nullptr, Wide(text).c_str(), kTitle,
                 MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
+
+void TellUserAside(const char* lines) { WriteLines(STD_ERROR_HANDLE, lines); }

@@ -3,11 +3,13 @@
 
 #include "backends/window_core.h"
 
-#include "backends/device.h"
+#include "screen/device.h"
 #include "backends/window_driver.h"
 #include "keys/pc_keys.h"
 #include "screen/display_scaler.h"
+#include "screen/output_compose.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "screen/panel.h"
 
 #include <deque>
@@ -19,8 +21,8 @@ struct Window {
     bool shown = false;          // shown, with its first picture
     bool fullScreen = true;      // what the window is
     bool wantFullScreen = true;  // what the keys asked for (F11, Alt+Enter), applied before drawing
-    DisplayLayout layout;        // the buffer's size and the picture's place in it
-    PanelLayout panel;           // the teacher's panel beside the picture (screen/panel.h)
+    OutputLayout output;         // the buffer's size, the picture's place in it, the lesson view
+                                 // over it and the teacher's panel beside it (screen/output_compose.h)
     bool onPanel = false;        // the pointer went down on the panel: it is the panel's until it comes up
     int heldKey = -1;            // the panel's item whose board key is held down, -1 for none
     bool relayOut = false;       // the panel was folded or brought back: lay the output out again
@@ -49,35 +51,7 @@ InputEvent Escape() { return InputEvent{kInputKey, kKeyEscape, 0, 0, false, fals
 
 // The one place a point of the window becomes a point of the picture (input.h).
 void WindowToScreen(double windowX, double windowY, double* x, double* y) {
-    OutputToScreen(W.layout, windowX, windowY, x, y);
-}
-
-// Composes into the window's buffer every output pixel that changed since the last
-// presentation (all of them after the window lost its picture), and writes the output
-// rectangles it drew; returns how many.
-int ComposeOutput(uint32_t* pixels, int pitch, ScreenRect drawn[kMaxChangedRects]) {
-    ScreenRect changed[kMaxChangedRects];
-    int count = 0;
-    if (W.needWhole) {
-        changed[count++] = WholeScreen();
-    } else {
-        count = ChangedRects(changed, kMaxChangedRects / 2);  // the rest for the panel's
-    }
-    int sending = 0;
-    bool whole = false;
-    for (int i = 0; i < count; ++i) {
-        ScreenRect rect;
-        DrawDisplay(W.layout, changed[i], pixels, pitch, &rect);
-        whole |= rect.w == W.layout.outW && rect.h == W.layout.outH;
-        if (rect.w > 0 && rect.h > 0) drawn[sending++] = rect;
-    }
-    // The panel over the bars: all of it where they were drawn whole, else what changed.
-    if (whole) {
-        DrawPanel(&W.panel, true, pixels, pitch, nullptr, 0);
-    } else {
-        sending += DrawPanel(&W.panel, false, pixels, pitch, drawn + sending, kMaxChangedRects - sending);
-    }
-    return sending;
+    OutputToScreen(W.output.display, windowX, windowY, x, y);
 }
 
 // The panel folded away or brought back: the picture's place changes.
@@ -92,7 +66,7 @@ void FoldPanel(bool hidden) {
 // or leaves it.
 bool PanelPointer(InputKind kind, double windowX, double windowY) {
     PanelHit hit{};
-    const bool on = HitPanel(W.panel, windowX, windowY, &hit);
+    const bool on = HitPanel(W.output.panel, windowX, windowY, &hit);
     if (kind == kInputPress) {
         if (!on) return false;
         W.onPanel = true;
@@ -107,7 +81,7 @@ bool PanelPointer(InputKind kind, double windowX, double windowY) {
     if (!W.onPanel) return false;
     const bool off = !on || hit.item != W.heldKey;
     if (W.heldKey >= 0 && (kind == kInputRelease || off)) {
-        const PanelItem& key = W.panel.items[static_cast<size_t>(W.heldKey)];
+        const PanelItem& key = W.output.panel.items[static_cast<size_t>(W.heldKey)];
         Push(InputEvent{kInputPanel, 0, 0, 0, false, false, 0, 0, kPanelBoardKey, key.argument});
         W.heldKey = -1;
     }
@@ -121,13 +95,13 @@ bool Present() {
     uint32_t* pixels = nullptr;
     int pitch = 0, w = 0, h = 0;
     if (!DriverFrame(&pixels, &pitch, &w, &h)) return false;
-    if (w != W.layout.outW || h != W.layout.outH || W.relayOut || !PanelLayoutCurrent(W.panel)) {
-        LayOutOutput(w, h, &W.panel, &W.layout);
+    if (W.relayOut || !OutputLayoutCurrent(W.output, w, h)) {
+        LayOutOutputWhole(w, h, &W.output);
         W.relayOut = false;
         W.needWhole = true;
     }
     ScreenRect drawn[kMaxChangedRects];
-    const int count = ComposeOutput(pixels, pitch, drawn);
+    const int count = ComposeOutput(&W.output, W.needWhole, pixels, pitch, drawn, kMaxChangedRects);
     DriverPresent(drawn, count);
     MarkPresented();
     W.needWhole = false;
@@ -200,7 +174,7 @@ void WindowText(int code, int repeats) {
 }
 
 void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
-    if (W.layout.w <= 0 || W.layout.h <= 0) return;
+    if (W.output.display.w <= 0 || W.output.display.h <= 0) return;
     if (PanelPointer(kind, windowX, windowY)) return;
     double x, y;
     WindowToScreen(windowX, windowY, &x, &y);
@@ -241,8 +215,8 @@ void WindowClosed() { PushKey(kKeyEscape); }
 bool WindowFullScreen() { return W.fullScreen; }
 
 void WindowFrameSize(int* width, int* height) {
-    *width = W.layout.outW;
-    *height = W.layout.outH;
+    *width = W.output.display.outW;
+    *height = W.output.display.outH;
 }
 
 bool DeviceOpen() {
@@ -285,7 +259,7 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
             DriverShowWindow();
             ShowCursorFor(W.fullScreen);
         }
-        if ((ScreenChanged() || W.needWhole || PanelStale(W.panel)) && Present()) continue;
+        if ((ScreenChanged() || W.needWhole || OutputStale(W.output)) && Present()) continue;
         const uint64_t now = DriverNowMs();
         if (W.cursorHideAt != 0 && now >= W.cursorHideAt) {
             ShowCursor(false);

@@ -1,7 +1,9 @@
 // window_driver.h: what a window back end does for the window core (window_core.h),
 // and nothing else. One implementation is linked into each windowed program:
-// sdl_window.cpp (SDL2: X11, Wayland), win32_window.cpp (Windows), template_window.cpp
-// (no system at all: the place to start a new back end).
+// x11_window.cpp (Xlib and MIT-SHM: the Linux program), sdl_window.cpp (SDL2: X11,
+// Wayland; the Linux program built with -DRIFRAZIONE_WINDOW_DRIVER=sdl),
+// win32_window.cpp (Windows), template_window.cpp (no system at all: the place to start
+// a new back end, with the checklist of what a driver must do in docs/HACKING.md).
 //
 // The core calls these; a driver calls back into the core (window_core.h) from
 // DriverTakeEvents and DriverWait with what the system reported, and from its own paint

@@ -10,6 +10,10 @@
 #include "backends/posix_signals.h"
 #include "backends/window_icon.h"
 #include "keys/x11_keymap.h"
+#include "screen/present.h"
+
+// After the key map, whose names X11's macros would take.
+#include "backends/x11_start_up.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,7 +23,6 @@
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -34,11 +37,6 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
-
-// GetReq, for the blank cursor's CreateCursor request; last, as it defines min and max.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
 
 namespace {
 
@@ -168,55 +166,11 @@ int LowBit(unsigned long mask) {
     return shift;
 }
 
-// A new segment's pages are each allocated (and cleared) by the kernel at their first
-// touch, which at start took longer than composing the picture into them (4 MiB at
-// 1366 x 768: 3.3 ms, in one thread). Threads have them allocated, a part each
-// (MADV_POPULATE_WRITE, which leaves a page already there as it is), while the program
-// draws its picture and the core starts composing; a page none has reached yet is
-// taken by whoever writes it first. Nothing waits for them but giving the segment back.
-// POSIX threads, with small stacks: the program may exit while they run.
-constexpr int kMaxPopulating = 4;
-struct Pages {
-    char* start;
-    size_t size;
-};
-Pages Parts[kMaxPopulating];
-pthread_t Populating[kMaxPopulating];
-int populatingThreads = 0;
-
-void* PopulatePages(void* part) {
-    const Pages* p = static_cast<const Pages*>(part);
-    madvise(p->start, p->size, MADV_POPULATE_WRITE);
-    return nullptr;
-}
-
-void Populate(char* start, size_t size) {
-    const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-    if (cpus < 2) return;
-    const int threads = static_cast<int>(std::min<long>(kMaxPopulating, cpus - 1));
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t part = (size / threads + page - 1) / page * page;
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 64 * 1024);
-    for (size_t from = 0; from < size && populatingThreads < threads; from += part) {
-        Parts[populatingThreads] = Pages{start + from, std::min(part, size - from)};
-        if (pthread_create(&Populating[populatingThreads], &attributes, PopulatePages, &Parts[populatingThreads]) != 0) break;
-        ++populatingThreads;
-    }
-    pthread_attr_destroy(&attributes);
-}
-
-void AwaitPopulated() {
-    for (int i = 0; i < populatingThreads; ++i) pthread_join(Populating[i], nullptr);
-    populatingThreads = 0;
-}
-
 void FreeImage() {
     if (g.image == nullptr) return;
     if (g.shared) {
         XShmDetach(g.display, &g.shm);
-        AwaitPopulated();
+        AwaitSharedPages();
         shmdt(g.shm.shmaddr);
         g.image->data = nullptr;
     }
@@ -243,7 +197,7 @@ bool MakeImage(int w, int h) {
             g.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(g.image->bytes_per_line) * h, IPC_CREAT | 0600);
             g.shm.shmaddr = g.shm.shmid < 0 ? reinterpret_cast<char*>(-1) : static_cast<char*>(shmat(g.shm.shmid, nullptr, 0));
             if (g.shm.shmaddr != reinterpret_cast<char*>(-1)) {
-                Populate(g.shm.shmaddr, static_cast<size_t>(g.image->bytes_per_line) * h);
+                PopulateSharedPages(g.shm.shmaddr, static_cast<size_t>(g.image->bytes_per_line) * h);
                 g.image->data = g.shm.shmaddr;
                 g.shm.readOnly = False;
                 shmAttachFailed = false;
@@ -254,7 +208,7 @@ bool MakeImage(int w, int h) {
                 if (attached) {
                     g.shared = true;
                 } else {
-                    AwaitPopulated();
+                    AwaitSharedPages();
                     shmdt(g.shm.shmaddr);
                 }
             } else if (g.shm.shmid >= 0) {
@@ -528,47 +482,9 @@ void SetNames() {
     }
 }
 
-// The invisible cursor: an empty 1 x 1 bitmap as its shape and mask. Its pixmap and the
-// cursor are asked by their protocol requests: Xlib's XCreatePixmap of a bitmap and
-// XCreatePixmapCursor would first load libXcursor (with Xrender and Xfixes), read the X
-// resources and the cursor themes' index files and ask the RENDER extension, to offer
-// a themed cursor for the bitmap, which no theme has: about 1 ms at start.
-Cursor BlankCursor() {
-    Display* const dpy = g.display;  // the name Xlib's request macros use
-    LockDisplay(dpy);
-    xCreatePixmapReq* pixmapRequest = nullptr;
-    GetReq(CreatePixmap, pixmapRequest);
-    const Pixmap empty = XAllocID(dpy);
-    pixmapRequest->pid = static_cast<CARD32>(empty);
-    pixmapRequest->drawable = static_cast<CARD32>(g.window);
-    pixmapRequest->depth = 1;
-    pixmapRequest->width = pixmapRequest->height = 1;
-    UnlockDisplay(dpy);
-    SyncHandle();
-    // A new pixmap's contents are undefined: cleared, so that the mask shows nothing.
-    XGCValues values = {};
-    values.foreground = 0;
-    GC clear = XCreateGC(dpy, empty, GCForeground, &values);
-    XFillRectangle(dpy, empty, clear, 0, 0, 1, 1);
-    XFreeGC(dpy, clear);
-    LockDisplay(dpy);
-    xCreateCursorReq* cursorRequest = nullptr;
-    GetReq(CreateCursor, cursorRequest);
-    const Cursor cursor = XAllocID(dpy);
-    cursorRequest->cid = static_cast<CARD32>(cursor);
-    cursorRequest->source = cursorRequest->mask = static_cast<CARD32>(empty);
-    cursorRequest->foreRed = cursorRequest->foreGreen = cursorRequest->foreBlue = 0;
-    cursorRequest->backRed = cursorRequest->backGreen = cursorRequest->backBlue = 0;
-    cursorRequest->x = cursorRequest->y = 0;
-    UnlockDisplay(dpy);
-    SyncHandle();
-    XFreePixmap(dpy, empty);
-    return cursor;
-}
-
 // Touches as XInput 2.2 reports them, where the server has it: asked once the first
-// picture is on its way (its round trips would delay it), so a finger put down in the
-// first instant comes as the pointer the server makes of it.
+// picture is on its way (its round trips would delay it, x11_start_up.h), so a finger
+// put down in the first instant comes as the pointer the server makes of it.
 void SelectTouches() {
     if (g.touchesAsked) return;
     g.touchesAsked = true;
@@ -641,7 +557,7 @@ bool DriverOpen() {
     if (g.managed)
         XChangeProperty(g.display, g.window, g.atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&g.atoms[kNetWmFullScreen]), 1);
-    g.blank = BlankCursor();
+    g.blank = CreateBlankCursor(g.display, g.window);
     WindowKeepsPicture();
     return true;
 }

@@ -17,11 +17,15 @@
 #include "demo/scene.h"
 #include "demo/update.h"
 #include "screen/display_scaler.h"
+#include "screen/lesson_view.h"
+#include "screen/output_compose.h"
 #include "screen/panel.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "backends/headless_script.h"
 #include "keys/pc_keys.h"
 #include "screen/screen_rgb.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 #include "turtle/turtle.h"
 
@@ -225,6 +229,41 @@ void BM_ArrowKeyWithPanelAt(benchmark::State& state) {
     ArrowKeysWithPanel(state, WideScreenWidth(h), h);
 }
 BENCHMARK(BM_ArrowKeyWithPanelAt)->Arg(768)->Unit(benchmark::kMicrosecond);
+
+// One arrow key as a window composes it (screen/output_compose.h), the panel beside the
+// picture, in the classic view (argument 0) or the lesson view (1), at 1920 x 1080: the
+// lesson view's cost against the classic one's, in process.
+void BM_ArrowKeyComposed(benchmark::State& state) {
+    if (!FreshStart(state)) return;
+    const bool lesson = state.range(0) != 0;
+    SetLessonShown(lesson);
+    const int w = 1920, h = 1080;
+    OutputLayout output;
+    LayOutOutputWhole(w, h, &output);
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    ScreenRect drawn[kMaxChangedRects];
+    PublishPanel();
+    PublishLesson();
+    ComposeOutput(&output, true, window.data(), w, drawn, kMaxChangedRects);
+    MarkPresented();
+    Sweep sweep{kLeft, kRight, true};
+    double rects = 0, pixels = 0;
+    for (auto _ : state) {
+        ArrowCommand(NextKey(&sweep, Demo.Incidence >= 89, Demo.Incidence <= -89));
+        PublishPanel();
+        PublishLesson();
+        const int n = ComposeOutput(&output, false, window.data(), w, drawn, kMaxChangedRects);
+        rects += n;
+        for (int i = 0; i < n; ++i) pixels += static_cast<double>(drawn[i].w) * drawn[i].h;
+        MarkPresented();
+        benchmark::DoNotOptimize(window.data());
+    }
+    // What a key sends: rectangles, and the output pixels in them.
+    state.counters["rects"] = benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    SetLessonShown(false);
+}
+BENCHMARK(BM_ArrowKeyComposed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The scaler's share of an arrow key, with the panel, on a screen of 16:9 whose height
 // is the argument: the output of the picture's rectangles the key changed, timed alone

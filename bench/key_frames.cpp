@@ -24,6 +24,7 @@
 #include "backends/headless_script.h"
 #include "keys/pc_keys.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "tools/display_image.h"
 
 namespace {

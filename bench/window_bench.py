@@ -22,6 +22,8 @@ openbox), in runs started alternately:
     0.3 s (the screen must then equal rifrazione-snapshot's for the same drag), and in
     another run the seconds from an Esc pressed right after the last move until the
     program has ended.
+and, at 1920 x 1080 without a window manager, the lesson view against the classic one:
+the program's CPU per arrow key and its first picture, runs alternating.
 Appends "name value" lines to RESULTS; the medians are bench/run's to take.
 """
 
@@ -358,16 +360,73 @@ def per_key(build, runs, out, work, names, tokens):
             session.close()
 
 
+def blue_point(picture, width, height):
+    """A screen point that shows the upper medium's blue in the picture file: the first of a
+    few points of the upper half-disc that the lesson view's rays and texts leave alone."""
+    w = min(width, height * 4 // 3)
+    h = w * 3 // 4
+    x0, y0 = (width - w) // 2, (height - h) // 2
+    for px, py in ((384, 105), (200, 140), (440, 140), (320, 60), (250, 80), (390, 80)):
+        x, y = x0 + (px * w + w // 2) // 640, y0 + (py * h + h // 2) // 350
+        out = subprocess.run(["convert", picture, "-crop", f"1x1+{x}+{y}", "txt:"], capture_output=True, text=True)
+        if BLUE.lower() in out.stdout.lower():
+            return x, y
+    raise RuntimeError(f"no point of {picture} shows {BLUE}")
+
+
+def lesson(build, runs, out, work, names, tokens):
+    """The lesson view against the classic one at 1920 x 1080 without a window manager, runs
+    alternating: the program's own CPU per arrow key (the same burst of keys, each
+    screen then equal to the snapshot tool's in that view) and its first picture."""
+    width, height = 1920, 1080
+    checks = {}
+    for view in ("classic", "lesson"):
+        checks[view] = os.path.join(work, f"check-{view}.png")
+        subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", f"{width}x{height}", "--view",
+                        view, "--out", checks[view]] + tokens, check=True)
+        start = os.path.join(work, f"start-{view}.png")
+        subprocess.run([os.path.join(build, "rifrazione-snapshot"), "--display-size", f"{width}x{height}", "--view",
+                        view, "--out", start], check=True)
+        checks[view + "-start"] = start
+    # A point blue at the start in both views, so that both first pictures are timed alike.
+    point = blue_point(checks["lesson-start"], width, height)
+    if blue_point(checks["classic-start"], width, height) != point:
+        point = blue_point(checks["classic-start"], width, height)
+    print(f"bench/run: the lesson view against the classic one at {width} x {height}, {runs} runs",
+          file=sys.stderr, flush=True)
+    session = Session(width, height, "none", work)
+    program = os.path.join(build, "rifrazione")
+    try:
+        for _ in range(runs):
+            got = {}
+            for view in ("classic", "lesson"):
+                args = ("--view=" + view,)
+                plain = run(session, build, program, point, hold=KEYS * KEY_DELAY_MS / 1000 + 1.5, args=args)
+                keyed = run(session, build, program, point, keys=names, hold=1.0, check=checks[view], args=args)
+                got[view] = (plain[0], (keyed[1] - plain[1]) / KEYS, keyed[3])
+                print(f"lesson_first_ms_{view} {plain[0]:.2f}", file=out)
+                print(f"lesson_key_ms_{view} {got[view][1]:.4f}", file=out)
+                print(f"rifra_key_differ_lesson_{view} {keyed[3]}", file=out)
+            print(f"lesson_first_ratio {got['lesson'][0] / got['classic'][0]:.3f}", file=out)
+            if got["classic"][1] > 0:
+                print(f"lesson_key_ratio {got['lesson'][1] / got['classic'][1]:.3f}", file=out)
+            out.flush()
+    finally:
+        session.close()
+
+
 def main():
     build, runs, results = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     # BENCH_WINDOW_PARTS: "window" (the sessions' rows), "floors" (per key against the
-    # floors), or both (the default).
-    parts = os.environ.get("BENCH_WINDOW_PARTS", "window floors").split()
+    # floors), "lesson" (the lesson view against the classic one), or all (the default).
+    parts = os.environ.get("BENCH_WINDOW_PARTS", "window floors lesson").split()
     names, tokens = key_burst()
     out = open(results, "a")
     with tempfile.TemporaryDirectory(prefix="rifra-window-bench-") as work:
         if "floors" in parts:
             per_key(build, runs, out, work, names, tokens)
+        if "lesson" in parts:
+            lesson(build, runs, out, work, names, tokens)
         for width, height in SCREENS if "window" in parts else ():
             check = os.path.join(work, f"check-{width}x{height}.png")
             # The window as it starts, the teacher's panel beside the picture.

@@ -2,7 +2,7 @@
 # (CMakeLists.txt) and the web page's (web/CMakeLists.txt) include this file.
 # Before including it, set RIFRA_ROOT to the source tree's root and, optionally,
 # RIFRA_DEFAULT_BUILD_TYPE. It defines RIFRA_CORE_SOURCES and the library rifra_core:
-# everything but the device that shows the screen and reads the input (backends/device.h,
+# everything but the device that shows the screen and reads the input (screen/device.h,
 # keys/input.h), which each program brings: the library headless (the headless screen
 # and its script), rifra_window (the window core, backends/window_core.h) with one
 # window driver, or the page's canvas.
@@ -39,6 +39,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/demo_state.cpp
   ${RIFRA_ROOT}/demo/program.cpp
   ${RIFRA_ROOT}/demo/command_line.cpp
+  ${RIFRA_ROOT}/demo/settings_file.cpp
   ${RIFRA_ROOT}/maths/number_text.cpp
   ${RIFRA_ROOT}/demo/labels.cpp
   ${RIFRA_ROOT}/demo/language.cpp
@@ -53,12 +54,19 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/fill.cpp
   ${RIFRA_ROOT}/screen/text.cpp
   ${RIFRA_ROOT}/screen/stroke_font.cpp
+  ${RIFRA_ROOT}/screen/font_places.cpp
   ${RIFRA_ROOT}/screen/accented.cpp
   ${RIFRA_FILE_ACCESS}
   ${RIFRA_ROOT}/screen/bitmap_font.cpp
   ${RIFRA_ROOT}/screen/screen_rgb.cpp
   ${RIFRA_ROOT}/screen/display_scaler.cpp
+  ${RIFRA_ROOT}/screen/output.cpp
+  ${RIFRA_ROOT}/screen/output_text.cpp
+  ${RIFRA_ROOT}/screen/panel_view.cpp
   ${RIFRA_ROOT}/screen/panel.cpp
+  ${RIFRA_ROOT}/screen/lesson_view.cpp
+  ${RIFRA_ROOT}/screen/lesson.cpp
+  ${RIFRA_ROOT}/screen/output_compose.cpp
   ${RIFRA_ROOT}/keys/pc_key_press.cpp
   ${RIFRA_ROOT}/keys/sdl_keymap.cpp
   ${RIFRA_ROOT}/keys/x11_keymap.cpp

@@ -78,7 +78,8 @@ set_source_files_properties(${gen}/rifrazione.rc PROPERTIES OBJECT_DEPENDS "${RI
 set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/maths/win32_libm.cpp ${RIFRA_ROOT}/maths/exact_trig.cpp)
 
 add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/backends/win32_window.cpp
-  ${RIFRA_ROOT}/backends/win32_messages.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
+  ${RIFRA_ROOT}/backends/win32_messages.cpp ${RIFRA_ROOT}/backends/win32_settings_files.cpp ${RIFRA_WINDOWS_MATH}
+  ${gen}/rifrazione.rc)
 target_link_libraries(rifrazione PRIVATE rifra_window)
 # No build time in the PE header, and no build folder in the program: two builds of a
 # commit give the same bytes.
@@ -124,20 +125,41 @@ set(RIFRAZIONE_SIGN_KEY "" CACHE FILEPATH "Its private key (PEM, unencrypted): k
 set(RIFRAZIONE_SIGN_TIMESTAMP_URL "" CACHE STRING "An RFC 3161 time-stamp server for the signatures (empty: none)")
 
 # The short texts beside the program, one per language (LEGGIMI.txt, README.txt, ...):
-# every packaging/windows/*.txt.in (the MSI names each too: rifrazione.wxs).
+# every packaging/windows/*.txt.in (the MSI names each too: rifrazione.wxs), each in two
+# versions, true for the unsigned program and for the signed one (in signed/): between
+# the lines "[if unsigned]" or "[if signed]" and "[end]" what only one of them says.
 file(GLOB RIFRA_WINDOWS_TEXTS CONFIGURE_DEPENDS ${RIFRA_ROOT}/packaging/windows/*.txt.in)
-set(release_readmes)
+set(unsigned_readmes)
+set(signed_readmes)
 foreach(text ${RIFRA_WINDOWS_TEXTS})
   get_filename_component(name ${text} NAME)
   string(REGEX REPLACE "\\.in$" "" name ${name})
-  configure_file(${text} ${gen}/${name} @ONLY NEWLINE_STYLE CRLF)
-  list(APPEND release_readmes ${gen}/${name})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${text})
+  file(READ ${text} body)
+  foreach(variant unsigned signed)
+    set(other signed)
+    set(folder ${gen})
+    if(variant STREQUAL "signed")
+      set(other unsigned)
+      set(folder ${gen}/signed)
+    endif()
+    # The blocks hold no "[": a block ends at the first "[end]".
+    string(REGEX REPLACE "\\[if ${other}\\]\n[^[]*\\[end\\]\n" "" kept "${body}")
+    string(REGEX REPLACE "\\[(if unsigned|if signed|end)\\]\n" "" kept "${kept}")
+    if(kept MATCHES "\\[(if|end)")
+      message(FATAL_ERROR "${text}: an [if ...] or [end] line left unmatched")
+    endif()
+    file(WRITE ${folder}/${name}.in "${kept}")
+    configure_file(${folder}/${name}.in ${folder}/${name} @ONLY NEWLINE_STYLE CRLF)
+    list(APPEND ${variant}_readmes ${folder}/${name})
+  endforeach()
 endforeach()
 configure_file(${RIFRA_ROOT}/LICENSE ${gen}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${RIFRA_ROOT}/packaging/windows/LICENSE-fonts.txt ${gen}/LICENSE-fonts.txt @ONLY NEWLINE_STYLE CRLF)
 set(release ${Python3_EXECUTABLE} ${RIFRA_ROOT}/packaging/windows/release.py)
 set(release_name rifrazione-${PROJECT_VERSION}-windows-x64)
-set(release_texts ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${release_readmes})
+set(release_texts ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${unsigned_readmes})
+set(signed_texts ${RIFRAZIONE_FONT_FILE} ${gen}/LICENSE-fonts.txt ${gen}/LICENSE.txt ${signed_readmes})
 
 # The commands that write the zip, the MSI (signed with a certificate, when one is
 # given) and SHA256SUMS of the program `exe` into `dir`, in order, into ZIP, MSI and
@@ -147,14 +169,17 @@ function(rifra_release dir exe cert)
   set(zip ${dir}/${release_name}.zip)
   set(msi ${dir}/${release_name}.msi)
   set(signing)
+  set(texts ${release_texts})
   if(cert)
     set(signing --cert ${RIFRAZIONE_SIGN_CERT} --key ${RIFRAZIONE_SIGN_KEY} --timestamp=${RIFRAZIONE_SIGN_TIMESTAMP_URL})
+    set(texts ${signed_texts})
   endif()
   set(ZIP COMMAND ${release} zip --source ${RIFRA_ROOT} --out ${zip} --folder rifrazione-${PROJECT_VERSION}
-          ${exe} ${release_texts} PARENT_SCOPE)
+          ${exe} ${texts} PARENT_SCOPE)
   set(MSI COMMAND ${release} msi --source ${RIFRA_ROOT} --out ${msi} --wxs ${RIFRA_ROOT}/packaging/windows/rifrazione.wxs
-          --version ${PROJECT_VERSION} --manufacturer ${RIFRA_VENDOR} --icon ${RIFRA_ICO} ${signing}
-          ${exe} ${release_texts} PARENT_SCOPE)
+          --tables ${RIFRA_ROOT}/packaging/windows/rifrazione-tables.sql --version ${PROJECT_VERSION}
+          --manufacturer ${RIFRA_VENDOR} --contact ${RIFRAZIONE_MAINTAINER} --homepage=${RIFRAZIONE_HOMEPAGE} ${signing}
+          ${exe} ${texts} PARENT_SCOPE)
   set(summed ${exe} ${zip})
   if(RIFRA_WIXL)
     list(APPEND summed ${msi})

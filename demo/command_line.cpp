@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "demo/language.h"
+#include "screen/lesson_view.h"
 #include "demo/standard_streams.h"
 
 namespace {
@@ -22,19 +23,30 @@ std::string BoxPaletteList(const char* lang) {
     return list + "\n" + Message(BoxLanguage(lang), kBoxExample);
 }
 
+// Every language as --lang takes it, by its own name, for the help's box: the lines have
+// the codes in their usage, and a box's reader types what the box shows.
+std::string BoxLanguageList() {
+    std::string list;
+    for (int i = 0; i < LanguageCount(); ++i)
+        list += std::string(i ? ", " : "") + "--lang=" + LanguageCode(i) + " (" + LanguageName(i) + ")";
+    return list + "\n\n";
+}
+
 CommandLine Help(const char* lang) {
     CommandLine c;
     c.exitCode = 0;
     c.kind = kMessageHelp;
-    c.lines = lang ? Message(lang, kUsage, PaletteNameList(), LanguageCodeList())
-                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n"
+    c.lines = lang ? Message(lang, kUsage, Message(lang, kUsagePalettes, PaletteNameList(), ItalianPaletteNameList()),
+                             LanguageCodeList())
+                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n"
                                  "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
                          " (default classic),\n"
                          "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n"
                          "  --lang=CODE     the language of the captions and of these lines: " + LanguageCodeList() +
                          " (default it)\n"
-                         "  --no-panel      the picture alone, without the teacher's panel\n";
-    c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxPaletteList(lang);
+                         "  --no-panel      the picture alone, without the teacher's panel\n"
+                         "  --view=NAME     classic (the default) or lesson: the picture alone, or the lesson view over it\n";
+    c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxLanguageList() + BoxPaletteList(lang);
     return c;
 }
 
@@ -76,13 +88,21 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             return Bad(c.lang, Message(c.lang, kUnknownLanguage, given, LanguageCodeList()),
                        Message(BoxLanguage(c.lang), kBoxUnknownLanguage, code ? code : "", LanguageCodeList()));
         }
-        c.lang = code;
+        c.lang = LanguageCode(FindLanguage(code));  // as the tables write it: "EN" is "en"
     }
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* name = nullptr;
         bool missing = false;
         if (OptionValue("--lang", argc, argv, &i, &missing) != nullptr) continue;
+        if (const char* view = OptionValue("--view", argc, argv, &i, &missing); view != nullptr || missing) {
+            if (FindView(view, &c.lesson)) continue;
+            const std::string given = QuotedArgument(view ? view : "");
+            return Bad(c.lang,
+                       c.lang ? Message(c.lang, kUnknownView, given, ViewNameList())
+                              : "unknown view " + given + "; the views are " + ViewNameList(),
+                       Message(BoxLanguage(c.lang), kBoxUnknownView, view ? view : "", ViewNameList()));
+        }
         if (std::strncmp(arg, "--palette=", 10) == 0) {
             name = arg + 10;
         } else if (std::strcmp(arg, "--palette") == 0 && i + 1 < argc) {

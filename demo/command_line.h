@@ -1,11 +1,13 @@
 // command_line.h: the program's command line, and what it tells the user about it.
 //
-//     rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]   (or --palette NAME, --lang CODE;
-//                                                               --help or -h for the help)
+//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]
+//                (or --palette NAME, --lang CODE, --view NAME; --help or -h for the help)
 //
 // NAME is any name FindPalette takes (screen/palette.h): classic, projector, paper, or
 // in Italian classici, proiettore, carta, in any letter case. The last --palette counts.
 // --no-panel shows the classic picture alone, without the teacher's panel beside it.
+// --view=lesson shows the lesson view over the picture (screen/lesson_view.h), classic
+// (the default) the picture alone; the names in any letter case.
 // CODE is one of the languages (language.h), read before the rest so that the help and
 // the lines about the command line speak it; without one they are English, and a
 // message box Italian.
@@ -21,7 +23,7 @@
 
 #include <string>
 
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 #include "screen/palette.h"
 
 constexpr int kBadCommandLine = 2;  // the exit code of a command line that is not the program's
@@ -29,6 +31,7 @@ constexpr int kBadCommandLine = 2;  // the exit code of a command line that is n
 struct CommandLine {
     PaletteId palette = kClassicPalette;  // the palette asked for
     bool panel = true;                    // the teacher's panel beside the picture
+    bool lesson = false;                  // the lesson view over the picture (--view=lesson)
     const char* lang = nullptr;           // the language asked for (argv's), nullptr for none
     int exitCode = -1;                    // -1: run; 0: the help asked for; kBadCommandLine
     MessageKind kind = kMessageHelp;      // what the message is, when exitCode >= 0

@@ -8,12 +8,10 @@
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
-#include "demo/program.h"
 #include "demo/update.h"
 #include "optics/optics_math.h"
 #include "keys/input.h"
 #include "keys/pc_keys.h"
-#include "screen/palette.h"
 #include "turtle/turtle.h"
 
 namespace {
@@ -37,11 +35,14 @@ struct Gesture {
 };
 
 Gesture G;
-std::deque<int> Codes;  // what gestures stand for, still to give
+std::deque<Command> Pending;  // what gestures stand for, still to give
+bool PairOpen = false;        // the device's last key was a 0: its scan code comes next
+
+void PushKey(int code) { Pending.push_back({kCommandKey, code}); }
 
 void PushArrow(int scan) {
-    Codes.push_back(0);
-    Codes.push_back(scan);
+    PushKey(0);
+    PushKey(scan);
 }
 
 void Give(ButtonId button) {
@@ -50,9 +51,9 @@ void Give(ButtonId button) {
         case kButtonRight: PushArrow(kScanRight); break;
         case kButtonUp: PushArrow(kScanUp); break;
         case kButtonDown: PushArrow(kScanDown); break;
-        case kButtonNormal: Codes.push_back('N'); break;
-        case kButtonProjections: Codes.push_back('P'); break;
-        case kButtonEnd: Codes.push_back('U'); break;
+        case kButtonNormal: PushKey('N'); break;
+        case kButtonProjections: PushKey('P'); break;
+        case kButtonEnd: PushKey('U'); break;
         case kButtonCount: break;
     }
 }
@@ -67,8 +68,7 @@ bool Repeats(ButtonId button) { return button <= kButtonDown; }
 // "U_scita" lit while held, as a toggle that is on.
 void HoldEnd(bool held) {
     if (Demo.EndHeld == held) return;
-    Demo.EndHeld = held;
-    ShowLegend();
+    Pending.push_back({kCommandEndLit, held ? 1 : 0});
 }
 
 // A button goes down: it gives its codes at once (but "U_scita"), and is held.
@@ -105,15 +105,14 @@ bool OnDisc(double x, double y) {
 }
 
 ScreenRect Box(CaptionId id, const char* text) {
-    const Caption& c = Captions[id];
-    SetTextStyle(kFontSmall, kHorizDir, c.size);
-    return TextBox(c.x, c.y, text);
+    const Caption& c = CaptionOf(id);
+    return TextBoxIn(kFontSmall, c.size, c.x, c.y, text);
 }
 
 // One half of a legend entry "Left-Right": the first half ends, the second begins, in
 // the middle of the hyphen.
 ScreenRect Half(CaptionId id, bool second) {
-    const char* text = Captions[id].text;
+    const char* text = CaptionOf(id).text;
     const char* hyphen = std::strchr(text, '-');
     const ScreenRect whole = Box(id, text);
     if (hyphen == nullptr) return whole;
@@ -174,7 +173,8 @@ void Release(double x, double y) {
 }
 
 // A control of the panel: the board keys as the legend's buttons, the rest as the
-// commands they name. A device may report anything: what names no control does nothing.
+// commands they name. A device may report anything: what names no control does nothing,
+// and the command loop checks the arguments.
 void PanelPress(const InputEvent& e) {
     if (e.control == kPanelBoardKey) {
         if (e.argument < 0 || e.argument >= kBoardKeyCount) return;
@@ -188,9 +188,10 @@ void PanelPress(const InputEvent& e) {
     }
     if (!e.down) return;
     switch (e.control) {
-        case kPanelMedia:
-            if (e.argument >= 0) ChooseMedia(e.argument / kPanelMediaBase, e.argument % kPanelMediaBase);
-            break;
+        case kPanelMedia: Pending.push_back({kCommandMedia, e.argument}); break;
+        case kPanelUpperMedium: Pending.push_back({kCommandUpperMedium, e.argument}); break;
+        case kPanelLowerMedium: Pending.push_back({kCommandLowerMedium, e.argument}); break;
+        case kPanelView: Pending.push_back({kCommandView, e.argument}); break;
         case kPanelCritical: {
             // By single arrow commands, as the keys would bring it there.
             const int target = CriticalIncidence();
@@ -198,11 +199,9 @@ void PanelPress(const InputEvent& e) {
             for (int a = static_cast<int>(Demo.Incidence); a > target; --a) PushArrow(kScanRight);
             break;
         }
-        case kPanelRestart: Restart(); break;
-        case kPanelLanguage: SwitchLanguage(e.argument); break;
-        case kPanelPalette:
-            if (e.argument >= 0 && e.argument < kPaletteCount) SelectPalette(static_cast<PaletteId>(e.argument));
-            break;
+        case kPanelRestart: Pending.push_back({kCommandRestart, 0}); break;
+        case kPanelLanguage: Pending.push_back({kCommandLanguage, e.argument}); break;
+        case kPanelPalette: Pending.push_back({kCommandPalette, e.argument}); break;
         default: break;
     }
 }
@@ -277,9 +276,9 @@ ScreenRect ButtonArea(ButtonId button) {
         case kButtonRight: return Grown(Half(kLeftRightKeys, true), +1);
         case kButtonUp: return Grown(Half(kUpDownKeys, false), -1);
         case kButtonDown: return Grown(Half(kUpDownKeys, true), +1);
-        case kButtonNormal: return Grown(Box(kNormalKey, Captions[kNormalKey].text), 0);
-        case kButtonProjections: return Grown(Box(kProjectionsKey, Captions[kProjectionsKey].text), 0);
-        case kButtonEnd: return Grown(Box(kEndKey, Captions[kEndKey].text), 0);
+        case kButtonNormal: return Grown(Box(kNormalKey, CaptionOf(kNormalKey).text), 0);
+        case kButtonProjections: return Grown(Box(kProjectionsKey, CaptionOf(kProjectionsKey).text), 0);
+        case kButtonEnd: return Grown(Box(kEndKey, CaptionOf(kEndKey).text), 0);
         case kButtonCount: break;
     }
     return {0, 0, 0, 0};
@@ -287,19 +286,44 @@ ScreenRect ButtonArea(ButtonId button) {
 
 void ResetGestures() {
     G = Gesture{};
-    Codes.clear();
+    Pending.clear();
+    PairOpen = false;
 }
 
-// A key's pair of codes from the device is never parted: both come in one read after
-// the other (input.h), and gestures add codes only as input is read, whole pairs at once.
-int ReadCommandKey() {
-    for (;;) {
-        if (!Codes.empty()) {
-            const int code = Codes.front();
-            Codes.pop_front();
-            return code;
+namespace {
+
+// What a device reported, but a key: into the gesture under way, or into commands.
+void Take(const InputEvent& e) {
+    switch (e.kind) {
+        case kInputKey: break;
+        case kInputPress: Press(e.x, e.y); break;
+        case kInputMove:
+            if (e.down) Move(e.x, e.y);
+            break;
+        case kInputRelease: Release(e.x, e.y); break;
+        case kInputWheel: {
+            const int notches = std::min(std::max(e.notches, -kMaxWheelNotches), kMaxWheelNotches);
+            for (int i = 0; i < std::abs(notches); ++i) PushArrow(notches > 0 ? kScanUp : kScanDown);
+            break;
         }
-        if (G.held == Held::kDisc) {
+        case kInputPanel: PanelPress(e); break;
+    }
+}
+
+}  // namespace
+
+// A key's pair of codes from the device is never parted: after a 0 its scan code is
+// the next command, read before anything a gesture has still to give (input.h: it
+// comes without waiting); and gestures add commands only as input is read, a pair of
+// codes whole at once.
+Command ReadCommand() {
+    for (;;) {
+        if (!PairOpen && !Pending.empty()) {
+            const Command c = Pending.front();
+            Pending.pop_front();
+            return c;
+        }
+        if (!PairOpen && G.held == Held::kDisc) {
             // One degree at a time, each its arrow command, until the ray lies on the pointer.
             const int target = PointedIncidence(G.x, G.y);
             if (target > Demo.Incidence) {
@@ -312,27 +336,17 @@ int ReadCommandKey() {
             }
             if (G.released) G.held = Held::kNothing;
         }
-        PublishPanel();
         InputEvent e;
-        if (!ReadInput(&e, Timeout())) {
+        if (!ReadInput(&e, PairOpen ? -1 : Timeout())) {
             G.now = std::max(G.now, e.timeMs);
             Tick();
             continue;
         }
         G.now = std::max(G.now, e.timeMs);
-        switch (e.kind) {
-            case kInputKey: return e.code;
-            case kInputPress: Press(e.x, e.y); break;
-            case kInputMove:
-                if (e.down) Move(e.x, e.y);
-                break;
-            case kInputRelease: Release(e.x, e.y); break;
-            case kInputWheel: {
-                const int notches = std::min(std::max(e.notches, -kMaxWheelNotches), kMaxWheelNotches);
-                for (int i = 0; i < std::abs(notches); ++i) PushArrow(notches > 0 ? kScanUp : kScanDown);
-                break;
-            }
-            case kInputPanel: PanelPress(e); break;
+        if (e.kind == kInputKey) {
+            PairOpen = !PairOpen && (e.code & 255) == 0;
+            return {kCommandKey, e.code};
         }
+        Take(e);
     }
 }

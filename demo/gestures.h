@@ -1,7 +1,10 @@
-// gestures.h: the pointer (mouse, pen, finger) as the keys it stands for.
+// gestures.h: everything the user does, as every device reports it (keys/input.h), as
+// the commands it stands for. The gestures only translate: the command loop (program.h)
+// alone carries the commands out, one after the other, each when it is its turn.
 //
-// Every gesture becomes the codes of keys, one by one, read by the command loop as if
-// typed, so the picture after a gesture is the picture after those keys:
+// A key is a key command (its codes, as typed). A gesture of the pointer becomes the
+// codes of the keys it stands for, one by one, so the picture after a gesture is the
+// picture after those keys:
 //   - a press inside the disc, then a drag: in the upper medium the incident ray turns
 //     to point at the pointer, to the nearest whole degree on the 4:3 picture, within
 //     +-89; in the lower one the outgoing ray is the refracted ray nearest the pointer:
@@ -9,13 +12,20 @@
 //   - the legend is a row of buttons: "N_ormale" and "P_roiezioni" are N and P;
 //     "Sinistra", "Destra", "Su" and "Giu" are the left, right, up and down arrows, and
 //     held they repeat like a held key (after kRepeatDelayMs, every kRepeatMs);
-//     "U_scita" is U only once held kEndHoldMs, so that a stray touch ends nothing;
+//     "U_scita" is U only once held kEndHoldMs, so that a stray touch ends nothing, and
+//     is lit while held (kCommandEndLit);
 //   - the wheel steps the index, a notch a step (up arrow for a notch up), at most
 //     kMaxWheelNotches from one turn, more than the index's whole range of 57 steps:
 //     however far a device says it turned, the index goes at most to its end;
 //   - the panel's controls (input.h): its board keys are the legend's arrow and letter
-//     buttons, held as they are; a choice of media, the critical angle (arrow commands
-//     to CriticalIncidence, update.h), Ricomincia and a palette are run as read.
+//     buttons, held as they are; the critical control the arrow commands to
+//     CriticalIncidence (update.h) from where the ray stands when it is read; a choice
+//     of media, Ricomincia, a palette and a language are commands of their own.
+//
+// Usage (the command loop):
+//     const Command c = ReadCommand();
+//     if (c.kind == kCommandKey) ...        // c.argument: a code 0..255, as typed
+//     else ...                              // a command of the panel
 #pragma once
 
 #include "screen/graphics.h"
@@ -28,10 +38,30 @@ constexpr int kMaxWheelNotches = 100;
 enum ButtonId { kButtonLeft, kButtonRight, kButtonUp, kButtonDown, kButtonNormal, kButtonProjections, kButtonEnd,
                 kButtonCount };
 
-int ReadCommandKey();
-// The next key code (0..255) for the command loop: a key read from the device
-// (ReadInput), or the next code of what a gesture stands for. Blocks as ReadInput
-// does; KeyReadStop passes through.
+enum CommandKind {
+    kCommandKey,       // argument: a key code 0..255; a key without a character code is two,
+                       // 0 and then its scan code, the second always the very next command
+    kCommandMedia,     // argument: upper * kPanelMediaBase + lower (input.h), as given
+    kCommandUpperMedium,  // argument: the upper medium; the lower as the state names it then
+    kCommandLowerMedium,  // argument: the lower medium; the upper likewise
+    kCommandRestart,   // the start state and picture again
+    kCommandPalette,   // argument: a PaletteId, as given
+    kCommandLanguage,  // argument: a language's index, as given
+    kCommandEndLit,    // argument: 1 while "U_scita" is held down, 0 once let go before it ended
+    kCommandView,      // argument: a ViewChoice (input.h), as given
+};
+
+// A command: what it is and its one argument. Arguments come as the device gave them;
+// the loop that carries a command out checks them.
+struct Command {
+    CommandKind kind;
+    int argument;
+};
+
+Command ReadCommand();
+// The next command for the command loop: of a key read from the device (ReadInput), or
+// the next of what a gesture stands for. Blocks as ReadInput does; KeyReadStop passes
+// through.
 
 ScreenRect ButtonArea(ButtonId button);
 // Where a press is that button: its text in the legend (a half of "Sinistra-Destra" or

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "demo/demo_state.h"
 #include "demo/language.h"
@@ -17,7 +18,7 @@ constexpr int kLegendColor = kRed;
 constexpr int kLegendOnColor = kLightRed;  // a toggle that is on
 
 void Write(CaptionId id, int c) {
-    const Caption& t = Captions[id];
+    const Caption& t = CaptionOf(id);
     WriteText(t.x, t.y, kFontSmall, t.size, c, t.text);
 }
 
@@ -48,26 +49,46 @@ void WriteNumber(ReadoutId id, double v, int c) {
     WriteText(r.x, r.y, kFontSmall, r.size, c, kept[0].text);
 }
 
+// The places, as the default language's captions stand; a language's table may raise
+// one (language.h). The units line is 5 letters, 11 spaces, 8 letters in Italian: its
+// words stand round the readouts, and each language spaces its own so.
+struct Place {
+    int x, y, size;
+};
+constexpr Place kPlaces[kCaptionCount] = {
+    {100, 10, 5},
+    {300, 12, 4},
+    {100, 330, 5},
+    {100, 330, 5},
+    {300, 332, 4},
+    {16, 150, 5},
+    {10, 165, 5},
+    {520, 12, 5},   // beside the readouts the left and right arrows change
+    {20, 200, 5},   // under the index panel that the up and down arrows change
+    {540, 90, 5},
+    {540, 120, 5},  // the underscore follows the letter that is the key
+    {540, 140, 5},
+    {540, 160, 5},
+};
+
 }  // namespace
 
-// The places; the texts are the default language's (demo/languages/it.def) until
-// SelectLanguage chooses another. The units line is 5 letters, 11 spaces, 8 letters in
-// Italian: its words stand round the readouts, and each language spaces its own so.
-Caption Captions[kCaptionCount] = {
-    {100, 10, 5, CaptionText(0, kIncidenceTitle)},
-    {300, 12, 4, CaptionText(0, kIncidenceUnits)},
-    {100, 330, 5, CaptionText(0, kRefractionTitle)},
-    {100, 330, 5, CaptionText(0, kReflectionTitle)},
-    {300, 332, 4, CaptionText(0, kOutgoingUnits)},
-    {16, 150, 5, CaptionText(0, kIndexTitle)},
-    {10, 165, 5, CaptionText(0, kIndexSubtitle)},
-    {520, 12, 5, CaptionText(0, kLeftRightKeys)},  // beside the readouts the left and right arrows change
-    {20, 200, 5, CaptionText(0, kUpDownKeys)},     // under the index panel that the up and down arrows change
-    {540, 90, 5, CaptionText(0, kKeysTitle)},
-    {540, 120, 5, CaptionText(0, kNormalKey)},     // the underscore follows the letter that is the key
-    {540, 140, 5, CaptionText(0, kProjectionsKey)},
-    {540, 160, 5, CaptionText(0, kEndKey)},
-};
+const Caption& CaptionOf(CaptionId id) {
+    // Every language's captions, made at the first use: the languages are the program's own.
+    static const std::vector<std::vector<Caption>> tables = [] {
+        std::vector<std::vector<Caption>> all(static_cast<size_t>(LanguageCount()));
+        for (int language = 0; language < LanguageCount(); ++language)
+            for (int i = 0; i < kCaptionCount; ++i) {
+                const Place& p = kPlaces[i];
+                const CaptionId caption = static_cast<CaptionId>(i);
+                int right = 0, down = 0;
+                CaptionMove(language, caption, &right, &down);
+                all[static_cast<size_t>(language)].push_back({p.x + right, p.y + down, p.size, CaptionText(language, caption)});
+            }
+        return all;
+    }();
+    return tables[static_cast<size_t>(SelectedLanguageIndex())][id];
+}
 
 const Readout Readouts[kReadoutCount] = {
     {260, 10, 5, 4, 0},   // incidence, degrees
@@ -103,13 +124,13 @@ void ShowIndexPanel(int c) {
     WriteNumber(kIndexValue, Demo.Index, c);
 }
 
-void ShowLegend() {
+void ShowLegend(bool normal, bool projections, bool endLit) {
     Write(kLeftRightKeys, kLegendColor);
     Write(kUpDownKeys, kLegendColor);
     Write(kKeysTitle, kLegendColor);
-    Write(kNormalKey, Demo.ShowNormal ? kLegendOnColor : kLegendColor);
-    Write(kProjectionsKey, Demo.ShowProjections ? kLegendOnColor : kLegendColor);
-    Write(kEndKey, Demo.EndHeld ? kLegendOnColor : kLegendColor);
+    Write(kNormalKey, normal ? kLegendOnColor : kLegendColor);
+    Write(kProjectionsKey, projections ? kLegendOnColor : kLegendColor);
+    Write(kEndKey, endLit ? kLegendOnColor : kLegendColor);
 }
 
 void ShowLabels() {
@@ -120,5 +141,5 @@ void ShowLabels() {
     Write(kOutgoingUnits, Demo.OutgoingColor);
     ShowBottomReadout(Demo.PrevOutgoing, Demo.OutgoingColor);
     ShowIndexPanel(Demo.IndexColor);
-    ShowLegend();
+    ShowLegend(false, false, false);
 }

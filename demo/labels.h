@@ -5,23 +5,20 @@
 // erase and once to draw.
 #pragma once
 
-// The fixed texts of the picture, each drawn at (x, y) in the small stroked font at its
-// size (Captions[kLeftRightKeys] is "Sinistra-Destra" at (520, 12), size 5), in the
-// language chosen (language.h), Latin-1.
-enum CaptionId {
-    kIncidenceTitle, kIncidenceUnits,                       // top line, IncidentColor
-    kRefractionTitle, kReflectionTitle, kOutgoingUnits,     // bottom line, OutgoingColor
-    kIndexTitle, kIndexSubtitle,                            // the index panel, as passed
-    kLeftRightKeys, kUpDownKeys, kKeysTitle, kNormalKey, kProjectionsKey, kEndKey,  // the legend
-    kCaptionCount,
-};
+#include "demo/caption_ids.h"
 
+// The fixed texts of the picture (caption_ids.h), each drawn at (x, y) in the small
+// stroked font at its size (CaptionOf(kLeftRightKeys) is "Sinistra-Destra" at (520,
+// 12), size 5), in the language spoken (language.h), Latin-1.
 struct Caption {
     int x, y, size;
     const char* text;
 };
 
-extern Caption Captions[kCaptionCount];
+const Caption& CaptionOf(CaptionId id);
+// The caption in the language spoken: its place (moved where that language's table
+// moves it, CAPTION_MOVED), size and text. Each language's captions are made once; the reference stays
+// valid for the run.
 
 // The numbers of the picture: at (x, y), size 5, width and decimals as FormatNumber
 // (maths/number_text.h) takes them.
@@ -50,9 +47,10 @@ void ShowOutgoingLabel();
 void ShowIndexPanel(int c);
 // The panel's two titles and Index (kIndexValue) in colour c.
 
-void ShowLegend();
-// The key legend in red, with "N_ormale" and "P_roiezioni" in light red while shown,
-// and "U_scita" while EndHeld.
+void ShowLegend(bool normal, bool projections, bool endLit);
+// The key legend in red, with "N_ormale" and "P_roiezioni" in light red while normal
+// and projections, and "U_scita" while endLit.
 
 void ShowLabels();
-// Every text of the start picture, in the start order.
+// Every text of the start picture, in the start order: the readouts of the displayed
+// angles, the legend as at the start (no toggle lit).

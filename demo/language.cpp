@@ -6,6 +6,7 @@
 
 #include "demo/media.h"
 #include "screen/accented.h"
+#include "screen/palette.h"
 
 namespace {
 
@@ -16,27 +17,27 @@ struct Row {
     int id;
     const char* a;  // the code, or the text
     const char* b;  // the language's own name, or a text row's key
-    int raise;      // a caption's rows above its place
+    int right, down;  // a caption's move from its place, in pixels
     const char* group = nullptr;  // a text row's group
 };
 
 // Every table, one after the other; each begins with its LANGUAGE row.
-#define LANGUAGE(code, name) {kRowLanguage, 0, code, name, 0},
-#define CAPTION(id, text) {kRowCaption, id, text, nullptr, 0},
-#define CAPTION_RAISED(id, rows, text) {kRowCaption, id, text, nullptr, rows},
-#define PANEL(id, text) {kRowPanel, id, text, nullptr, 0},
-#define MEDIUM(id, text) {kRowMedium, id, text, nullptr, 0},
-#define CRITICAL(id, text) {kRowCritical, id, text, nullptr, 0},
-#define MESSAGE(id, text) {kRowMessage, id, text, nullptr, 0},
-#define PAGE(key, text) {kRowText, 0, text, #key, 0, "PAGE"},
-#define DESKTOP(key, text) {kRowText, 0, text, #key, 0, "DESKTOP"},
-#define APPSTREAM(key, text) {kRowText, 0, text, #key, 0, "APPSTREAM"},
+#define LANGUAGE(code, name) {kRowLanguage, 0, code, name, 0, 0},
+#define CAPTION(id, text) {kRowCaption, id, text, nullptr, 0, 0},
+#define CAPTION_MOVED(id, right, down, text) {kRowCaption, id, text, nullptr, right, down},
+#define PANEL(id, text) {kRowPanel, id, text, nullptr, 0, 0},
+#define MEDIUM(id, text) {kRowMedium, id, text, nullptr, 0, 0},
+#define CRITICAL(id, text) {kRowCritical, id, text, nullptr, 0, 0},
+#define MESSAGE(id, text) {kRowMessage, id, text, nullptr, 0, 0},
+#define PAGE(key, text) {kRowText, 0, text, #key, 0, 0, "PAGE"},
+#define DESKTOP(key, text) {kRowText, 0, text, #key, 0, 0, "DESKTOP"},
+#define APPSTREAM(key, text) {kRowText, 0, text, #key, 0, 0, "APPSTREAM"},
 constexpr Row kRows[] = {
 #include "languages.inc"
 };
 #undef LANGUAGE
 #undef CAPTION
-#undef CAPTION_RAISED
+#undef CAPTION_MOVED
 #undef PANEL
 #undef MEDIUM
 #undef CRITICAL
@@ -49,7 +50,8 @@ struct Language {
     const char* code = nullptr;
     const char* name = nullptr;
     const char* captions[kCaptionCount] = {};
-    int raise[kCaptionCount] = {};
+    int right[kCaptionCount] = {};
+    int down[kCaptionCount] = {};
     const char* panel[kLabelCount] = {};
     const char* media[kMediumCount] = {};
     const char* critical[kCriticalPhraseCount] = {};
@@ -69,7 +71,8 @@ std::vector<Language>& Languages() {
             } else if (!list.empty() && r.id >= 0) {
                 if (r.kind == kRowCaption && r.id < kCaptionCount) {
                     list.back().captions[r.id] = r.a;
-                    list.back().raise[r.id] = r.raise;
+                    list.back().right[r.id] = r.right;
+                    list.back().down[r.id] = r.down;
                 }
                 if (r.kind == kRowPanel && r.id < kLabelCount) list.back().panel[r.id] = r.a;
                 if (r.kind == kRowMedium && r.id < kMediumCount) list.back().media[r.id] = r.a;
@@ -125,19 +128,14 @@ const char* LanguageCodeList() {
 
 int FindLanguage(const char* code) {
     for (int i = 0; code && i < LanguageCount(); ++i)
-        if (std::strcmp(LanguageCode(i), code) == 0) return i;
+        if (SameLetters(LanguageCode(i), code)) return i;
     return -1;
 }
 
 bool SelectLanguage(const char* code) {
-    static const std::vector<Caption> places(Captions, Captions + kCaptionCount);  // the default's
     const int language = FindLanguage(code);
     if (language < 0) return false;
     Selected = language;
-    for (int id = 0; id < kCaptionCount; ++id) {
-        Captions[id].text = CaptionText(language, static_cast<CaptionId>(id));
-        Captions[id].y = places[static_cast<size_t>(id)].y - Languages()[static_cast<size_t>(language)].raise[id];
-    }
     return true;
 }
 
@@ -172,6 +170,12 @@ std::string FillPlaces(const char* text, const std::string& a1, const std::strin
 
 const char* CaptionText(int language, CaptionId id) {
     return Languages()[static_cast<size_t>(language)].latin1[id].c_str();
+}
+
+void CaptionMove(int language, CaptionId id, int* right, int* down) {
+    const Language& l = Languages()[static_cast<size_t>(language)];
+    *right = l.right[id];
+    *down = l.down[id];
 }
 
 const char* TableCaption(int language, CaptionId id) { return Languages()[static_cast<size_t>(language)].captions[id]; }

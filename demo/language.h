@@ -6,9 +6,11 @@
 // screen/panel.h; a MEDIUM row for each medium's name, media.h; a CRITICAL row for each
 // of its phrases, below), then a MESSAGE row for every line of the command line (below). Texts are
 // UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
-// may be CAPTION_RAISED(id, rows, text), drawn that many rows above its place: the
-// index panel's first line, when the second has an accented capital that would come
-// nearer it than the Italian lines stand (four rows raise it clear). After them, rows for what other
+// may be CAPTION_MOVED(id, right, down, text), drawn that many pixels right of and
+// below its place (negative: left, up), where its words would come nearer a neighbour
+// than the Italian texts stand: the index panel's first line, when the second has an
+// accented capital (four rows up raise it clear), or a bottom title one column longer
+// than the readouts beside it leave room for. After them, rows for what other
 // programs show, read by tools/language_texts.cpp at build time: PAGE(key, text) for
 // the web page's texts (but its panel's labels and
 // Ricomincia, which are the PANEL rows), DESKTOP(key, text) for the desktop entry's Name, GenericName,
@@ -19,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/labels.h"
-#include "screen/panel.h"
+#include "demo/caption_ids.h"
+#include "screen/panel_view.h"
 
 // The command line's lines. %1 and %2 stand for the texts each line names.
 enum MessageId {
@@ -29,6 +31,7 @@ enum MessageId {
     kPaletteNeedsName, // %1 the palettes
     kUnknownPalette,   // %1 the name, quoted; %2 the palettes
     kUnknownLanguage,  // %1 the code, quoted; %2 the languages
+    kUnknownView,      // %1 the name, quoted; %2 the views
     // The same for a message box (Windows), whose reader has no terminal to try again in.
     kBoxHelp,              // what the program is and its usage, up to the palettes
     kBoxPaletteTitle,      // the line above the palettes
@@ -41,7 +44,9 @@ enum MessageId {
     kBoxPaletteNeedsName,
     kBoxUnknownPalette,    // %1 the name
     kBoxUnknownLanguage,   // %1 the code; %2 the languages
+    kBoxUnknownView,       // %1 the name; %2 the views
     kPaletteNamesBoth,     // the lines' palettes: %1 their names, %2 their Italian names
+    kUsagePalettes,        // the palettes as kUsage lists them: %1 their names, %2 their Italian names
     kMessageCount,
 };
 
@@ -69,12 +74,13 @@ const char* LanguageName(int language);
 // The language's own name ("Italiano", "English", ...), UTF-8.
 
 int FindLanguage(const char* code);
-// The language with that code (exactly); -1 when none has it.
+// The language with that code, in any letter case (SameLetters, screen/palette.h: "EN"
+// is "en"); -1 when none has it.
 
 bool SelectLanguage(const char* code);
-// Makes the captions (Captions[].text) those of the language with that code; false,
-// and nothing changed, when no language has it. Until called the captions are the
-// default language's.
+// Makes the language with that code the one spoken (the captions', CaptionOf in
+// labels.h, and the panel's); false, and nothing changed, when no language has it.
+// Until called it is the default.
 
 const char* SelectedLanguage();
 // The code of the captions' language.
@@ -95,6 +101,10 @@ const char* CriticalPhrase(int language, CriticalPhraseId id);
 const char* CaptionText(int language, CaptionId id);
 // The caption's text in that language, Latin-1; the default language's where the
 // table lacks it.
+
+void CaptionMove(int language, CaptionId id, int* right, int* down);
+// The pixels that language's table moves the caption from its place (CAPTION_MOVED), 0
+// and 0 for most.
 
 const char* TableCaption(int language, CaptionId id);
 // The caption as that language's table writes it (UTF-8); nullptr when it lacks it.

@@ -1,26 +1,34 @@
 // rifrazione: a ray of light refracted, or totally reflected, at the boundary of two
 // media, driven from the keyboard and the pointer.
 //
-//     rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]
+//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]
 //
-// The command line is command_line.h's. One it cannot take: its message (on standard
-// error, or on Windows in a message box too) and exit code 2; --help: the help, 0, or
-// 2 when it could not be written.
+// The command line is command_line.h's, after the defaults of the settings files
+// (settings_file.h), whose lines it cannot take are told aside. One it cannot take: its
+// message (on standard error, or on Windows in a message box too) and exit code 2;
+// --help: the help, 0, or 2 when it could not be written.
 #include <string>
+#include <vector>
 
-#include "backends/user_message.h"
+#include "demo/user_message.h"
 #include "demo/command_line.h"
 #include "demo/language.h"
 #include "demo/program.h"
+#include "demo/settings_file.h"
 #include "demo/standard_streams.h"
 #include "keys/input.h"
 #include "screen/graphics.h"
+#include "screen/lesson_view.h"
 #include "screen/palette.h"
-#include "screen/panel.h"
+#include "screen/panel_view.h"
 
 int main(int argc, char** argv) {
     KeepStandardDescriptors();
-    const CommandLine line = ReadCommandLine(argc, argv);
+    Settings settings;
+    TakeSettingsFiles(ReadSettingsFiles(), &settings);
+    if (!settings.complaints.empty()) TellUserAside(settings.complaints.c_str());
+    const std::vector<const char*> args = WithSettings(settings, argc, argv);
+    const CommandLine line = ReadCommandLine(static_cast<int>(args.size()), args.data());
     if (line.exitCode >= 0) {
         TellUser(line.kind, line.lines.c_str(), line.text.c_str());
         std::string error;
@@ -31,6 +39,7 @@ int main(int argc, char** argv) {
         return line.exitCode;
     }
     SetPanelEnabled(line.panel);
+    SetLessonShown(line.lesson);
     SelectPalette(line.palette);
     SelectLanguage(line.lang ? line.lang : kDefaultLanguage);
     try {

@@ -20,9 +20,12 @@ void SwitchLanguage(int language);
 // language brought to the same state. An index that names no language does nothing.
 
 void CommandLoop();
-// Reads keys (upper-cased into Key, and into ExtKey after a 0), typed or standing for a
-// gesture of the pointer (gestures.h), and applies the arrow and letter commands,
-// until Key is Esc (27) or "U".
+// The one place commands are carried out: reads them (gestures.h), each in turn, until
+// Key is Esc (27) or "U". A key's code is upper-cased into Key (and its scan code into
+// ExtKey after a 0), typed or standing for a gesture, and the arrow and letter commands
+// applied; a panel's command is run as its control names it (a medium, Ricomincia, a
+// palette, a language, "U_scita" lit). Before each read the panel is given the state
+// (PublishPanel).
 
 void ShutDown();
 // Closes the graphics screen.

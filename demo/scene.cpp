@@ -68,7 +68,7 @@ void ComposeScene() {
     SetPenColor(Demo.AxisColor);
     TickCircle(Demo.RayLength + 1);
     RememberRing();
-    DrawFrame();
+    DrawFrame(false, false);
     // The seeds lie 9 pixels across and 9 along the heading from the centre: inside
     // each half-disc, off the normal and the boundary. The normal, drawn in the media
     // colours, does not bound the fills; only AxisColor does.
@@ -120,22 +120,22 @@ void DrawBoundary() {
 
 }  // namespace
 
-void DrawFrame() {
+void DrawFrame(bool normal, bool projections) {
     const double r = Demo.RayLength;
-    ShowLegend();
+    ShowLegend(normal, projections, Demo.EndHeld);
     ReturnHome();
-    SetPenColor(Demo.ShowNormal ? Demo.AxisColor : Demo.MediumColor1);
+    SetPenColor(normal ? Demo.AxisColor : Demo.MediumColor1);
     Forward(r);
     Forward(-r);
-    SetPenColor(Demo.ShowNormal ? Demo.AxisColor : Demo.MediumColor2);
+    SetPenColor(normal ? Demo.AxisColor : Demo.MediumColor2);
     Forward(-r);
     Forward(r);
     DrawBoundary();
-    if (Demo.ShowProjections) DrawProjections();
+    if (projections) DrawProjections();
 }
 
 void ShowFrame() {
-    DrawFrame();
+    DrawFrame(Demo.ShowNormal, Demo.ShowProjections);
     DrawRays();
 }
 

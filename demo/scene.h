@@ -12,17 +12,21 @@
 #pragma once
 
 void ComposeScene();
-// Assigns the colour roles and draws the start picture: texts, ring, frame, and the two
-// media filled blue above and green below the boundary.
+// Assigns the colour roles and draws the start picture: texts, ring, the frame of the
+// start (normal hidden, no projections: the fills stop at AxisColor only, which a
+// normal shown would be), and the two media filled blue above and green below the
+// boundary. Whatever the state's toggles, the next ShowFrame draws them.
 
-void DrawFrame();
-// Legend, normal (dark grey when shown, else in the media colours), boundary in dark
-// grey, and, when shown, the projections of the displayed angles on the boundary.
-// Lines that a displayed ray lies on are drawn over it: ShowFrame puts the rays back.
+void DrawFrame(bool normal, bool projections);
+// Legend (its toggles lit as normal and projections say), normal (dark grey when
+// `normal`, else in the media colours), boundary in dark grey, and, when `projections`,
+// the projections of the displayed angles on the boundary. Lines that a displayed ray
+// lies on are drawn over it: ShowFrame puts the rays back.
 
 void ShowFrame();
-// DrawFrame, then the displayed rays over it: both rays whole from the centre to their
-// ends, and the normal, the boundary and the projections whole wherever no ray lies.
+// DrawFrame for ShowNormal and ShowProjections, then the displayed rays over it: both
+// rays whole from the centre to their ends, and the normal, the boundary and the
+// projections whole wherever no ray lies.
 
 double IncidentRayHeading(double a);
 // The heading (degrees clockwise from up) the incident ray of angle a points at: -a.

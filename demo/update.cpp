@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,7 +17,9 @@
 #include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
-#include "screen/panel.h"
+#include "screen/lesson_view.h"
+#include "screen/panel_view.h"
+#include "turtle/turtle.h"
 
 namespace {
 
@@ -99,6 +102,11 @@ void LetterCommand(unsigned char key) {
     }
 }
 
+void LightEnd(bool lit) {
+    Demo.EndHeld = lit;
+    ShowLegend(Demo.ShowNormal, Demo.ShowProjections, Demo.EndHeld);
+}
+
 void ChooseMedia(int upper, int lower) {
     if (upper < 0 || upper >= kMediumCount || lower < 0 || lower >= kMediumCount) return;
     Demo.Upper = upper;
@@ -147,6 +155,50 @@ void FormatCriticalText(char* out, unsigned cap) {
     std::snprintf(out, cap, "%s", last.text.c_str());
 }
 
+void PublishLesson() {
+    if (!LessonShown()) return;
+    LessonView v{};
+    // The turtle's home is the centre pixel's corner; the rays start at its middle.
+    v.centreX = TurtleHomeX + 0.5;
+    v.centreY = TurtleHomeY + 0.5;
+    v.rayLength = Demo.RayLength;
+    v.incidence = Demo.Incidence;
+    v.outgoing = Demo.Outgoing;
+    v.totalReflection = Demo.TotalReflection;
+    v.reflectance = Demo.TotalReflection ? 1 : Reflectance(Demo.Incidence, Demo.Index);
+    v.critical = Demo.Index < 1;
+    v.criticalAngle = ExactCriticalAngle(Demo.Index);
+    v.normal = Demo.ShowNormal;
+    v.incidentColor = Demo.IncidentColor;
+    v.outgoingColor = Demo.OutgoingColor;
+    v.upperColor = Demo.MediumColor1;
+    v.lowerColor = Demo.MediumColor2;
+    std::snprintf(v.criticalText, sizeof v.criticalText, "%s", Demo.CriticalText);
+    const int language = SelectedLanguageIndex();
+    const auto medium = [language](int m, char* out, size_t cap) {
+        if (m < 0 || m >= kMediumCount) return;
+        char index[32];
+        FormatNumber(Media[m].index, 0, 2, index, sizeof index);
+        std::snprintf(out, cap, "%s  n = %s", MediumName(language, m), index);
+    };
+    medium(Demo.Upper, v.upperText, sizeof v.upperText);
+    medium(Demo.Lower, v.lowerText, sizeof v.lowerText);
+    // Whole per cent, the two adding up to the whole of the light.
+    char percent[32];
+    FormatNumber(100 * v.reflectance, 0, 0, percent, sizeof percent);
+    const int reflected = std::atoi(percent);
+    std::snprintf(v.reflectedText, sizeof v.reflectedText, "R %d %%", reflected);
+    std::snprintf(v.transmittedText, sizeof v.transmittedText, "T %d %%", 100 - reflected);
+    const auto degrees = [](double a, char* out, size_t cap) {
+        char number[32];
+        FormatNumber(std::fabs(a), 0, 0, number, sizeof number);
+        std::snprintf(out, cap, "%s\u00B0", number);
+    };
+    degrees(Demo.Incidence, v.incidenceText, sizeof v.incidenceText);
+    degrees(Demo.Outgoing, v.outgoingText, sizeof v.outgoingText);
+    SetLessonView(v);
+}
+
 void PublishPanel() {
     PanelView view{};
     const int language = SelectedLanguageIndex();
@@ -170,5 +222,6 @@ void PublishPanel() {
     view.lower = Demo.Lower;
     std::snprintf(view.critical, sizeof view.critical, "%s", Demo.CriticalText);
     view.criticalActs = Demo.Index < 1;
+    view.lesson = LessonShown();
     SetPanelView(view);
 }

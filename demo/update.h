@@ -22,6 +22,10 @@ void LetterCommand(unsigned char key);
 // The command of an upper-cased character: "N" toggles the normal, "P" the projections,
 // and the frame is redrawn under the displayed rays; any other code does nothing.
 
+void LightEnd(bool lit);
+// "U_scita" lit (EndHeld) while the legend's button is held down, as a toggle that is
+// on, and dark again once let go before it ended the run; the legend redrawn.
+
 void ChooseMedia(int upper, int lower);
 // Sets Index to RelativeIndex(upper, lower) (media.h) through the same update as an
 // index step, and names both media (Upper, Lower). The up and down arrows step on from
@@ -36,6 +40,12 @@ void FormatCriticalText(char* out, unsigned cap);
 // What the panel says of the critical angle in the language spoken (language.h):
 // "angolo limite 40.5°" (one decimal, halves away from zero) while Index < 1, else
 // "nessuna riflessione totale"; UTF-8.
+
+void PublishLesson();
+// Gives the lesson view (screen/lesson_view.h) what it shows of the state while the
+// teacher has it shown: the angles, the share of the light reflected (Fresnel's
+// equations), the exact critical angle, the normal, the media named and their indices,
+// the texts in the language spoken. Nothing while it is not shown.
 
 void PublishPanel();
 // Gives the panel (screen/panel.h) what it shows of the state, in the language spoken:

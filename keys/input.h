@@ -1,7 +1,8 @@
 // input.h: what the user does, as each device reports it: the keys, as a PC keyboard
 // reports them, and the pointer (mouse, pen or finger) on the picture.
 //
-// Usage (the program's reading of its keys, demo/gestures.cpp):
+// Usage (the program's reading of its input, demo/gestures.cpp, which turns it into the
+// commands the command loop carries out):
 //     InputEvent e;
 //     if (!ReadInput(&e, 500)) ...          // half a second passed with nothing done
 //     else if (e.kind == kInputKey) ...     // e.code
@@ -16,16 +17,14 @@
 //
 // A run of the program ends at a read in one way only: ReadInput throws KeyReadStop,
 // and the program's entry, which catches it, decides what follows (the desktop
-// program closes the screen and ends with the code; the page offers a restart, or
-// starts again at once when its Ricomincia stopped the run; the snapshot tool and the
-// tests look at the picture as it stands).
+// program closes the screen and ends with the code; the page offers a restart; the
+// snapshot tool and the tests look at the picture as it stands).
 #pragma once
 
 #include <cstdint>
 
 struct KeyReadStop {
-    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out),
-                   // or the page starts the program again
+    int exitCode;  // 255: Ctrl-Break; 0: no input can come any more (a script ran out)
 };
 
 enum InputKind {
@@ -38,7 +37,9 @@ enum InputKind {
 };
 
 // The panel's controls, as its hit test (screen/panel.h), the page and the snapshot
-// tool's tokens report them.
+// tool's tokens report them. A tap on one of the two lists of media names its medium
+// alone: the other is taken as it stands when the tap is carried out, however many taps
+// came before it unread.
 enum PanelControl {
     kPanelBoardKey,  // argument: a BoardKey; down on the press, not down when let go
     kPanelMedia,     // argument: upper * kPanelMediaBase + lower, in the media table's order
@@ -46,7 +47,15 @@ enum PanelControl {
     kPanelRestart,   // the start picture and state again
     kPanelPalette,   // argument: a PaletteId (screen/palette.h)
     kPanelLanguage,  // argument: a language's index in the languages' table (demo/language.h)
+    kPanelUpperMedium,  // argument: a medium, the upper one; the lower one stays as the panel
+                        // names it when the choice is carried out (aria when it names none)
+    kPanelLowerMedium,  // argument: a medium, the lower one; likewise with the upper
+    kPanelView,         // argument: a ViewChoice, the picture's look (the lesson view or not)
 };
+
+// The look the view control asks for: one of the two, or the other one than shown when
+// it is carried out (the panel's toggle).
+enum ViewChoice { kViewClassic, kViewLesson, kViewToggle };
 
 // The board keys, in the order of the legend's buttons (demo/gestures.h).
 enum BoardKey { kBoardLeft, kBoardRight, kBoardUp, kBoardDown, kBoardNormal, kBoardProjections, kBoardKeyCount };

@@ -1,5 +1,6 @@
 // pc_key_press.h: what a key press is, by the PC's rules and the window's commands, for
-// every device's key map (sdl_keymap.cpp, win32_keymap.cpp): each map tells which key
+// every device's key map (x11_keymap.cpp, sdl_keymap.cpp, win32_keymap.cpp, and the
+// page's web/keymap.js by the same rules): each map tells which key
 // was pressed with which modifiers (PcKey), and PcKeyPress says, in one pass, what the
 // press is: its codes, or a command of the window.
 //

@@ -14,3 +14,14 @@ double CriticalAngle(double n) {
     if (n >= 1) return 90;
     return RefractionAngle(89.999, 1 / n);
 }
+
+double Reflectance(double theta, double n) {
+    const double i = DegToRad(std::fabs(theta));
+    const double s = std::sin(i) / n;
+    if (s >= 1) return 1;
+    const double ci = std::cos(i), ct = std::sqrt(1 - s * s);
+    const double rs = (ci - n * ct) / (ci + n * ct), rp = (n * ci - ct) / (n * ci + ct);
+    return (rs * rs + rp * rp) / 2;
+}
+
+double ExactCriticalAngle(double n) { return n >= 1 ? 90 : RadToDeg(std::asin(n)); }

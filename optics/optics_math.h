@@ -23,3 +23,14 @@ double RefractionAngle(double theta, double n);
 double CriticalAngle(double n);
 // 90 when n >= 1, else RefractionAngle(89.999, 1 / n): a hair below arcsin(n), so an
 // incidence at arcsin(n) already reflects. Precondition: n > 0.
+
+double Reflectance(double theta, double n);
+// The share of unpolarised light reflected at the boundary for incidence theta (degrees,
+// either sign) by Fresnel's equations, R = (Rs + Rp) / 2 with
+//     Rs = ((cos i - n cos t) / (cos i + n cos t))^2,  Rp = ((n cos i - cos t) / (n cos i + cos t))^2
+// and cos t = sqrt(1 - sin^2 i / n^2); the rest, 1 - R, is transmitted. 1 where sin i >= n
+// (total reflection, the exact limit arcsin(n), not CriticalAngle's). Precondition: n > 0.
+
+double ExactCriticalAngle(double n);
+// arcsin(n) in degrees, the incidence from which the light is wholly reflected; 90 when
+// n >= 1. Precondition: n > 0.

@@ -54,7 +54,7 @@ done <<EOF
 Type|Application
 Name|Rifrazione
 Comment|Rifrazione e riflessione totale della luce (legge di Snell)
-Comment[en]|Refraction and total reflection of light (Snell's law)
+Comment[en]|Refraction and total internal reflection of light (Snell's law)
 Exec|rifrazione
 Icon|$id
 Terminal|false
@@ -135,6 +135,10 @@ for code in $languages; do
     [ "$got" -gt 0 ] || fail "man -L $code rifrazione: not found, or without --lang"
     LC_ALL=C.UTF-8 MANWIDTH=200 man -P cat -l "$gz" 2>/dev/null | grep -q "$fontdir/rowmans.jhf" ||
         fail "$code/rifrazione.1: FILES does not name $fontdir/rowmans.jhf"
+    for settings in /etc/xdg/rifrazione/rifrazione.conf XDG_CONFIG_HOME /usr/share/doc/rifrazione/examples/rifrazione.conf; do
+        LC_ALL=C.UTF-8 MANWIDTH=200 man -P cat -l "$gz" 2>/dev/null | grep -q -e "$settings" ||
+            fail "$code/rifrazione.1: does not name $settings"
+    done
 done
 # Every option the installed tool offers is in its manual page.
 snapshot=$prefix/bin/rifrazione-snapshot
@@ -145,6 +149,10 @@ for option in $options; do
 done
 for page in rifrazione rifrazione-snapshot; do
     grep -q "$fontdir/rowmans.jhf" "$scratch/$page.txt" || fail "$page.1: FILES does not name $fontdir/rowmans.jhf"
+done
+# The settings files, where the program's page says they are and what the example is.
+for settings in /etc/xdg/rifrazione/rifrazione.conf XDG_CONFIG_HOME /usr/share/doc/rifrazione/examples/rifrazione.conf; do
+    grep -q -e "$settings" "$scratch/rifrazione.txt" || fail "rifrazione.1: does not name $settings"
 done
 
 # The installed tool runs from its new place.

@@ -678,19 +678,19 @@ constexpr GlyphArt kArt[] = {
            ".....#.."}},
     {'r', {"........",
            "........",
-           "#.###...",
-           "##...#..",
+           "#.##....",
+           "##..#...",
            "#.......",
            "#.......",
            "#.......",
            "........"}},
     {'s', {"........",
            "........",
-           ".#####..",
-           "#.......",
            ".####...",
-           ".....#..",
-           "#####...",
+           "#.......",
+           ".###....",
+           "....#...",
+           "####....",
            "........"}},
     {'t', {"..#.....",
            "..#.....",
@@ -824,9 +824,34 @@ constexpr std::array<Glyph, kCount> BuildTable() {
 constexpr std::array<Glyph, kCount> kGlyphs = BuildTable();
 constexpr Glyph kMissing = GlyphBits(kMissingArt);
 
+constexpr BitmapCell Proportional(const Glyph& glyph, int code) {
+    if (code == ' ' || (code >= '0' && code <= '9')) return {0, 8};
+    uint8_t columns = 0;
+    for (const uint8_t row : glyph) columns = static_cast<uint8_t>(columns | row);
+    int left = 0, right = 7;
+    while (left < 8 && !(columns & (0x80 >> left))) ++left;
+    while (right > left && !(columns & (0x80 >> right))) --right;
+    if (left == 8) return {0, 8};
+    return {left, right - left + 2};
+}
+
+constexpr std::array<BitmapCell, kCount> BuildCells() {
+    std::array<BitmapCell, kCount> cells{};
+    for (int i = 0; i < kCount; ++i) cells[i] = Proportional(kGlyphs[i], kFirst + i);
+    return cells;
+}
+
+constexpr std::array<BitmapCell, kCount> kCells = BuildCells();
+constexpr BitmapCell kMissingCell = Proportional(kMissing, 0);
+
 }  // namespace
 
 const uint8_t* BitmapGlyph(unsigned char c) {
     if (c < kFirst || c > kLast) return kMissing.data();
     return kGlyphs[c - kFirst].data();
+}
+
+BitmapCell ProportionalCell(unsigned char c) {
+    if (c < kFirst || c > kLast) return kMissingCell;
+    return kCells[c - kFirst];
 }

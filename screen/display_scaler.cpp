@@ -201,6 +201,10 @@ void OutputToScreen(const DisplayLayout& layout, double outX, double outY, doubl
 
 ScreenRect WholeScreen() { return {0, 0, ScreenWidth, ScreenHeight}; }
 
+namespace {
+void DrawPicturePart(const DisplayLayout& layout, int x0, int x1, int y0, int y1, uint32_t* out, int pitchPixels);
+}  // namespace
+
 void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_t* out, int pitchPixels,
                  ScreenRect* drawn) {
     const bool whole = changed.x <= 0 && changed.y <= 0 && changed.x + changed.w >= ScreenWidth &&
@@ -217,6 +221,20 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
                        : x0 < x1 && y0 < y1 ? ScreenRect{layout.x + x0, layout.y + y0, x1 - x0, y1 - y0}
                                             : ScreenRect{0, 0, 0, 0};
     }
+    DrawPicturePart(layout, x0, x1, y0, y1, out, pitchPixels);
+}
+
+void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels) {
+    const int x0 = std::max(area.x, layout.x) - layout.x, x1 = std::min(area.x + area.w, layout.x + layout.w) - layout.x;
+    const int y0 = std::max(area.y, layout.y) - layout.y, y1 = std::min(area.y + area.h, layout.y + layout.h) - layout.y;
+    DrawPicturePart(layout, x0, x1, y0, y1, out, pitchPixels);
+}
+
+namespace {
+
+// The picture's output columns x0 .. x1 - 1 and rows y0 .. y1 - 1 (counted from its own
+// corner) from the screen as it stands.
+void DrawPicturePart(const DisplayLayout& layout, int x0, int x1, int y0, int y1, uint32_t* out, int pitchPixels) {
     if (x0 >= x1 || y0 >= y1) return;
 
     uint32_t lut[ColorCount];
@@ -289,3 +307,5 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
         MixRows(a, b, wy, n, row);
     }
 }
+
+}  // namespace

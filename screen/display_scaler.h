@@ -82,3 +82,8 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
 // colours (colour number 0 in the background colour); for WholeScreen(), the bars
 // around the picture too. *drawn (when not null) receives the output rectangle
 // written (zero size when none).
+
+void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels);
+// Draws exactly the output pixels of the picture that lie in `area` (output pixels), from
+// the screen as it stands: for what lies over the picture there (the lesson view) to be
+// drawn again on it. The bars are not drawn.

@@ -1,13 +1,15 @@
 // The screen: its state, opening and closing it on its device, colours and pixels.
 // Lines, the fill and texts are drawn in line.cpp, fill.cpp and text.cpp.
 #include "screen/graphics.h"
+#include "screen/graphics_switches.h"
+#include "screen/present.h"
 
 #include <algorithm>
 #include <climits>
 #include <iterator>
 #include <cstring>
 
-#include "backends/device.h"
+#include "screen/device.h"
 #include "screen/screen_state.h"
 
 ScreenState TheScreen = {{}, false, true, false, "", 0, 15, 15, kFontBitmap, 1, 0, false, 0, {}, {}, 0, false, {}, 0, false,

@@ -11,7 +11,9 @@
 // The screen is an array of colour numbers, row-major, ScreenWidth x ScreenHeight,
 // one byte per pixel, each 0..15. Every operation clips to it: nothing is ever
 // written outside the array, whatever the arguments. The device that shows the
-// screen (a window, or nothing at all) is chosen at link time (device.h).
+// screen (a window, or nothing at all) is chosen at link time (device.h); what it reads
+// of the screen to show it is present.h; the switches that exist for comparing ways of
+// drawing in the tests and benchmarks are graphics_switches.h.
 #pragma once
 
 #include <cstdint>
@@ -97,6 +99,10 @@ ScreenRect TextBox(int x, int y, const char* s);
 // advance across, and from y down to the font's descender line (the bitmap font: its
 // 8 rows at its scale). Draws nothing; the stroked font is tried as DrawText tries it.
 
+ScreenRect TextBoxIn(int font, int size, int x, int y, const char* s);
+// TextBox as drawn in that font at that size (clamped to 1..10), the current text style
+// left as it is: for a question about a text's place that draws nothing.
+
 int GetPixel(int x, int y);
 // Colour number at (x, y); -1 off the screen.
 
@@ -105,27 +111,6 @@ void PutPixel(int x, int y, int c);
 
 const uint8_t* ScreenPixels();
 // The screen array, ScreenWidth * ScreenHeight bytes.
-
-bool ScreenChanged();
-// True when any pixel or the background may have changed since the last MarkPresented.
-
-constexpr int kMaxChangedRects = 512;
-
-int ChangedRects(ScreenRect* out, int max);
-// The parts of the screen that differ from the picture last marked presented, as at
-// most max rectangles (1 <= max): each box the drawing changed pixels in since (a
-// line's in short runs along it, a stroked glyph's one box), those that overlap
-// merged, trimmed to the pixels in it that changed, or, after more drawing than the
-// boxes hold, blocks of whole tiles of 32 x 14 pixels; fewer, larger ones when more
-// would be needed. A background colour that differs counts as
-// the whole screen, as does the first call after OpenGraph. 0 when nothing changed.
-
-void MarkPresented();
-// Records the screen as it stands as the picture the device shows.
-
-void MarkWholeScreenChanged();
-// Every pixel counts as changed, as when every shade does: ScreenChanged is true and
-// the next ChangedRects is the whole screen, until MarkPresented.
 
 constexpr int kChangeCellWidth = 32, kChangeCellHeight = 14;
 
@@ -142,20 +127,3 @@ bool ScreenUnchangedSince(unsigned long count, int x0, int y0, int x1, int y1);
 void SetGraphTrace(bool on);
 // When on, every DrawText prints `text X Y FONT SIZE COLOUR "S"` (S in UTF-8) and every FloodFill
 // prints `fill X Y BORDER COLOUR` on standard output, in drawing order.
-
-void SetTextRedrawSkip(bool on);
-// On (the default), a stroked text drawn again at its place, size and colour, with no
-// pixel under it changed since it was last drawn there, is not drawn: it would change
-// nothing, and records nothing either way. Off, every text is drawn; the pixels and
-// ChangedRects are the same. For comparing the two.
-
-void SetGlyphPixelRuns(bool on);
-// On (the default), a stroked glyph whose strokes lie on the screen is drawn from its
-// pixels, gathered once per size as the line walk writes them; off, its strokes are
-// walked as lines. The pixels and ChangedRects are the same. For comparing the two.
-
-void SetLineRedrawSkip(bool on);
-// On (the default), a long row or column drawn again with the same ends and colour is
-// walked only in the cells of kChangeCellWidth x kChangeCellHeight pixels changed since
-// it was last drawn; off, it is walked whole. The pixels and ChangedRects are the
-// same. For comparing the two.

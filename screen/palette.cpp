@@ -1,4 +1,5 @@
 #include "screen/palette.h"
+#include "screen/present.h"
 
 #include <string>
 
@@ -19,6 +20,17 @@ const uint32_t Palettes[kPaletteCount][ColorCount] = {
      0x5E5E5E, 0x5555FF, 0x55FF55, 0x00687A, 0x5A0000, 0xFF55FF, 0x9C5700, 0x1C1C1C},
 };
 
+const LessonShades LessonPalettes[kPaletteCount] = {
+    // classic: on the dark blue, light cyan and light grey; on the green, only black
+    // or white stand out 3 : 1, and black leaves white to the rays.
+    {0x55FFFF, 0x000000, 0xAAAAAA, 0x000000, 0xFFFFFF, 0x000000},
+    // projector: both media dark.
+    {0x5CF2FF, 0x5CF2FF, 0xB8B8B8, 0xB8B8B8, 0xFFFFFF, 0xFFFFFF},
+    // paper: both media light tints; the critical ray darker than the amber incident one,
+    // so that the two stay apart printed in grey.
+    {0x004D5C, 0x004D5C, 0x5E5E5E, 0x5E5E5E, 0x1C1C1C, 0x1C1C1C},
+};
+
 const char* const PaletteNames[kPaletteCount] = {"classic", "projector", "paper"};
 const char* const ItalianPaletteNames[kPaletteCount] = {"classici", "proiettore", "carta"};
 
@@ -32,6 +44,8 @@ std::string JoinNames(const char* const* names) {
     return s;
 }
 
+}  // namespace
+
 // ASCII case folding only: the names are ASCII, and a locale's rules (a Turkish
 // dotless i) must not make "CLASSICI" another word.
 bool SameLetters(const char* a, const char* b) {
@@ -42,8 +56,6 @@ bool SameLetters(const char* a, const char* b) {
         if (x == '\0') return true;
     }
 }
-
-}  // namespace
 
 const char* PaletteNameList() {
     static const std::string list = JoinNames(PaletteNames);

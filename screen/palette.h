@@ -23,6 +23,18 @@ enum PaletteId { kClassicPalette, kProjectorPalette, kPaperPalette, kPaletteCoun
 // The palettes as 0xRRGGBB, in colour-number order.
 extern const uint32_t Palettes[kPaletteCount][ColorCount];
 
+// The lesson view's own shades (lesson.h), chosen with each palette: every line and text
+// of it stands at least 3 : 1 from the medium it lies on, and on paper the dashed lines
+// differ from each other by their pattern.
+struct LessonShades {
+    uint32_t critical;                  // the critical ray, its grazing ray and its text, in the upper medium
+    uint32_t criticalBelow;             // its text where the upper medium has no room for it
+    uint32_t normalAbove, normalBelow;  // the dashed normal in each medium
+    uint32_t textAbove, textBelow;      // the media's names in each
+};
+
+extern const LessonShades LessonPalettes[kPaletteCount];
+
 // Each palette's name, as the command lines and the page take it: "classic", ...
 extern const char* const PaletteNames[kPaletteCount];
 
@@ -34,6 +46,10 @@ const char* PaletteNameList();
 
 const char* ItalianPaletteNameList();
 // The Italian names, in order, parted by ", ": "classici, proiettore, carta".
+
+bool SameLetters(const char* a, const char* b);
+// Whether a and b are one name in any letter case, as the command lines take names (the
+// palettes', the languages' codes): ASCII letters only, nothing around them.
 
 bool FindPalette(const char* name, PaletteId* id);
 // True, with *id, when name is one of PaletteNames or ItalianPaletteNames in any

@@ -17,8 +17,8 @@
 // place and the panel's two columns stand in the bars; on a narrower output the
 // picture shrinks to leave two columns of 160 design pixels room, and is never covered. Design pixels are
 // pixels of a 1080-line output and grow with its height: every control is at least 48
-// of them on its short side, and text is the Hershey face's strokes, antialiased, 21
-// of them from its capital line to its descender line. The left column chooses the
+// of them on its short side, and text is the Hershey face's strokes, antialiased
+// (output_text.h), 21 of them from its capital line to its descender line. The left column chooses the
 // upper medium and holds the board keys and the palettes; the right one the lower
 // medium, the critical angle, Ricomincia, the languages and the control that hides the
 // panel, after which a small handle in a corner brings it back. Its texts are the
@@ -30,56 +30,13 @@
 #include <vector>
 
 #include "screen/graphics.h"
+#include "screen/panel_view.h"
 
-constexpr int kPanelMaxMedia = 8;
-constexpr int kPanelMaxLanguages = 8;  // four rows of two
 constexpr int kPanelColumn = 144;  // a column's width in design pixels, where it takes room from the picture
-
-// The panel's fixed texts: its titles and the labels of its buttons.
-enum PanelLabel {
-    kLabelUpperTitle, kLabelLowerTitle, kLabelPalettesTitle, kLabelLanguageTitle,
-    kLabelCritical, kLabelRestart, kLabelHide,
-    kLabelClassic, kLabelProjector, kLabelPaper,  // the palettes' buttons, in PaletteId order
-    kLabelCount,
-};
-
-// What the panel shows, as the program sets it; every text UTF-8, and each pointer
-// valid until the next SetPanelView.
-struct PanelView {
-    const char* media[kPanelMaxMedia];  // the media's names as shown, in the order
-                                        // kPanelMedia's argument counts them (input.h)
-    int mediaCount;
-    int upper, lower;                   // the media named, -1 for none
-    char critical[48];                  // the critical angle's text
-    bool criticalActs;                  // the critical control does something (index below 1)
-    const char* labels[kLabelCount];    // nullptr shows nothing
-    const char* languages[kPanelMaxLanguages];  // each language's button, in the order
-                                                // kPanelLanguage's argument counts them
-    int languageCount;
-    int language;                       // the language the program speaks, lit
-};
-
-void SetPanelView(const PanelView& view);
-// What the panel shows from now on; devices draw the change at their next present.
-
-const PanelView& ShownPanelView();
-// As last set (no media, empty texts before): for a device that draws its own panel.
-
-void SetPanelEnabled(bool on);
-// Off (--no-panel): the output is the classic picture alone, as without a panel. On by default.
-
-bool PanelEnabled();
-// As last set.
-
-void SetPanelHidden(bool hidden);
-// Hidden: the picture as without a panel, and the handle that shows it again.
-
-bool PanelHidden();
-// As last set; false at first.
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle, kRoleLanguage,
+    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson,
 };
 
 struct PanelItem {
@@ -141,17 +98,7 @@ struct PanelHit {
 
 bool HitPanel(const PanelLayout& layout, double x, double y, PanelHit* hit);
 // Whether output point (x, y) (pixel (i, j) covers [i, i + 1) x [j, j + 1)) is on a
-// control, and which: a medium combines with the other one named (aria when none).
+// control, and which: a medium is the upper or the lower one alone (input.h).
 
 double PanelTextScale(const PanelLayout& layout);
-// Output pixels per Hershey unit of the panel's text on that layout.
-
-int PanelTextWidth(const char* text, double unitsToPixels);
-// The advance in output pixels (rounded up) of a UTF-8 text at that scale of the face.
-
-void DrawPanelText(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
-                   double unitsToPixels, uint32_t color);
-// The text's strokes, antialiased, from pen position x on the baseline row, blended
-// onto what out holds, within clip: the accented letters of Latin-1 (accented.h) with
-// marks made of the face's own strokes, ß as the picture's font makes it, ° a small o
-// raised to the capitals. Without the stroked font, the 8 x 8 bitmap font enlarged.
+// Output pixels per Hershey unit of the panel's text on that layout (output_text.h).

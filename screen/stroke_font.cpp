@@ -1,14 +1,12 @@
 #include "screen/stroke_font.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "screen/accented.h"
-#include "screen/font_file.h"
 #include "screen/graphics.h"
 #include "screen/screen_state.h"
 
@@ -17,7 +15,6 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kGlyphCount = 95;       // 32..126
 constexpr int kMaxVertices = 500;     // far above the largest Hershey glyph (about 150)
-constexpr long kMaxFileSize = 1 << 20;
 constexpr int kSpaceWidth = 20;
 constexpr int kPenUp = -128;          // marks a lifted pen in the point list
 
@@ -82,6 +79,11 @@ static_assert(kMetrics[3].ascender + kMetrics[3].descender + 2 == kMetrics[4].as
 // rows between it and the letter's x-height, so that i reads as i from afar.
 constexpr int kDotSpan = 2;
 constexpr int kDotClearRows = 2;
+
+// The descender line two rows below the baseline cuts q's stem to a stub, and q would
+// differ from a by those two pixels alone: its stem ends in a foot turned to the right,
+// the spur of q in many faces (g's hook turns left), at least two pixels long.
+constexpr int kMinFoot = 2;
 
 // Glyphs are fitted once per size, on their first drawing there: their strokes in
 // whole pixels from the glyph's origin (its left bound, on the baseline). A text puts
@@ -388,6 +390,19 @@ void AppendMark(AccentMark mark, bool lowercase, int inkLeft, int inkRight, cons
     AppendRunStrokes(Scratch, static_cast<int>(points.size()), out);
 }
 
+// Appends the foot of a stem (kMinFoot): from the lowest end of the strokes from
+// strokes[first] on, a dot's width or kMinFoot pixels to the right, on its row.
+void AppendFoot(int first, const SizeMetrics& m, std::vector<Stroke>* strokes) {
+    if (first >= static_cast<int>(strokes->size())) return;
+    int16_t x = (*strokes)[static_cast<size_t>(first)].x0, y = (*strokes)[static_cast<size_t>(first)].y0;
+    for (size_t i = static_cast<size_t>(first); i < strokes->size(); ++i) {
+        const Stroke& st = (*strokes)[i];
+        if (st.y0 > y) x = st.x0, y = st.y0;
+        if (st.y1 > y) x = st.x1, y = st.y1;
+    }
+    strokes->push_back({x, y, static_cast<int16_t>(x + std::max(m.dot, kMinFoot)), y});
+}
+
 // The columns of the ink of a fitted glyph's strokes into f.
 void MeasureInk(const SizeGlyphs& size, FittedGlyph& f) {
     f.inkLeft = 0;
@@ -486,6 +501,7 @@ void FitGlyph(int k, unsigned char code) {
         }
         run = runEnd + 1;
     }
+    if (c + kFirstChar == 'q') AppendFoot(fitted.first, m, &size.strokes);
     fitted.count = static_cast<int>(size.strokes.size()) - fitted.first;
     MeasureInk(size, fitted);
     if (mark != kNoMark && fitted.inkRight >= fitted.inkLeft) {
@@ -534,80 +550,6 @@ int SizeIndex(int size) { return (size < 1 ? 1 : size > 10 ? 10 : size) - 1; }
 
 }  // namespace
 
-namespace {
-
-// Where the loaded font came from. A font given to LoadStrokeFontFile or
-// LoadStrokeFontData stays until another replaces it or it is unloaded; one that
-// StrokeFontReady found follows its file.
-enum class FontSource { kNone, kGiven, kFound };
-FontSource Source = FontSource::kNone;
-
-// The places StrokeFontReady looks in, in order: the driver directory, then the current one.
-constexpr int kPlaces = 2;
-
-using Clock = std::chrono::steady_clock;
-
-// A file StrokeFontReady read, with a digest of its bytes, so that one read again with
-// the same bytes (touched, or rewritten alike) keeps the font and the strokes found for it.
-struct ReadFile {
-    std::string path;
-    FileIdentity id;
-    size_t bytes = 0;
-    uint64_t digest = 0;
-    Clock::time_point readAt;
-};
-
-ReadFile Found;               // the file of the loaded font, while Source is kFound
-int FoundPlace = -1;
-ReadFile Rejected[kPlaces];   // the last file rejected at each place, not read again while the same
-
-// A found font's files are looked at again by the first text drawn this long after the
-// last look, and a file not yet settled is read again at most this often. A look costs a
-// system call or two, more than the text it comes with; the sixteen texts of a key come
-// within microseconds, and the next key still sees a change.
-constexpr std::chrono::milliseconds kLookAgain{100};
-Clock::time_point LastLook;
-std::string LookedIn;         // the driver directory of the last look
-
-// FNV-1a, 64 bits.
-uint64_t Digest(const std::vector<char>& bytes) {
-    uint64_t h = 14695981039346656037ULL;
-    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return h;
-}
-
-// True when the regular file at path, StrokeFontReady's place `place`, holds a font, then
-// the loaded one: kept when it is the file the loaded font came from, unchanged, and
-// otherwise read and loaded, unless it is the file last rejected there, unchanged. An
-// identity examined just after a write (not settled) cannot vouch for the contents: such
-// a file is read again, at most every kLookAgain, until its times lie in the past.
-bool FontAt(int place, const std::string& path, Clock::time_point now) {
-    FileIdentity id;
-    if (!IdentifyRegularFile(path, &id)) return false;
-    const bool fromHere = Source == FontSource::kFound && FoundPlace == place && Found.path == path;
-    if (fromHere && Found.id.settled && SameFile(id, Found.id)) return true;
-    ReadFile& rejected = Rejected[place];
-    if (!fromHere && rejected.path == path && SameFile(id, rejected.id) &&
-        (rejected.id.settled || now - rejected.readAt < kLookAgain))
-        return false;
-    std::vector<char> bytes;
-    const bool read = ReadRegularFile(path, static_cast<size_t>(kMaxFileSize), &bytes, &id);
-    const uint64_t digest = read ? Digest(bytes) : 0;
-    if (read && fromHere && bytes.size() == Found.bytes && digest == Found.digest) {
-        Found.id = id;
-        return true;
-    }
-    if (read && LoadStrokeFontData(bytes.data(), bytes.size())) {
-        Source = FontSource::kFound;
-        FoundPlace = place;
-        Found = {path, id, bytes.size(), digest, now};
-        return true;
-    }
-    rejected = {path, id, 0, 0, now};
-    return false;
-}
-
-}  // namespace
 
 // ß as it grew from the long s and the tailed z: the long s is the first run of f (its
 // hook and stem, without the bar), and from the end of its hook the flat-topped 3 (a
@@ -647,7 +589,6 @@ void ComposeSharpS(Glyph* glyphs, std::vector<Point>& pts) {
 
 bool LoadStrokeFontData(const char* data, size_t size) {
     Loaded = false;
-    Source = FontSource::kNone;
     if (!data) return false;
     Reader r{data, size, 0};
     Glyph glyphs[kGlyphCount + 1];
@@ -661,40 +602,16 @@ bool LoadStrokeFontData(const char* data, size_t size) {
     ForgetStrokes();
     ++Loads;
     Loaded = true;
-    Source = FontSource::kGiven;
     return true;
-}
-
-bool LoadStrokeFontFile(const std::string& path) {
-    Loaded = false;
-    Source = FontSource::kNone;
-    std::vector<char> bytes;
-    FileIdentity id;
-    if (!ReadRegularFile(path, static_cast<size_t>(kMaxFileSize), &bytes, &id)) return false;
-    return LoadStrokeFontData(bytes.data(), bytes.size());
 }
 
 void UnloadStrokeFont() {
     Loaded = false;
-    Source = FontSource::kNone;
     Points.clear();
     ForgetStrokes();
 }
 
-bool StrokeFontReady(const char* driverDir) {
-    if (Source == FontSource::kGiven) return true;
-    const char* dir = driverDir ? driverDir : "";
-    const Clock::time_point now = Clock::now();
-    if (Source == FontSource::kFound && LookedIn == dir && now - LastLook < kLookAgain) return true;
-    LookedIn = dir;
-    LastLook = now;
-    const std::string paths[kPlaces] = {*dir ? std::string(dir) + "/" + kStrokeFontFile : std::string(),
-                                        kStrokeFontFile};
-    for (int place = 0; place < kPlaces; ++place)
-        if (!paths[place].empty() && FontAt(place, paths[place], now)) return true;
-    UnloadStrokeFont();
-    return false;
-}
+bool StrokeFontLoaded() { return Loaded; }
 
 int StrokeTextWidth(const char* s, size_t n, int size) {
     if (!Loaded) return 0;

@@ -15,7 +15,8 @@
 // between their rows; its dots are squares held clear of the strokes below them. Each
 // glyph's origin is a whole pixel, and a clear column separates the ink of
 // neighbouring glyphs. Text drawn at y has its baseline one font height (ascender
-// line to descender line) below y: 14 pixels at size 4, 16 at size 5.
+// line to descender line) below y: 14 pixels at size 4, 16 at size 5. Where the font's
+// file is found and read is font_places.h.
 #pragma once
 
 #include <cstddef>
@@ -24,26 +25,16 @@
 #include "screen/accented.h"
 
 constexpr const char* kStrokeFontFile = "rowmans.jhf";
-
-bool StrokeFontReady(const char* driverDir);
-// True when a font is loaded after a look at its files: a font given to LoadStrokeFontFile
-// or LoadStrokeFontData stays; otherwise the first of driverDir/rowmans.jhf and
-// rowmans.jhf in the current directory that holds a font is loaded (kept when it is the
-// loaded font's file, unchanged), and without one the font is unloaded. A file is read
-// only when its identity (file, size, times) differs from the one last read there.
-// While a found font is loaded, its files are looked at again at most every 0.1 s.
-
-bool LoadStrokeFontFile(const std::string& path);
-// Loads the font from one file; false (and the font left unloaded) when the file is
-// missing, not a regular file (a FIFO, a device or a directory is never opened for
-// reading, and nothing blocks), unreadable, larger than 1 MiB, or not a complete,
-// well-formed font.
+constexpr size_t kMaxStrokeFontBytes = 1 << 20;  // a larger file is no font
 
 bool LoadStrokeFontData(const char* data, size_t size);
 // The same from bytes in memory; never reads outside data[0..size).
 
 void UnloadStrokeFont();
-// Forgets the loaded font, so the next StrokeFontReady looks for one at once.
+// Forgets the loaded font, so the next StrokeFontReady (font_places.h) looks for one at once.
+
+bool StrokeFontLoaded();
+// Whether a font is loaded: by LoadStrokeFontData, and not unloaded since.
 
 void DrawStrokeText(int x, int y, const char* s, size_t n, int size);
 // Draws the first n characters of s in the drawing colour, left and top aligned at

@@ -9,6 +9,7 @@
 #include "screen/bitmap_font.h"
 #include "screen/graphics.h"
 #include "screen/screen_state.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 
 namespace {
@@ -23,18 +24,38 @@ void TraceText(int x, int y, const char* s, size_t n) {
     std::printf("\"\n");
 }
 
+// The bitmap glyph that draws c: an accented letter's base letter.
+unsigned char BitmapCode(char c) {
+    const char base = Accented(static_cast<unsigned char>(c)).base;
+    return static_cast<unsigned char>(base ? base : c);
+}
+
+// How a text in the bitmap font sets its glyphs: 8-pixel cells (font 0), or
+// proportionally (ProportionalCell), as font 2 stands in for the stroked font without it,
+// so that its texts keep about the stroked face's widths and no word runs into the next text.
+BitmapCell Cell(char c, bool proportional) {
+    return proportional ? ProportionalCell(BitmapCode(c)) : BitmapCell{0, 8};
+}
+
+long long BitmapTextWidth(const char* s, size_t n, int scale, bool proportional) {
+    long long width = 0;
+    for (size_t k = 0; k < n; ++k) width += static_cast<long long>(Cell(s[k], proportional).advance) * scale;
+    return width;
+}
+
 // Bitmap glyphs at an integer scale: each set bit becomes a scale x scale block. An
 // accented letter is drawn as its base letter.
-void DrawBitmapText(int x, int y, const char* s, size_t n, int scale) {
+void DrawBitmapText(int x, int y, const char* s, size_t n, int scale, bool proportional) {
     ++TheScreen.writes;
-    const long long right = x + static_cast<long long>(n) * 8 * scale - 1;
+    const long long right = x + BitmapTextWidth(s, n, scale, proportional) - 1;
     if (n > 0 && right >= 0 && x < ScreenWidth)
         MarkDrawn(x, y, static_cast<int>(right < ScreenWidth ? right : ScreenWidth - 1), y + 8 * scale - 1);
+    long long pen = x;
     for (size_t k = 0; k < n; ++k) {
-        const unsigned char c = static_cast<unsigned char>(s[k]);
-        const char base = Accented(c).base;
-        const uint8_t* rows = BitmapGlyph(base ? static_cast<unsigned char>(base) : c);
-        const long long gx = x + static_cast<long long>(k) * 8 * scale;
+        const uint8_t* rows = BitmapGlyph(BitmapCode(s[k]));
+        const BitmapCell cell = Cell(s[k], proportional);
+        const long long gx = pen - static_cast<long long>(cell.left) * scale;
+        pen += static_cast<long long>(cell.advance) * scale;
         if (gx >= ScreenWidth) break;
         for (int r = 0; r < 8; ++r) {
             for (int c = 0; c < 8; ++c) {
@@ -118,13 +139,18 @@ void DrawText(int x, int y, const char* s) {
         DrawStrokeTextOnce(x, y, s, n, TheScreen.textSize);
         return;
     }
-    DrawBitmapText(x, y, s, n, TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1);
+    const bool bitmap = TheScreen.textFont == kFontBitmap;
+    DrawBitmapText(x, y, s, n, bitmap ? TheScreen.textSize : 1, !bitmap);
 }
 
-ScreenRect TextBox(int x, int y, const char* s) {
+ScreenRect TextBox(int x, int y, const char* s) { return TextBoxIn(TheScreen.textFont, TheScreen.textSize, x, y, s); }
+
+ScreenRect TextBoxIn(int font, int size, int x, int y, const char* s) {
+    size = size < 1 ? 1 : size > 10 ? 10 : size;
     const size_t n = s ? strnlen(s, kMaxTextLength) : 0;
-    if (TheScreen.textFont == kFontSmall && StrokeFontReady(TheScreen.driverDir.c_str()))
-        return {x, y, StrokeTextWidth(s, n, TheScreen.textSize), StrokeTextDepth(TheScreen.textSize)};
-    const int scale = TheScreen.textFont == kFontBitmap ? TheScreen.textSize : 1;
-    return {x, y, static_cast<int>(n) * 8 * scale, 8 * scale};
+    if (font == kFontSmall && StrokeFontReady(TheScreen.driverDir.c_str()))
+        return {x, y, StrokeTextWidth(s, n, size), StrokeTextDepth(size)};
+    const bool bitmap = font == kFontBitmap;
+    const int scale = bitmap ? size : 1;
+    return {x, y, static_cast<int>(BitmapTextWidth(s, n, scale, !bitmap)), 8 * scale};
 }

@@ -32,6 +32,7 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         PaletteId palette;    // when it runs
         std::string lines;    // when it does not: exactly (the help: its first line)
         std::string italian;  // the box's first words
+        bool lesson = false;  // when it runs: the lesson view (the last --view counts)
     } cases[] = {
         {{}, -1, kClassicPalette, "", ""},
         {{"--palette=paper"}, -1, kPaperPalette, "", ""},
@@ -42,6 +43,13 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         {{"--palette=paper", "--palette=classic"}, -1, kClassicPalette, "", ""},
         {{"--no-panel"}, -1, kClassicPalette, "", ""},
         {{"--palette=carta", "--no-panel"}, -1, kPaperPalette, "", ""},
+        {{"--view=lesson"}, -1, kClassicPalette, "", "", true},
+        {{"--view", "LESSON"}, -1, kClassicPalette, "", "", true},
+        {{"--view=lesson", "--view=Classic"}, -1, kClassicPalette, "", ""},
+        {{"--view=lezione"}, 2, kClassicPalette, "rifrazione: unknown view 'lezione'; the views are classic, lesson\n",
+         "Vista \u201clezione\u201d sconosciuta: le viste sono classic, lesson."},
+        {{"--lang=de", "--view"}, 2, kClassicPalette,
+         "rifrazione: unbekannte Ansicht ''; die Ansichten sind classic, lesson\n", "Unbekannte Ansicht: \u201e\u201c"},
         {{"--palette=sepia"}, 2, kClassicPalette,
          std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n",
          "Colori \u201csepia\u201d sconosciuti."},
@@ -55,8 +63,8 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
          "Opzione sconosciuta: \u201c--frobnicate\u201d."},
         {{"--palette=paper", "-x"}, 2, kClassicPalette, "rifrazione: unknown option '-x'\n",
          "Opzione sconosciuta: \u201c-x\u201d."},
-        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n", "Rifrazione: la legge di Snell"},
-        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n",
+        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", "Rifrazione: la legge di Snell"},
+        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n",
          "Rifrazione: la legge di Snell"},
     };
     for (const Case& c : cases) {
@@ -69,6 +77,7 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
             bool panel = true;
             for (const char* arg : c.args) panel = panel && std::string(arg) != "--no-panel";
             EXPECT_EQ(got.panel, panel) << row << ": the panel";
+            EXPECT_EQ(got.lesson, c.lesson) << row << ": the view";
             continue;
         }
         EXPECT_EQ(got.kind, c.exitCode == 0 ? kMessageHelp : kMessageError) << row;
@@ -126,6 +135,10 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
         {{"--lang=it", "--palette=sepia"}, "Colori \u201csepia\u201d sconosciuti.",
          "rifrazione: tavolozza sconosciuta 'sepia'; le tavolozze sono classic, projector, paper (o classici, proiettore, carta)\n"},
         {{"--lang=xx"}, "Lingua \u201cxx\u201d sconosciuta: le lingue sono it, ", ""},
+        // The code in any letter case, as the palettes' names.
+        {{"--lang=EN", "--palette=sepia"}, "Unknown palette: \u201csepia\u201d.",
+         std::string("rifrazione: unknown palette 'sepia'; the palettes are ") + kNames + "\n"},
+        {{"--lang", "De", "--frobnicate"}, "Unbekannte Option: \u201e--frobnicate\u201c.", "rifrazione: unbekannte Option '--frobnicate'\n"},
     };
     for (const Case& c : cases) {
         const CommandLine got = Read(c.args);
@@ -133,6 +146,10 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
             << Show(c.args) << ": expected the box to begin \"" << c.box << "\", got \"" << got.text << "\"";
         if (!c.lines.empty()) EXPECT_EQ(got.lines, c.lines) << Show(c.args);
     }
+    // Italian's help names the palettes by the Italian names, as LEGGIMI and the box do.
+    EXPECT_STREQ(Read({"--lang=IT"}).lang, "it") << "the program runs in the code as the tables write it";
+    const CommandLine italian = Read({"--lang=IT", "--help"});
+    EXPECT_NE(italian.lines.find("classici, proiettore, carta (predefinito classici)"), std::string::npos) << italian.lines;
     for (int l = 0; l < LanguageCount(); ++l) {
         const std::string lang = std::string("--lang=") + LanguageCode(l);
         for (const std::vector<const char*>& args : {std::vector<const char*>{lang.c_str(), "--help"},
@@ -142,6 +159,11 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
                 for (const char* name : {PaletteNames[i], ItalianPaletteNames[i]})
                     EXPECT_NE(got.text.find(name), std::string::npos) << Show(args) << ": the box without " << name;
             EXPECT_NE(got.text.find("rifrazione.exe --palette="), std::string::npos) << Show(args) << ": no example";
+            // The help's box lists the languages as the lines' usage does, each as --lang takes it.
+            for (int other = 0; other < LanguageCount() && got.exitCode == 0; ++other)
+                EXPECT_NE(got.text.find(std::string("--lang=") + LanguageCode(other) + " (" + LanguageName(other) + ")"),
+                          std::string::npos)
+                    << Show(args) << ": the help's box without --lang=" << LanguageCode(other);
             EXPECT_EQ(got.text.find('%'), std::string::npos) << Show(args) << ": a place left unfilled: " << got.text;
         }
     }

@@ -109,7 +109,7 @@ TEST(Demo, StateAndReadoutsAfterKeyScripts) {
         EXPECT_EQ(at(Readouts[kOutgoingDegrees]), c.bottomDeg) << c.keys;
         EXPECT_EQ(at(Readouts[kOutgoingRadians]), c.bottomRad) << c.keys;
         EXPECT_EQ(at(Readouts[kIndexValue]), c.index) << c.keys;
-        const Caption& title = Captions[kRefractionTitle];
+        const Caption& title = CaptionOf(kRefractionTitle);
         EXPECT_EQ(Shown(calls, title.x, title.y), c.total ? "ANGOLO DI RIFLESSIONE" : "ANGOLO DI RIFRAZIONE")
             << c.keys;
         EXPECT_NEAR(Demo.Critical, c.critical, 5e-4) << c.keys;
@@ -315,7 +315,7 @@ Comparison Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& 
 // the boundary and the projections, and those are whole wherever no ray lies.
 std::string RaysOverWholeLines() {
     const std::vector<uint8_t> before = ScreenCopy();
-    DrawFrame();
+    DrawFrame(Demo.ShowNormal, Demo.ShowProjections);
     DrawIncidentRay(Demo.Incidence, Demo.IncidentColor);
     DrawOutgoingRay(Demo.Outgoing, Demo.OutgoingColor);
     const Comparison c = Compare(before, ScreenCopy());
@@ -494,21 +494,21 @@ void CheckSpecimen(int language) {
     const std::string code = LanguageCode(language);
     ASSERT_TRUE(SelectLanguage(code.c_str()));
     struct Line { int size, color; std::string s; } lines[] = {
-        {Captions[kIncidenceTitle].size, kYellow, Captions[kIncidenceTitle].text},
+        {CaptionOf(kIncidenceTitle).size, kYellow, CaptionOf(kIncidenceTitle).text},
         {5, kYellow, "  89"}, {5, kYellow, " 1.553"},
-        {Captions[kIncidenceUnits].size, kYellow, Captions[kIncidenceUnits].text},
-        {Captions[kRefractionTitle].size, kWhite, Captions[kRefractionTitle].text},
-        {Captions[kReflectionTitle].size, kWhite, Captions[kReflectionTitle].text},
+        {CaptionOf(kIncidenceUnits).size, kYellow, CaptionOf(kIncidenceUnits).text},
+        {CaptionOf(kRefractionTitle).size, kWhite, CaptionOf(kRefractionTitle).text},
+        {CaptionOf(kReflectionTitle).size, kWhite, CaptionOf(kReflectionTitle).text},
         {5, kWhite, "0123456789."},
-        {Captions[kIndexTitle].size, kLightCyan, Captions[kIndexTitle].text},
-        {Captions[kIndexSubtitle].size, kLightCyan, Captions[kIndexSubtitle].text},
+        {CaptionOf(kIndexTitle).size, kLightCyan, CaptionOf(kIndexTitle).text},
+        {CaptionOf(kIndexSubtitle).size, kLightCyan, CaptionOf(kIndexSubtitle).text},
         {5, kLightCyan, "  3.050"},
-        {Captions[kLeftRightKeys].size, kRed, Captions[kLeftRightKeys].text},
-        {Captions[kUpDownKeys].size, kRed, Captions[kUpDownKeys].text},
-        {Captions[kKeysTitle].size, kRed, Captions[kKeysTitle].text},
-        {Captions[kNormalKey].size, kLightRed, Captions[kNormalKey].text},
-        {Captions[kProjectionsKey].size, kLightRed, Captions[kProjectionsKey].text},
-        {Captions[kEndKey].size, kRed, Captions[kEndKey].text},
+        {CaptionOf(kLeftRightKeys).size, kRed, CaptionOf(kLeftRightKeys).text},
+        {CaptionOf(kUpDownKeys).size, kRed, CaptionOf(kUpDownKeys).text},
+        {CaptionOf(kKeysTitle).size, kRed, CaptionOf(kKeysTitle).text},
+        {CaptionOf(kNormalKey).size, kLightRed, CaptionOf(kNormalKey).text},
+        {CaptionOf(kProjectionsKey).size, kLightRed, CaptionOf(kProjectionsKey).text},
+        {CaptionOf(kEndKey).size, kRed, CaptionOf(kEndKey).text},
     };
     SelectLanguage(kDefaultLanguage);
     constexpr int kStripWidth = 200, kStripHeight = 22, kScale = 4;

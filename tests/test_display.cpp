@@ -14,6 +14,8 @@
 #include "screen/display_scaler.h"
 #include "demo/program.h"
 #include "screen/graphics.h"
+#include "screen/graphics_switches.h"
+#include "screen/present.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
 #include "tests/test_support.h"

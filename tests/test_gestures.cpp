@@ -163,7 +163,7 @@ void ButtonsCoverTheirText(const std::string& lang) {
     };
     const uint8_t* screen = ScreenPixels();
     for (const Entry& e : entries) {
-        const Caption& c = Captions[e.caption];
+        const Caption& c = CaptionOf(e.caption);
         SetTextStyle(kFontSmall, kHorizDir, c.size);
         const ScreenRect text = TextBox(c.x, c.y, c.text);
         // Every lit pixel of the text is in one of its buttons.
@@ -196,11 +196,11 @@ void ButtonsCoverTheirText(const std::string& lang) {
     // The halves part in the hyphen: the left half holds "Sinistra", the right "Destra".
     const ScreenRect left = ButtonArea(kButtonLeft), right = ButtonArea(kButtonRight);
     EXPECT_EQ(left.x + left.w, right.x) << lang;
-    const std::string entry = Captions[kLeftRightKeys].text, before = entry.substr(0, entry.find('-'));
+    const std::string entry = CaptionOf(kLeftRightKeys).text, before = entry.substr(0, entry.find('-'));
     ASSERT_NE(entry.find('-'), std::string::npos) << lang << " " << entry;
-    SetTextStyle(kFontSmall, kHorizDir, Captions[kLeftRightKeys].size);
-    EXPECT_GE(left.x + left.w, Captions[kLeftRightKeys].x + TextBox(0, 0, before.c_str()).w) << lang;
-    EXPECT_LE(left.x + left.w, Captions[kLeftRightKeys].x + TextBox(0, 0, (before + "-").c_str()).w) << lang;
+    SetTextStyle(kFontSmall, kHorizDir, CaptionOf(kLeftRightKeys).size);
+    EXPECT_GE(left.x + left.w, CaptionOf(kLeftRightKeys).x + TextBox(0, 0, before.c_str()).w) << lang;
+    EXPECT_LE(left.x + left.w, CaptionOf(kLeftRightKeys).x + TextBox(0, 0, (before + "-").c_str()).w) << lang;
 }
 
 // In every language: the legend's words change, the buttons follow them.

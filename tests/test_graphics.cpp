@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "screen/graphics.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 #include "tests/test_support.h"
 
@@ -249,6 +250,36 @@ TEST(Text, StrokedFontFallsBackToBitmapAndRetries) {
     SetTextStyle(kFontSmall, kHorizDir, 5);
     DrawText(10, 10, "A");
     EXPECT_EQ(Lit(), stroked);
+}
+
+// Without the font, font 2's texts are the bitmap glyphs set as the stroked face sets its
+// letters, one clear column between their inks, and numbers keep their columns: the
+// last digit of "   5" where that of "  45" is.
+TEST(Text, WithoutTheFontLettersStandOneColumnApartAndNumbersKeepTheirColumns) {
+    UnloadStrokeFont();
+    const auto ink = [](const char* s) {
+        CloseGraph();
+        EXPECT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, "/nonexistent"), 0);
+        SetDrawColor(15);
+        SetTextStyle(kFontSmall, kHorizDir, 4);
+        DrawText(100, 100, s);
+        std::set<long long> columns;
+        for (const auto& p : Lit()) columns.insert(p.first);
+        return columns;
+    };
+    for (const char* pair : {"il", "rs", "MW", "a.", "-D", "oo"}) {
+        const std::set<long long> both = ink(pair);
+        const char first[2] = {pair[0], 0};
+        const long long end = *ink(first).rbegin();
+        ASSERT_FALSE(both.empty()) << pair;
+        EXPECT_EQ(*both.begin(), 100) << pair << ": the ink begins at the text's x";
+        EXPECT_EQ(both.count(end + 1), 0u) << pair << ": no clear column after the first";
+        EXPECT_EQ(both.count(end + 2), 1u) << pair << ": more than one clear column after the first";
+    }
+    EXPECT_EQ(*ink("   5").begin(), *ink("  45").begin() + 8);
+    EXPECT_EQ(*ink(" 1.553").rbegin(), *ink(" 0.000").rbegin());
+    CloseGraph();
+    ASSERT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
 }
 
 TEST(Text, SizesScaleTheStrokedFont) {

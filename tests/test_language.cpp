@@ -35,7 +35,8 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
                     << code << ": caption " << id << " \"" << table << "\" has a character the face cannot draw";
             }
         }
-        // The panel's texts, as its face draws them.
+        // The panel's texts, as its face draws them; a soft hyphen marks where the panel
+        // may break a word.
         std::vector<std::pair<std::string, const char*>> panel;
         for (int id = 0; id < kLabelCount; ++id)
             panel.push_back({"PANEL row " + std::to_string(id), TablePanelText(l, static_cast<PanelLabel>(id))});
@@ -49,7 +50,7 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             Utf8ToLatin1(text, latin1, sizeof latin1);
             for (const char* c = latin1; *c; ++c) {
                 const unsigned char b = static_cast<unsigned char>(*c);
-                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF || b == 0xB0)
+                EXPECT_TRUE((b >= 32 && b <= 126 && b != '?') || Accented(b).base || b == 0xDF || b == 0xB0 || b == 0xAD)
                     << code << ": " << row << " \"" << text << "\" has a character the face cannot draw";
             }
         }
@@ -59,8 +60,13 @@ TEST(Languages, EveryTableHasEveryTextAndOnlyDrawableCharacters) {
             EXPECT_NE(TableMessage(l, static_cast<MessageId>(id)), nullptr) << code << ": no MESSAGE row for line " << id;
     }
     EXPECT_EQ(FindLanguage("xx"), -1);
-    EXPECT_EQ(FindLanguage("IT"), -1);
     EXPECT_EQ(FindLanguage(""), -1);
+    EXPECT_EQ(FindLanguage(nullptr), -1);
+    // In any letter case, as the palettes' names: ASCII only, no dotless or dotted i.
+    EXPECT_EQ(FindLanguage("IT"), 0);
+    EXPECT_EQ(FindLanguage("En"), FindLanguage("en"));
+    EXPECT_EQ(FindLanguage("\xC4\xB0T"), -1);
+    EXPECT_EQ(FindLanguage("en "), -1);
 }
 
 // The rows other programs show (the page, the menu entry, AppStream): every key the
@@ -112,18 +118,18 @@ TEST(Languages, TheLegendMarksTheProgramsKeysInEveryLanguage) {
 }
 
 TEST(Languages, SelectingALanguageChangesTheCaptionsOnly) {
-    const Caption before[] = {Captions[kIndexTitle], Captions[kIndexSubtitle], Captions[kEndKey]};
+    const Caption before[] = {CaptionOf(kIndexTitle), CaptionOf(kIndexSubtitle), CaptionOf(kEndKey)};
     ASSERT_TRUE(SelectLanguage("en"));
     EXPECT_STREQ(SelectedLanguage(), "en");
-    EXPECT_STREQ(Captions[kEndKey].text, CaptionText(FindLanguage("en"), kEndKey));
-    EXPECT_EQ(Captions[kEndKey].x, before[2].x);
+    EXPECT_STREQ(CaptionOf(kEndKey).text, CaptionText(FindLanguage("en"), kEndKey));
+    EXPECT_EQ(CaptionOf(kEndKey).x, before[2].x);
     EXPECT_FALSE(SelectLanguage("xx"));
     EXPECT_STREQ(SelectedLanguage(), "en") << "an unknown code changes nothing";
     ASSERT_TRUE(SelectLanguage("fr"));  // its panel's first line stands higher
-    EXPECT_LT(Captions[kIndexTitle].y, before[0].y);
+    EXPECT_LT(CaptionOf(kIndexTitle).y, before[0].y);
     ASSERT_TRUE(SelectLanguage(kDefaultLanguage));
     for (int i = 0; i < 3; ++i) {
-        const Caption& now = i == 0 ? Captions[kIndexTitle] : i == 1 ? Captions[kIndexSubtitle] : Captions[kEndKey];
+        const Caption& now = i == 0 ? CaptionOf(kIndexTitle) : i == 1 ? CaptionOf(kIndexSubtitle) : CaptionOf(kEndKey);
         EXPECT_EQ(now.y, before[i].y) << i;
         EXPECT_STREQ(now.text, before[i].text) << i;
     }

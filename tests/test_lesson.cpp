@@ -269,7 +269,7 @@ TEST(Lesson, BoardKeysAreTheKeys) {
 TEST(Lesson, EndButtonLitWhileHeld) {
     RunScript("");
     const std::vector<uint8_t> start = ScreenCopy();
-    const Caption& end = Captions[kEndKey];
+    const Caption& end = CaptionOf(kEndKey);
     SetTextStyle(kFontSmall, kHorizDir, end.size);
     const ScreenRect box = TextBox(end.x, end.y, end.text);
     auto inkIn = [&](int color) {

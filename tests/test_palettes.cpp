@@ -12,6 +12,7 @@
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "screen/graphics.h"
+#include "screen/present.h"
 #include "screen/palette.h"
 #include "screen/screen_rgb.h"
 #include "tests/test_support.h"
@@ -95,7 +96,10 @@ TEST_P(BrightPalette, CaptionsStandOutFromTheBackground) {
                         worst = std::min(worst, Contrast(p.Rgb(x, y), back));
                     }
         };
-        for (const Caption& c : Captions) measure(c.x, c.y, c.text, c.size);
+        for (int id = 0; id < kCaptionCount; ++id) {
+            const Caption& c = CaptionOf(static_cast<CaptionId>(id));
+            measure(c.x, c.y, c.text, c.size);
+        }
         for (const Readout& r : Readouts) measure(r.x, r.y, "-8888.888", r.size);
         EXPECT_GT(seen, 500) << scene;
         EXPECT_GE(worst, kTextContrast) << PaletteNames[GetParam()] << ", " << scene;
@@ -134,10 +138,10 @@ TEST_P(BrightPalette, ToggleLitStandsApartAndTheMediaAreTwoColours) {
     // "N_ormale" lit, "P_roiezioni" not: a pixel of each (the same stroke, the first
     // letter's left edge).
     uint32_t lit = 0, unlit = 0;
-    for (int y = Captions[kNormalKey].y; y < Captions[kNormalKey].y + 16 && (!lit || !unlit); ++y) {
+    for (int y = CaptionOf(kNormalKey).y; y < CaptionOf(kNormalKey).y + 16 && (!lit || !unlit); ++y) {
         for (int x = 540; x < 546; ++x) {
             if (!lit && p.At(x, y) != Demo.BackColor) lit = p.Rgb(x, y);
-            const int yp = y - Captions[kNormalKey].y + Captions[kProjectionsKey].y;
+            const int yp = y - CaptionOf(kNormalKey).y + CaptionOf(kProjectionsKey).y;
             if (!unlit && p.At(x, yp) != Demo.BackColor) unlit = p.Rgb(x, yp);
         }
     }

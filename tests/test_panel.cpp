@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
+#include "screen/output_text.h"
 #include "screen/panel.h"
 #include "tests/test_support.h"
 #include "tools/display_image.h"
@@ -58,6 +60,19 @@ struct PanelFixture : testing::Test {
 };
 
 using Panel = PanelFixture;
+
+const std::string kSoftHyphen = "\xC2\xAD";  // where the panel may break a word
+
+// The parts of text between the separators.
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    for (size_t a = 0;;) {
+        const size_t b = std::min(text.find(separator, a), text.size());
+        parts.push_back(text.substr(a, b - a));
+        if (b == text.size()) return parts;
+        a = b + separator.size();
+    }
+}
 
 // Every text an item can show in the language spoken: its label, a medium's name, or
 // each of the critical angle's phrases.
@@ -111,15 +126,23 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
                 if (IsButton(it.role)) {
                     EXPECT_GE(std::min(it.r.w, it.r.h), 48 * unit) << what << ": smaller than 48 px at 1080 lines";
                 }
-                // Every word of its texts within the control's borders, none missing.
+                // Every word of its texts within the control's borders, none missing; a
+                // word too wide for a line breaks at its soft hyphens, each piece then
+                // ending in a hyphen but the last.
                 for (const std::string& label : ItemTexts(it)) {
                     EXPECT_FALSE(label.empty()) << what << ": no text";
-                    for (size_t a = 0; a < label.size();) {
-                        const size_t b = std::min(label.find(' ', a), label.size());
-                        const std::string word = label.substr(a, b - a);
-                        EXPECT_LE(PanelTextWidth(word.c_str(), PanelTextScale(p)), it.r.w - 2 * std::max(1.0, 2 * unit))
-                            << what << ": \"" << word << "\" wider than its control";
-                        a = b + 1;
+                    const double room = it.r.w - 2 * std::max(1.0, 2 * unit);
+                    for (const std::string& word : Split(label, " ")) {
+                        const std::vector<std::string> pieces = Split(word, kSoftHyphen);
+                        std::string whole;
+                        for (const std::string& piece : pieces) whole += piece;
+                        if (OutputTextWidth(whole.c_str(), PanelTextScale(p)) <= room) continue;
+                        EXPECT_GT(pieces.size(), 1u) << what << ": \"" << whole << "\" wider than its control";
+                        for (size_t k = 0; k < pieces.size() && pieces.size() > 1; ++k) {
+                            const std::string piece = pieces[k] + (k + 1 < pieces.size() ? "-" : "");
+                            EXPECT_LE(OutputTextWidth(piece.c_str(), PanelTextScale(p)), room)
+                                << what << ": \"" << piece << "\" wider than its control";
+                        }
                     }
                 }
             }
@@ -134,6 +157,39 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
     SelectLanguage(kDefaultLanguage);
 }
 
+// Drawn, every line of text stays inside its control: a word wider than a line, unless
+// broken at its soft hyphens, would run to the control's right edge, and the panel's
+// clip would cut it there. So the column inside each control's right border (its right
+// edge, for a title or the critical angle's text) shows the control's own face only.
+TEST_F(Panel, EveryLineStandsInsideItsControl) {
+    for (int language = 0; language < LanguageCount(); ++language) {
+        ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
+        for (const char* keys : {"", "medium:aria:vetro"}) {
+            RunScript(keys);
+            for (const Size& s : kSizes) {
+                PanelLayout p;
+                DisplayLayout d;
+                LayOutOutput(s.w, s.h, &p, &d);
+                std::vector<uint32_t> out(static_cast<size_t>(s.w) * s.h);
+                DrawPanel(&p, true, out.data(), s.w, nullptr, 0);
+                const int border = std::max(1, static_cast<int>(std::lround(2 * s.h / 1080.0)));
+                for (size_t i = 0; i < p.items.size(); ++i) {
+                    const PanelItem& it = p.items[i];
+                    if (ItemTexts(it).empty() || it.role == kRoleHandle) continue;
+                    const int b = IsButton(it.role) ? border : 0;
+                    const int x = it.r.x + it.r.w - 1 - b;
+                    const uint32_t face = out[static_cast<size_t>(it.r.y + b) * s.w + x];
+                    for (int y = it.r.y + b; y < it.r.y + it.r.h - b; ++y)
+                        ASSERT_EQ(out[static_cast<size_t>(y) * s.w + x], face)
+                            << LanguageCode(language) << " " << Name(s) << " \"" << keys << "\" item " << i << " "
+                            << Show(it.r) << ": text at its right edge, row " << y;
+                }
+            }
+        }
+    }
+    SelectLanguage(kDefaultLanguage);
+}
+
 // The ink of a text drawn at a layout's scale, as rows and columns of the output.
 struct Ink {
     int top = 1 << 30, bottom = -(1 << 30), left = 1 << 30, right = -(1 << 30);
@@ -143,11 +199,11 @@ struct Ink {
 
 Ink Draw(const char* text, double scale) {
     Ink ink;
-    ink.w = 60 + PanelTextWidth(text, scale) * 2;
+    ink.w = 60 + OutputTextWidth(text, scale) * 2;
     ink.h = static_cast<int>(80 * scale) + 20;
     ink.pixels.assign(static_cast<size_t>(ink.w) * ink.h, 0);
     const int baseline = static_cast<int>(40 * scale) + 10;
-    DrawPanelText(ink.pixels.data(), ink.w, {0, 0, ink.w, ink.h}, 20, baseline, text, scale, 0xFFFFFF);
+    DrawOutputText(ink.pixels.data(), ink.w, {0, 0, ink.w, ink.h}, 20, baseline, text, scale, 0xFFFFFF);
     for (int y = 0; y < ink.h; ++y)
         for (int x = 0; x < ink.w; ++x)
             if (ink.pixels[static_cast<size_t>(y) * ink.w + x] >= 0x808080) {
@@ -262,7 +318,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
     // Every text the panel shows in every language, and the letters every language may
     // bring, ß among them.
     std::set<std::string> used;
-    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°")) used.insert(c);
+    for (const std::string& c : Characters("ÀÈÉÌÒÙÁÍÓÚÑÇÄÖÜàèéìòùáíóúñçäöüß0123456789.°-")) used.insert(c);
     for (int language = 0; language < LanguageCount(); ++language) {
         ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
         for (const char* keys : {"", "medium:aria:vetro"}) {
@@ -274,7 +330,7 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
             for (int i = 0; i < v.languageCount; ++i) texts.push_back(v.languages[i]);
             for (const std::string& t : texts)
                 for (const std::string& c : Characters(t))
-                    if (c != " ") used.insert(c);
+                    if (c != " " && c != kSoftHyphen) used.insert(c);
         }
     }
     SelectLanguage(kDefaultLanguage);
@@ -316,11 +372,10 @@ TEST_F(Panel, HitTestGivesEachControl) {
         EXPECT_EQ(p.items[static_cast<size_t>(hit.item)].r.x, it.r.x) << what;
         switch (it.role) {
             case kRoleMedium: {
+                // A list's medium alone: the other is the state's when it is carried out.
                 const bool upper = it.argument < kPanelMediaBase;
-                const int m = it.argument % kPanelMediaBase;
-                EXPECT_EQ(hit.control, kPanelMedia) << what;
-                EXPECT_EQ(hit.argument, upper ? m * kPanelMediaBase + 5 : 1 * kPanelMediaBase + m)
-                    << what << ": the other medium is the one named";
+                EXPECT_EQ(hit.control, upper ? kPanelUpperMedium : kPanelLowerMedium) << what;
+                EXPECT_EQ(hit.argument, it.argument % kPanelMediaBase) << what;
                 break;
             }
             case kRoleBoardKey: EXPECT_EQ(hit.control, kPanelBoardKey) << what; EXPECT_EQ(hit.argument, it.argument); break;
@@ -329,18 +384,12 @@ TEST_F(Panel, HitTestGivesEachControl) {
             case kRoleRestart: EXPECT_EQ(hit.control, kPanelRestart) << what; break;
             case kRoleHide: EXPECT_EQ(hit.action, kActionHide) << what; break;
             case kRoleLanguage: EXPECT_EQ(hit.control, kPanelLanguage) << what; EXPECT_EQ(hit.argument, it.argument); break;
+            case kRoleLesson: EXPECT_EQ(hit.control, kPanelView) << what; EXPECT_EQ(hit.argument, kViewToggle); break;
             default: ADD_FAILURE() << what << ": unexpected role " << it.role;
         }
     }
     PanelHit hit{};
     EXPECT_FALSE(HitPanel(p, 960, 540, &hit)) << "the picture is no control";
-    // With no media named, a medium goes with aria.
-    RunScript("up");
-    for (const PanelItem& it : p.items) {
-        if (it.role != kRoleMedium || it.argument != kPanelMediaBase + 5) continue;
-        ASSERT_TRUE(HitPanel(p, it.r.x + 1, it.r.y + 1, &hit));
-        EXPECT_EQ(hit.argument, 0 * kPanelMediaBase + 5);
-    }
 }
 
 TEST_F(Panel, HiddenLeavesAHandleAndNoPanelNothing) {

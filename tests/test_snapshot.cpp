@@ -86,7 +86,8 @@ TEST(SnapshotTool, StartStateAndIndexedPicture) {
         "Critical=36.869897639299033\nRayLength=196\nMediumColor1=1\nMediumColor2=2\nIncidentColor=14\n"
         "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\n"
         "ShowNormal=false\nTotalReflection=false\nShowProjections=false\nEndHeld=false\nUpper=-\nLower=-\n"
-        "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n";
+        "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n"
+        "View=classic\n";
     EXPECT_EQ(o.out, expected);
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
@@ -154,7 +155,7 @@ TEST(SnapshotTool, BadArgumentsFailWithOneLineAndNoFile) {
         {{"--out", png, "--palette", "Papers"}, "--palette"},
         {{"--out", png, "--palette"}, "--palette"},
         {{"--out", png, "--lang", "xx"}, "it, de, en, es, fr"},
-        {{"--out", png, "--lang=IT"}, "'IT'"},
+        {{"--out", png, "--lang=ita"}, "'ita'"},
         {{"--out", png, "--lang="}, "unknown language ''"},
         {{"--out", png, "--lang"}, "unknown language"},
         {{"--out", png, "tap:640,10"}, "tap:640,10"},
@@ -211,6 +212,7 @@ TEST(SnapshotTool, TheLanguageChosenIsTheCaptionsAndTheTraceShowsItInUtf8) {
         {{"--lang", "es"}, "text 100 10 2 5 14 \"\xC3\x81NGULO DE INCIDENCIA\"\n"},
         {{"--lang=es"}, "text 100 10 2 5 14 \"\xC3\x81NGULO DE INCIDENCIA\"\n"},
         {{"--lang=de"}, "text 100 10 2 5 14 \"EINFALLSWINKEL\"\n"},
+        {{"--lang=DE"}, "text 100 10 2 5 14 \"EINFALLSWINKEL\"\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--trace", "--out", dir + "/l.png"};

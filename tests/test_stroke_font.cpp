@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "optics/optics_math.h"
 #include "screen/accented.h"
 #include "screen/graphics.h"
+#include "screen/font_places.h"
 #include "screen/stroke_font.h"
 #include "tests/test_support.h"
 #include "turtle/turtle.h"
@@ -285,11 +287,16 @@ TEST_F(FontPlaces, AFileThatChangesBetweenTwoTextsIsSeenByTheLater) {
 
 using Pixels = std::vector<std::pair<int, int>>;
 
+// Where TextInk's screen looks for the font: the installed face's directory, or one
+// without a font, where the texts are drawn in the built-in bitmap font.
+const char* InkFontDir = RIFRA_DRIVER_DIR;
+constexpr const char* kNoFontDir = "/nonexistent";
+
 // The ink of one text on an empty screen, in a box round it (texts are at most some
 // 250 pixels long and 20 tall).
 Pixels TextInk(int x, int y, int size, const std::string& s) {
     CloseGraph();
-    EXPECT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, RIFRA_DRIVER_DIR), 0);
+    EXPECT_EQ(OpenGraph(kDriverEga, kModeEgaHigh, InkFontDir), 0);
     WriteText(x, y, kFontSmall, size, 15, s.c_str());
     Pixels ink;
     for (int py = std::max(0, y - 10); py < std::min(ScreenHeight, y + 40); ++py)
@@ -359,7 +366,7 @@ using StrokeFontLayout = EveryLanguage;
 std::vector<Placed> PlacedTexts() {
     std::vector<Placed> texts;
     for (int id = 0; id < kCaptionCount; ++id) {
-        const Caption& c = Captions[id];
+        const Caption& c = CaptionOf(static_cast<CaptionId>(id));
         if (id == kReflectionTitle) {
             Add(&texts.back(), TextInk(c.x, c.y, c.size, c.text));
             continue;
@@ -415,11 +422,17 @@ Margins MarginsOf(const std::vector<Placed>& texts) {
     return m;
 }
 
-TEST_P(StrokeFontLayout, TextsKeepTheItaliansMarginsAndClearOfTheRing) {
-    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
-    ASSERT_TRUE(SelectLanguage(kDefaultLanguage));
-    const Margins italian = MarginsOf(PlacedTexts());
-    ASSERT_TRUE(SelectLanguage(LanguageCode(GetParam())));
+// The Italian texts' margins in the face TextInk draws: the least room the picture's
+// design leaves between its texts and at the screen's sides.
+Margins ItalianMargins() {
+    EXPECT_TRUE(SelectLanguage(kDefaultLanguage));
+    return MarginsOf(PlacedTexts());
+}
+
+// The texts of the language chosen, in the face TextInk draws, keep the Italian texts'
+// margins and stand clear of the ring.
+void ExpectTheItaliansMarginsAndClearOfTheRing(int language, const Margins& italian) {
+    ASSERT_TRUE(SelectLanguage(LanguageCode(language)));
     const std::vector<Placed> texts = PlacedTexts();
     for (const Placed& t : texts) ASSERT_FALSE(t.ink.empty()) << "nothing drawn of " << t.what;
 
@@ -453,6 +466,28 @@ TEST_P(StrokeFontLayout, TextsKeepTheItaliansMarginsAndClearOfTheRing) {
     }
 }
 
+TEST_P(StrokeFontLayout, TextsKeepTheItaliansMarginsAndClearOfTheRing) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    ExpectTheItaliansMarginsAndClearOfTheRing(GetParam(), ItalianMargins());
+}
+
+// Without the font file (the Windows program opened from inside its zip, or Linux
+// without hershey-fonts-data) the texts are drawn in the bitmap font, and keep the
+// stroked face's room between them all the same ("degrees" ran into the radians
+// beside it); at the screen's sides, as the Italian texts stand in either face (the
+// bitmap glyphs' ink starts at their first column, the stroked letters' a little after).
+TEST_P(StrokeFontLayout, WithoutTheFontTextsKeepTheStrokedFacesGaps) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    Margins italian = ItalianMargins();
+    UnloadStrokeFont();
+    InkFontDir = kNoFontDir;
+    const Margins bitmap = ItalianMargins();
+    for (int e = 0; e < 4; ++e) italian.edge[e] = std::min(italian.edge[e], bitmap.edge[e]);
+    ExpectTheItaliansMarginsAndClearOfTheRing(GetParam(), italian);
+    InkFontDir = RIFRA_DRIVER_DIR;
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+}
+
 // ---- Legibility at the captions' sizes: every letter, digit and mark a piece of its
 // own, the dots of i and of the colon apart from the rest, and no two characters of
 // the captions alike.
@@ -483,7 +518,10 @@ struct Text {
 // the index panel at every value they take.
 std::vector<Text> EveryText() {
     std::vector<Text> all;
-    for (const Caption& c : Captions) all.push_back({c.x, c.y, c.size, c.text});
+    for (int id = 0; id < kCaptionCount; ++id) {
+        const Caption& c = CaptionOf(static_cast<CaptionId>(id));
+        all.push_back({c.x, c.y, c.size, c.text});
+    }
     for (int id = 0; id < kReadoutCount; ++id) {
         const Readout& r = Readouts[id];
         for (const std::string& v : ValuesOf(static_cast<ReadoutId>(id))) all.push_back({r.x, r.y, r.size, v});
@@ -524,11 +562,12 @@ int LeastDifference(const Pixels& a, const Pixels& b) {
     return least;
 }
 
+// Two characters read apart when at least this many pixels tell them apart, at every
+// placement: C and G differ by the bar of G, c and o by the right side of o, I and l by
+// the three rows the ascender of l rises above the capitals.
+constexpr int kLeastDifference = 3;
+
 TEST_P(StrokeFontLegibility, NoTwoCharactersOfTheCaptionsLookAlike) {
-    // Two characters read apart when at least this many pixels tell them apart, at
-    // every placement: C and G differ by the bar of G, c and o by the right side of o,
-    // I and l by the three rows the ascender of l rises above the capitals.
-    constexpr int kLeastDifference = 3;
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     for (int size : {4, 5}) {
         std::set<char> used;
@@ -555,7 +594,6 @@ INSTANTIATE_TEST_SUITE_P(, StrokeFontLegibility, ::testing::Range(0, LanguageCou
 // captions' sizes, standing as tall as the lowercase ascenders, and unlike every
 // character of the face, the B, b and f it resembles most among them.
 TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
-    constexpr int kLeastDifference = 3;  // as between the captions' characters
     ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
     const char sharpS = static_cast<char>(0xDF);
     for (int size : {4, 5}) {
@@ -571,6 +609,24 @@ TEST(StrokeFontLetters, SharpSIsALetterOfItsOwn) {
             EXPECT_GE(d, kLeastDifference) << "ß and '" << static_cast<char>(c) << "' at size " << size;
         }
         EXPECT_GT(StrokeTextWidth(&sharpS, 1, size), StrokeTextWidth("s", 1, size)) << "size " << size;
+    }
+}
+
+// Every letter and digit of the face at the captions' sizes, unlike every other, so that
+// a caption in any language reads (q, whose descender the fitted rows cut short, came
+// within two pixels of a).
+TEST(StrokeFontLetters, EveryLetterAndDigitIsUnlikeEveryOther) {
+    ASSERT_TRUE(LoadStrokeFontFile(FontPath()));
+    std::string letters;
+    for (int c = 33; c <= 126; ++c)
+        if (std::isalnum(c)) letters += static_cast<char>(c);
+    for (int size : {4, 5}) {
+        std::vector<Pixels> ink;
+        for (char c : letters) ink.push_back(GlyphInk(c, size));
+        for (size_t i = 0; i < letters.size(); ++i)
+            for (size_t j = i + 1; j < letters.size(); ++j)
+                EXPECT_GE(LeastDifference(ink[i], ink[j]), kLeastDifference)
+                    << "'" << letters[i] << "' and '" << letters[j] << "' at size " << size;
     }
 }
 

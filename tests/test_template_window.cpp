@@ -25,7 +25,9 @@ struct TemplateRun {
 TemplateRun RunTemplate(const std::string& input, const std::string& dir) {
     const std::string in = dir + "/in.txt", out = dir + "/out.ppm";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string cmd = std::string("'") + RIFRA_TEMPLATE_WINDOW + "' <" + in + " >" + out + " 2>/dev/null";
+    // Settings files of this machine's or this user's would change the picture: none.
+    const std::string cmd = "XDG_CONFIG_DIRS='" + dir + "' XDG_CONFIG_HOME='" + dir + "' '" + RIFRA_TEMPLATE_WINDOW +
+                            "' <" + in + " >" + out + " 2>/dev/null";
     const int status = std::system(cmd.c_str());
     std::ifstream picture(out, std::ios::binary);
     std::ostringstream bytes;

@@ -1,10 +1,19 @@
 // The window core's queue, through a driver of the test's own: what a system reports
 // between two reads, and what the reads then return.
 
-#include "backends/device.h"
+#include "screen/device.h"
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
+#include "demo/demo_state.h"
+#include "demo/media.h"
+#include "demo/program.h"
+#include "demo/update.h"
+#include "keys/pc_keys.h"
+#include "screen/lesson_view.h"
+#include "screen/output_compose.h"
+#include "screen/palette.h"
 #include "screen/panel.h"
+#include "demo/language.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +24,13 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 960;  // the 4:3 picture fills it: two window columns a picture column
+int Width = kWidth, Height = kHeight;        // the window's buffer, as a test sets it
 
 // What the system reports at the next DriverTakeEvents, once.
 std::function<void()> Reports;
 std::vector<uint32_t> Frame(static_cast<size_t>(kWidth) * kHeight);
+int Presents = 0;  // DriverPresent calls with something to send
+int Waits = 0;     // DriverWait calls: the window had nothing more to do
 
 // One letter per event read: P press, M move, R release, K key, W wheel, C a panel
 // control; a move with
@@ -61,16 +73,20 @@ void DriverTakeEvents() {
     now.swap(Reports);
     if (now) now();
 }
-bool DriverWait(int) { return true; }
-void DriverShowWindow() {}
-bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
-    *pixels = Frame.data();
-    *pitchPixels = kWidth;
-    *width = kWidth;
-    *height = kHeight;
+bool DriverWait(int) {
+    ++Waits;
     return true;
 }
-void DriverPresent(const ScreenRect*, int) {}
+void DriverShowWindow() {}
+bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
+    Frame.resize(static_cast<size_t>(Width) * Height);
+    *pixels = Frame.data();
+    *pitchPixels = Width;
+    *width = Width;
+    *height = Height;
+    return true;
+}
+void DriverPresent(const ScreenRect*, int count) { Presents += count > 0; }
 bool DriverSetFullScreen(bool) { return true; }
 void DriverShowCursor(bool) {}
 void DriverWriteBreak() {}
@@ -115,4 +131,177 @@ TEST(WindowCore, AMoveAlreadyReadIsNotTakenBack) {
     EXPECT_EQ(ReadAll(), "M120 R ");
     DeviceClose();
     SetPanelEnabled(true);
+}
+
+// Two taps on the panel's lists read in one go (a busy machine, or taps 0 ms apart):
+// the second is carried out with the medium the first chose, as if read one by one,
+// not with the one the panel showed when both were reported.
+TEST(WindowCore, PanelTapsReadTogetherAreTakenAsTheyAreCarriedOut) {
+    struct Row {
+        const char* name;
+        int upper, lower;  // the media tapped in each list; -1 for none
+        bool lowerFirst;   // the lower list tapped first
+        bool restartFirst;
+        double index;
+        int named[2];
+    } rows[] = {
+        {"vetro above, then acqua below", kVetro, kAcqua, false, false, 1.33 / 1.50, {kVetro, kAcqua}},
+        {"acqua below, then vetro above", kVetro, kAcqua, true, false, 1.33 / 1.50, {kVetro, kAcqua}},
+        {"Ricomincia, then diamante below", -1, kDiamante, false, true, 2.42, {kAria, kDiamante}},
+    };
+    for (const Row& r : rows) {
+        StartUp();
+        ChooseMedia(kAcqua, kVetro);  // named before the taps: what a stale panel would pair with
+        static const Row* row;
+        row = &r;
+        // The first read presents (the panel laid out as shown); the taps come at the next.
+        Reports = [] {
+            Reports = [] {
+                PanelLayout p;
+                LayOutPanel(kWidth, kHeight, &p);
+                const auto tap = [&p](int argument) {
+                    for (const PanelItem& it : p.items) {
+                        if (it.role == (argument == -2 ? kRoleRestart : kRoleMedium) &&
+                            (argument == -2 || it.argument == argument)) {
+                            const double x = it.r.x + it.r.w / 2.0, y = it.r.y + it.r.h / 2.0;
+                            WindowPointer(kInputPress, x, y, true, false);
+                            WindowPointer(kInputRelease, x, y, false, false);
+                            return;
+                        }
+                    }
+                    ADD_FAILURE() << "no panel item for " << argument;
+                };
+                if (row->restartFirst) tap(-2);
+                const int upper = row->upper, lower = row->lower >= 0 ? kPanelMediaBase + row->lower : -1;
+                for (const int a : row->lowerFirst ? std::vector<int>{lower, upper} : std::vector<int>{upper, lower})
+                    if (a >= 0) tap(a);
+                PcKey esc;
+                esc.kind = kCharacterKey;
+                esc.value = kKeyEscape;
+                WindowKeyPress(PcKeyPress(esc), 1);
+            };
+        };
+        CommandLoop();
+        EXPECT_EQ(Demo.Index, r.index) << r.name;
+        EXPECT_EQ(Demo.Upper, r.named[0]) << r.name;
+        EXPECT_EQ(Demo.Lower, r.named[1]) << r.name;
+        ShutDown();
+        ResetDemoState();
+    }
+}
+
+// The window composed as it goes, a few changed rectangles at each key, ends with the
+// picture composed whole for the state it reached: in the lesson view (whose pieces move
+// with the rays, its texts, its palette) as in the classic one, the panel beside both.
+struct Step {
+    enum Kind { kArrow, kLetter, kTap } kind;
+    int value;     // kArrow: a PcCursorKey; kLetter: the character; kTap: a PanelRole
+    int argument;  // kTap: the item's argument
+};
+
+std::vector<Step> Arrows(PcCursorKey key, int times) { return std::vector<Step>(static_cast<size_t>(times), {Step::kArrow, key, 0}); }
+
+std::vector<Step> Steps(std::vector<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::vector<Step> Fed;
+size_t NextStep = 0;
+int WaitsFed = -1;
+
+// One step each time the window has done all it had to and waits, so that it presents
+// between them; Esc after the last.
+void Feed() {
+    Reports = Feed;
+    if (NextStep > Fed.size() || Waits == WaitsFed) return;
+    WaitsFed = Waits;
+    PcKey key;
+    if (NextStep == Fed.size()) {
+        key.kind = kCharacterKey;
+        key.value = kKeyEscape;
+        WindowKeyPress(PcKeyPress(key), 1);
+        ++NextStep;
+        return;
+    }
+    const Step step = Fed[NextStep++];
+    if (step.kind == Step::kArrow) {
+        key.kind = kCursorKey;
+        key.value = step.value;
+        WindowKeyPress(PcKeyPress(key), 1);
+    } else if (step.kind == Step::kLetter) {
+        WindowKeyPress(PcKeyPress(key), 1);
+        WindowText(step.value, 1);
+    } else {
+        // A tap on the panel's item as the window lays it out now.
+        PanelLayout p;
+        LayOutPanel(Width, Height, &p);
+        bool found = false;
+        for (const PanelItem& it : p.items) {
+            if (it.role != step.value || it.argument != step.argument) continue;
+            const double x = it.r.x + it.r.w / 2.0, y = it.r.y + it.r.h / 2.0;
+            WindowPointer(kInputPress, x, y, true, false);
+            WindowPointer(kInputRelease, x, y, false, false);
+            found = true;
+            break;
+        }
+        EXPECT_TRUE(found) << "no panel item of role " << step.value << " and argument " << step.argument;
+    }
+}
+
+TEST(WindowCore, APictureComposedKeyByKeyIsThePictureComposedWhole) {
+    struct Row {
+        const char* name;
+        int width, height;
+        bool lesson;
+        std::vector<Step> steps;
+    };
+    const Step normal{Step::kLetter, 'N', 0}, projections{Step::kLetter, 'P', 0};
+    const auto tap = [](PanelRole role, int argument) { return Step{Step::kTap, role, argument}; };
+    const Row rows[] = {
+        {"lesson, water into air, to the critical angle and past it", 1920, 1080, true,
+         Steps({{tap(kRoleMedium, kAcqua), tap(kRoleMedium, kPanelMediaBase + kAria)}, Arrows(kPcLeft, 52), {normal},
+                Arrows(kPcRight, 70)})},
+        {"lesson, the index stepped through 1, the palettes and a language", 1366, 768, true,
+         Steps({Arrows(kPcLeft, 30), Arrows(kPcUp, 12), {tap(kRolePalette, kPaperPalette), projections}, Arrows(kPcDown, 14),
+                {tap(kRoleLanguage, 1), tap(kRolePalette, kProjectorPalette)}, Arrows(kPcRight, 9)})},
+        {"the view switched on and off while the ray moves", 1920, 1200, false,
+         Steps({Arrows(kPcLeft, 10), {tap(kRoleLesson, 0)}, Arrows(kPcLeft, 10), {tap(kRoleLesson, 0)}, Arrows(kPcLeft, 5),
+                {tap(kRoleLesson, 0)}, Arrows(kPcRight, 3)})},
+        {"classic, the same keys", 1920, 1080, false,
+         Steps({{tap(kRoleMedium, kVetro)}, Arrows(kPcLeft, 45), {normal, projections}, Arrows(kPcRight, 90)})},
+    };
+    for (const Row& r : rows) {
+        Width = r.width;
+        Height = r.height;
+        SetLessonShown(r.lesson);
+        StartUp();
+        Fed = r.steps;
+        NextStep = 0;
+        Presents = 0;
+        WaitsFed = -1;
+        Reports = Feed;
+        CommandLoop();
+        Reports = nullptr;
+        EXPECT_GT(Presents, static_cast<int>(r.steps.size()) / 2) << r.name << ": the window presented as it went, " << Presents << " presents, " << NextStep << " steps of " << r.steps.size();
+        // The buffer as the window last presented it, against the output composed whole.
+        std::vector<uint32_t> whole(static_cast<size_t>(Width) * Height, 0);
+        OutputLayout output;
+        LayOutOutputWhole(Width, Height, &output);
+        ScreenRect drawn[4];
+        ComposeOutput(&output, true, whole.data(), Width, drawn, 4);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i] != Frame[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << r.name << ": " << differ << " pixels differ, first at (" << first % Width << ", "
+                              << first / Width << ")";
+        ShutDown();
+        ResetDemoState();
+        SetLessonShown(false);
+        SelectPalette(kClassicPalette);
+        SelectLanguage(kDefaultLanguage);
+    }
+    Width = kWidth;
+    Height = kHeight;
 }

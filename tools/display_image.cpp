@@ -2,14 +2,12 @@
 
 #include <cstddef>
 
-#include "screen/display_scaler.h"
-#include "screen/panel.h"
+#include "screen/output_compose.h"
 
 void RenderDisplayImage(int width, int height, std::vector<uint32_t>* out) {
-    DisplayLayout layout;
-    PanelLayout panel;
-    LayOutOutput(width, height, &panel, &layout);
+    OutputLayout layout;
+    LayOutOutputWhole(width, height, &layout);
     out->assign(static_cast<size_t>(width) * height, 0);
-    DrawDisplay(layout, WholeScreen(), out->data(), width, nullptr);
-    DrawPanel(&panel, true, out->data(), width, nullptr, 0);
+    ScreenRect drawn[4];
+    ComposeOutput(&layout, true, out->data(), width, drawn, 4);
 }

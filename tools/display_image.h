@@ -10,4 +10,5 @@ constexpr int DisplayHeight = 960;   // a 4:3 screen, the picture with no black 
 void RenderDisplayImage(int width, int height, std::vector<uint32_t>* out);
 // The screen as the window draws it on a width x height output (display_scaler.h),
 // 0x00RRGGBB, row-major, the bars around the picture and the teacher's panel in them
-// included (panel.h: as enabled and hidden). Precondition: both sides positive.
+// included (panel.h: as enabled and hidden), and the lesson view over the picture while
+// it is shown (lesson.h). Precondition: both sides positive.

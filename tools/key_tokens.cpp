@@ -6,6 +6,7 @@
 #include "backends/headless_script.h"
 #include "demo/language.h"
 #include "demo/media.h"
+#include "screen/lesson_view.h"
 #include "screen/palette.h"
 #include "demo/gestures.h"
 #include "demo/standard_streams.h"
@@ -143,6 +144,21 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.kind = TokenKind::kPanel;
         t.control = kPanelLanguage;
         t.argument = language;
+    } else if (StartsWith(base, "view:")) {
+        bool lesson = false;
+        if (!FindView(base.substr(5).c_str(), &lesson)) {
+            *error = "bad view in token " + QuotedArgument(text) + " (expected view:NAME, NAME one of " + ViewNameList() +
+                     ")";
+            return false;
+        }
+        t.kind = TokenKind::kPanel;
+        t.control = kPanelView;
+        t.argument = lesson ? kViewLesson : kViewClassic;
+    } else if (base == "lesson") {
+        // The panel's own button: the other look than shown.
+        t.kind = TokenKind::kPanel;
+        t.control = kPanelView;
+        t.argument = kViewToggle;
     } else if (base.size() == 1 && base[0] >= 32 && base[0] <= 126) {
         t.first = static_cast<unsigned char>(base[0]);
     } else {

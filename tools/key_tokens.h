@@ -9,7 +9,9 @@
 // moved there in small steps, let go at the second), wheel:N (N notches, -100..100,
 // negative down). A panel token presses a control of the panel beside the picture:
 // medium:UPPER:LOWER (media.h token names), critical, restart, palette:NAME,
-// lang:CODE (language.h: the picture and the panel in that language). Any token
+// lang:CODE (language.h: the picture and the panel in that language), view:NAME
+// (classic or lesson: the lesson view, lesson_view.h) and lesson (the panel's button
+// for it: the other look than shown). Any token
 // may end in *COUNT, COUNT 1..100000 times; "*" alone is the character '*'.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
+#include "screen/lesson_view.h"
 #include "screen/palette.h"
 #include "screen/panel.h"
 #include "tools/display_image.h"
@@ -25,17 +26,18 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--lang CODE] [--display | --display-size WxH]\n"
-    "                           [--no-panel | --panel-hidden] [--controls]\n"
+    "usage: rifrazione-snapshot [--state] [--trace] [--palette NAME] [--lang CODE] [--view VIEW]\n"
+    "                           [--display | --display-size WxH] [--no-panel | --panel-hidden] [--controls]\n"
     "                           --out FILE.png [TOKEN ...]\n"
     "       rifrazione-snapshot {--icon SIZE | --svg | --icon-source SIZE} --out FILE [TOKEN ...]\n"
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
-    "NAME: classic (the default), projector or paper, in any case, or classici, proiettore, carta\n"
+    "NAME: %s (the first is the default), in any case, or %s\n"
     "CODE: the captions' language: %s (the first is the default)\n"
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
-    "the panel: medium:UPPER:LOWER critical restart palette:NAME lang:CODE\n"
-    "MEDIUM: aria acqua ghiaccio alcol plexiglas vetro diamante\n"
+    "VIEW: %s (the first is the default; lesson shows the lesson view over the picture)\n"
+    "the panel: medium:UPPER:LOWER critical restart palette:NAME lang:CODE view:VIEW lesson\n"
+    "MEDIUM: %s\n"
     "any token may end in *COUNT (1..100000)\n";
 
 int Fail(const std::string& message) {
@@ -77,6 +79,7 @@ struct Options {
     int displayWidth = DisplayWidth, displayHeight = DisplayHeight;
     PaletteId palette = kClassicPalette;
     const char* lang = kDefaultLanguage;  // --lang
+    bool lesson = false;                  // --view
     std::string out;     // --out; "-" for standard output
     std::vector<KeyToken> keys;
 };
@@ -131,6 +134,11 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error, bool* he
                 return false;
             }
             o->lang = code;
+        } else if (const char* view = OptionValue("--view", argc, argv, &i, &missing); view != nullptr || missing) {
+            if (!FindView(view, &o->lesson)) {
+                *error = "--view needs one of the views: " + std::string(ViewNameList());
+                return false;
+            }
         } else if (arg == "--out") {
             if (value == nullptr || value[0] == '\0') {
                 *error = "--out needs a file name";
@@ -179,6 +187,7 @@ int RunKeys(const Options& o, bool* ended) {
     }
     SelectPalette(o.palette);
     SelectLanguage(o.lang);
+    SetLessonShown(o.lesson);
     SetGraphTrace(o.trace);
     *ended = false;
     try {
@@ -219,8 +228,8 @@ void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "tru
 // "control ROLE ARGUMENT X Y W H", in output pixels.
 void PrintControls(const Options& o) {
     static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle",
-                                         "language"};
-    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleLanguage + 1, "a name for every role of the panel");
+                                         "language", "lesson"};
+    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleLesson + 1, "a name for every role of the panel");
     PanelLayout panel;
     LayOutPanel(o.displayWidth, o.displayHeight, &panel);
     for (const PanelItem& it : panel.items) {
@@ -254,6 +263,7 @@ void PrintState() {
     std::printf("Upper=%s\n", s.Upper == kNoMedium ? "-" : Media[s.Upper].token);
     std::printf("Lower=%s\n", s.Lower == kNoMedium ? "-" : Media[s.Lower].token);
     std::printf("CriticalText=\"%s\"\n", s.CriticalText);
+    std::printf("View=%s\n", LessonShown() ? kLessonViewName : kClassicViewName);
 }
 
 // The tool: its command line, the run, the picture and what it prints; the exit code.
@@ -263,7 +273,8 @@ int Run(int argc, char** argv) {
     bool help = false;
     if (!ReadOptions(argc, argv, &options, &error, &help)) {
         if (!help) return Fail(error);
-        std::printf(kUsage, LanguageCodeList());
+        std::printf(kUsage, PaletteNameList(), ItalianPaletteNameList(), LanguageCodeList(), ViewNameList(),
+                    MediumTokenList());
         return StandardOutputWritten(&error) ? 0 : Fail(error);
     }
     bool ended = false;

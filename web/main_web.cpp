@@ -7,6 +7,7 @@
 
 #include <emscripten.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -17,8 +18,13 @@ EM_ASYNC_JS(void, AwaitRestart, (), { await rifraAwaitRestart(); });
 }  // namespace
 
 // The page's language (page.js, ?lang=CODE): the captions of the next start in the
-// language with that code; 1 when there is one, 0 (nothing changed) when not.
-extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_language(const char* code) { return SelectLanguage(code) ? 1 : 0; }
+// language with that code; 1 when there is one, 0 (nothing changed) when not. Only the
+// code as the tables write it, as the page finds its own texts by it: "EN" would give
+// English captions beside Italian texts.
+extern "C" EMSCRIPTEN_KEEPALIVE int rifra_select_language(const char* code) {
+    const int language = FindLanguage(code);
+    return language >= 0 && std::strcmp(LanguageCode(language), code) == 0 && SelectLanguage(code) ? 1 : 0;
+}
 
 // The own name of the language with that code, UTF-8; "" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_language_name(const char* code) {

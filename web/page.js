@@ -1,8 +1,12 @@
 // page.js: the page side of backends/web_canvas.cpp and web/main_web.cpp: the canvas,
-// the queue of input (key codes, the board's buttons, and the pointer on the canvas
-// through Pointer Events, one path for mouse, pen and finger), full screen, the
-// palette, help, the page's language, and starting again. Loaded ahead of the program
-// (--pre-js), after keytable.js, pagetext.js and keymap.js.
+// the queue of input (key codes, the board's buttons and the panel's controls as the
+// program's panel gives them, and the pointer on the canvas through Pointer Events, one
+// path for mouse, pen and finger), full screen, help, the page's language, and starting
+// again after the program ended. Everything the user does goes to the program through
+// the queue; what the page shows of the program's state (its panel, its palette, its
+// language) comes back from the program (rifraShowPanel). Loaded ahead of the program
+// (--pre-js), after pagefacts.js (the program's numbers: the kinds of input, the
+// panel's controls, the screen's size, ...), keytable.js, pagetext.js and keymap.js.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
 // (drawing, before its first read), "waiting" (the picture is shown and a key read is
@@ -10,19 +14,7 @@
 // waiting program is handled within the event that gave it, before the page's script or
 // the browser can look again: the stage keeps saying "waiting" meanwhile.
 
-var RIFRA_WIDTH = 640;
-var RIFRA_HEIGHT = 350;
-var RIFRA_BREAK = -1;      // Ctrl-Break: ends the program
-var RIFRA_RESTART = -2;    // the bar's Ricomincia: the program starts again at once
-// The kinds of input, as keys/input.h numbers them, and the panel's controls.
-var RIFRA_KEY = 0, RIFRA_PRESS = 1, RIFRA_MOVE = 2, RIFRA_RELEASE = 3, RIFRA_WHEEL = 4, RIFRA_PANEL = 5;
-var RIFRA_PANEL_MEDIA = 1, RIFRA_PANEL_CRITICAL = 2, RIFRA_PANEL_LANGUAGE = 5;
-var RIFRA_MEDIA_BASE = 16;
-var RIFRA_WHEEL_NOTCH = 100;  // pixels of a wheel event that make one notch
-var RIFRA_WHEEL_MAX_NOTCHES = 100;  // the most one wheel event gives (demo/gestures.h: kMaxWheelNotches)
-var RIFRA_REPEAT_DELAY_MS = 500;  // a held board button repeats after this ...
-var RIFRA_REPEAT_MS = 100;        // ... this often, as a held key does
-var RIFRA_CURSOR_STILL_MS = 2000; // full screen: the mouse cursor goes after this long still
+var RIFRA_WHEEL_NOTCH = 100;  // pixels of a browser's wheel event that make one notch
 
 var rifraState = {
     open: false,
@@ -35,8 +27,7 @@ var rifraState = {
     pointer: null,        // the pointer that is down on the canvas: its pointerId
     pointerAt: null,      // the last input of that pointer, where a forced release lets go
     wheel: 0,             // wheel pixels not yet a notch
-    restartNow: false,    // the program was stopped to start again without the button
-    held: null,           // the board button held down: { button, timer }
+    held: null,           // the board button held down: { button, key }, its key given as held
     cursorTimer: null,
     upper: -1,            // the media the program's panel names, -1 for none
     lower: -1,
@@ -92,15 +83,23 @@ function rifraClose() {
     }
 }
 
-// rgba: address of the screen as R, G, B, A bytes, row after row; rects: count
-// rectangles (x, y, w, h, 32-bit), the parts of it to write. The image data is a view of
-// the program's memory, made again only when the memory has grown.
-function rifraPresent(rgba, rects, count) {
+// rgba: address of an image of width x height pixels as R, G, B, A bytes, row after row
+// (the 640 x 350 screen, or in the lesson view the canvas at its device pixels); rects:
+// count rectangles (x, y, w, h, 32-bit), the parts of it to write. A canvas of another
+// size is given that size first. The image data is a view of the program's memory, made
+// again only when the memory has grown or the image moved.
+function rifraPresent(rgba, width, height, rects, count) {
     var context = rifraState.context;
     if (!context) return;
+    var canvas = context.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        rifraState.image = null;
+    }
     var image = rifraState.image;
-    if (!image || image.data.buffer !== HEAPU8.buffer || rifraState.imageAt !== rgba) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, RIFRA_WIDTH * RIFRA_HEIGHT * 4), RIFRA_WIDTH, RIFRA_HEIGHT);
+    if (!image || image.data.buffer !== HEAPU8.buffer || rifraState.imageAt !== rgba || image.width !== width) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
         rifraState.image = image;
         rifraState.imageAt = rgba;
     }
@@ -108,8 +107,24 @@ function rifraPresent(rgba, rects, count) {
         context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
 }
 
-// The fields of an input in the program's memory (web_canvas.cpp's kFields), 8 bytes each.
-var RIFRA_FIELDS = 10;
+// The canvas's size on the screen in device pixels, [w, h]: what the lesson view is drawn at.
+function rifraCanvasPixels() {
+    var canvas = rifraElement("screen");
+    if (!canvas || !canvas.getBoundingClientRect) return [0, 0];
+    var box = canvas.getBoundingClientRect();
+    var ratio = typeof window !== "undefined" && window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    return [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+}
+
+// The canvas took another size (the window resized, zoomed, moved to another screen):
+// the waiting program looks again at what it shows, and waits on.
+function rifraCanvasResized() {
+    var waiter = rifraState.waiter;
+    if (!waiter || rifraState.queue.length > 0) return;
+    rifraState.waiter = null;
+    if (waiter.timer !== null) clearTimeout(waiter.timer);
+    rifraResume(-1);
+}
 
 // Writes an input into the program's memory at `fields`, the fields it lacks as 0.
 function rifraWrite(fields, input) {
@@ -136,7 +151,7 @@ var rifraSleep = { data: 0, value: 0 };
 // Called by the program to read: at once with what is queued (how many written at
 // `fields`, at most max), else it sleeps until rifraResume, which returns here.
 // Meanwhile the page waits for the next input, or for timeoutMs (when not negative),
-// after which the program wakes with 0 and the time written as fields[7].
+// after which the program wakes with 0 and the time written in its time field.
 function rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes) {
     if (Asyncify.state === Asyncify.State.Rewinding) {
         Asyncify.state = Asyncify.State.Normal;
@@ -152,7 +167,7 @@ function rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes) {
         waiter.timer = setTimeout(function () {
             if (rifraState.waiter !== waiter) return;
             rifraState.waiter = null;
-            HEAPF64[(fields >> 3) + 7] = rifraNow();
+            HEAPF64[(fields >> 3) + RIFRA_FIELD_TIME] = rifraNow();
             rifraResume(0);
         }, timeoutMs);
     }
@@ -319,19 +334,16 @@ function rifraOnWheel(e) {
     rifraPush([RIFRA_WHEEL, 0, 0, 0, 0, 0, notches, rifraNow()]);
 }
 
-// The codes of a key press named as keymap.js names keys: an arrow, or a letter.
-function rifraCodesOf(key) {
-    if (RIFRA_SCAN_KEYS[key]) return [0, RIFRA_SCAN_KEYS[key][0]];
-    return [key.charCodeAt(0)];
+// A board button's key, held down or let go, as the program's panel gives its board keys:
+// the program gives the key at once and, while it is held, repeats it as a held key
+// repeats (demo/gestures.h).
+function rifraPushBoardKey(button, down) {
+    var key = RIFRA_BOARD_KEYS[button.getAttribute("data-board")];
+    if (key === undefined || !rifraState.open) return;
+    rifraPush([RIFRA_PANEL, 0, 0, 0, down ? 1 : 0, 0, 0, rifraNow(), RIFRA_PANEL_BOARD_KEY, key]);
 }
 
-function rifraPushKey(key) {
-    if (!rifraState.open) return;
-    rifraPushCodes(rifraCodesOf(key));
-}
-
-// A board button: its key at the press, then, held, again after a pause and every
-// RIFRA_REPEAT_MS, as a held key repeats, until it is let go or the pointer leaves it.
+// A board button held from its press until it is let go or the pointer leaves it.
 function rifraBoardDown(e) {
     var button = e.currentTarget;
     if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
@@ -341,39 +353,45 @@ function rifraBoardDown(e) {
     // repeat at once, as the mouse does.
     if (button.hasPointerCapture && button.hasPointerCapture(e.pointerId)) button.releasePointerCapture(e.pointerId);
     rifraBoardUp();
-    var key = button.getAttribute("data-key");
-    rifraPushKey(key);
     button.setAttribute("data-held", "");
-    var held = { button: button, timer: null };
-    held.timer = setTimeout(function repeat() {
-        rifraPushKey(key);
-        held.timer = setTimeout(repeat, RIFRA_REPEAT_MS);
-    }, RIFRA_REPEAT_DELAY_MS);
-    rifraState.held = held;
+    rifraState.held = { button: button };
+    rifraPushBoardKey(button, true);
 }
 
 function rifraBoardUp() {
     var held = rifraState.held;
     if (!held) return;
-    clearTimeout(held.timer);
     held.button.removeAttribute("data-held");
     rifraState.held = null;
+    rifraPushBoardKey(held.button, false);
 }
 
-// A board button pressed from the keyboard (Tab, then Enter or Space): its key once.
+// A board button pressed from the keyboard (Tab, then Enter or Space): pressed and let
+// go at once, its key once.
 function rifraBoardClick(e) {
     if (e.detail !== 0) return;  // a pointer's click: the press gave the key already
-    rifraPushKey(e.currentTarget.getAttribute("data-key"));
+    rifraPushBoardKey(e.currentTarget, true);
+    rifraPushBoardKey(e.currentTarget, false);
 }
 
-// Any of the palette's names the program takes (screen/palette.h: English or Italian,
-// any letter case): the palette's own name, as the control's values are, or false.
-function rifraSelectPalette(name) {
+// The page's start in any of the palette's names the program takes (screen/palette.h:
+// English or Italian, any letter case), before the program runs: the palette's own
+// name, as the control's values are, or false.
+function rifraPaletteAtStart(name) {
     if (typeof Module === "undefined" || !Module.ccall) return false;
-    var chosen = Module.ccall("rifra_select_palette", "string", ["string"], [String(name)]);
+    var chosen = Module.ccall("rifra_start_palette", "string", ["string"], [String(name)]);
     if (!chosen) return false;
-    if (typeof document !== "undefined") document.documentElement.setAttribute("data-palette", chosen);
+    rifraShowPalette(RIFRA_PALETTES.indexOf(chosen));
     return chosen;
+}
+
+// The page around the picture in the palette shown, and the control on it.
+function rifraShowPalette(palette) {
+    var name = RIFRA_PALETTES[palette];
+    if (name === undefined || typeof document === "undefined") return;
+    document.documentElement.setAttribute("data-palette", name);
+    var select = rifraElement("palette");
+    if (select) select.value = name;
 }
 
 function rifraSay(text) {
@@ -442,14 +460,23 @@ function rifraStartPalette() {
     var asked = rifraAddressValue("palette");
     if (asked === null) return;
     var select = rifraElement("palette");
-    var chosen = asked.name !== null && rifraSelectPalette(asked.name);
+    var chosen = asked.name !== null && rifraPaletteAtStart(asked.name);
     if (chosen) {
         if (select) select.value = chosen;
         return;
     }
-    rifraSelectPalette("classic");
+    rifraPaletteAtStart("classic");
     if (select) select.value = "classic";
     rifraSayText("unknown_palette", asked.shown);
+}
+
+// ?view=NAME: the lesson view (lesson) or the classic picture (classic) from the start,
+// as --view chooses it; an unknown name leaves the classic picture and says so.
+function rifraStartView() {
+    var asked = rifraAddressValue("view");
+    if (asked === null) return;
+    if (asked.name === null || Module.ccall("rifra_start_view", "number", ["string"], [asked.name]) !== 1)
+        rifraSayText("unknown_view", asked.shown);
 }
 
 // ?lang=CODE: the captions in that language from the start; an unknown code leaves
@@ -496,27 +523,27 @@ function rifraOfferLanguage(wanted, name) {
     message.appendChild(link);
 }
 
+// A palette chosen in the control: the program's panel command, which shows it (and
+// the page around it, rifraShowPanel).
 function rifraOnPaletteChange(e) {
     var select = e.currentTarget;
-    if (rifraSelectPalette(select.value)) {
-        rifraState.said = null;
-        rifraSay("");
-    }
+    var palette = RIFRA_PALETTES.indexOf(select.value);
     // The keys go back to the program.
     select.blur();
+    if (palette < 0) return;
+    rifraState.said = null;
+    rifraSay("");
+    rifraPushPanel(RIFRA_PANEL_PALETTE, palette);
 }
 
 // Ricomincia in the bar: the program starts again from the beginning, whether it
-// runs or has ended.
+// runs (the panel's command, as the program's own panel gives it) or has ended.
 function rifraRestartNow() {
     if (rifraState.restartWaiter) {
         rifraOnRestart();
         return;
     }
-    if (!rifraState.open) return;
-    rifraState.queue = [];
-    rifraState.restartNow = true;
-    rifraPush([RIFRA_RESTART, 0, 0, 0, 0, 0, 0, rifraNow()]);
+    rifraPushPanel(RIFRA_PANEL_RESTART, 0);
 }
 
 // ---- The panel: the media, the critical angle, and folding it away.
@@ -529,8 +556,10 @@ function rifraPushPanel(control, argument) {
 
 // What the program's panel shows (backends/web_canvas.cpp): the media's names, one a
 // line, the media named (-1: none, the index was stepped), the critical angle's text,
-// whether "Al limite" does anything, and the language spoken (its index in the list).
-function rifraShowPanel(media, upper, lower, critical, acts, language) {
+// whether "Al limite" does anything, the language spoken (its index in the list), which
+// the page's own texts follow, and the palette shown.
+function rifraShowPanel(media, upper, lower, critical, acts, language, palette) {
+    rifraShowPalette(palette);
     var languages = rifraElement("language");
     if (languages) {
         if (languages.options.length === 0) {
@@ -544,6 +573,8 @@ function rifraShowPanel(media, upper, lower, critical, acts, language) {
             }
         }
         languages.value = String(language);
+        var spoken = languages.options[languages.selectedIndex];
+        if (spoken && spoken.lang !== rifraState.language && typeof setPageLanguage === "function") setPageLanguage(spoken.lang);
     }
     rifraState.upper = upper;
     rifraState.lower = lower;
@@ -574,26 +605,24 @@ function rifraShowPanel(media, upper, lower, critical, acts, language) {
     if (limit) limit.disabled = !acts;
 }
 
-// A medium chosen: with the other one named, or aria (the first) when none is.
+// A medium chosen in one list: the program takes it with the other one as it names it
+// when the choice is carried out (aria when none).
 function rifraOnMedium(e) {
-    var upperList = rifraElement("upper"), lowerList = rifraElement("lower");
-    var upper = Number(upperList.value), lower = Number(lowerList.value);
-    if (e.currentTarget === upperList && lower < 0) lower = 0;
-    if (e.currentTarget === lowerList && upper < 0) upper = 0;
-    e.currentTarget.blur();
-    if (upper < 0 || lower < 0) return;
-    rifraPushPanel(RIFRA_PANEL_MEDIA, upper * RIFRA_MEDIA_BASE + lower);
+    var list = e.currentTarget;
+    var medium = Number(list.value);
+    list.blur();
+    if (!(medium >= 0)) return;
+    rifraPushPanel(list === rifraElement("upper") ? RIFRA_PANEL_UPPER_MEDIUM : RIFRA_PANEL_LOWER_MEDIUM, medium);
 }
 
-// A language chosen in the list: the program speaks it from now on, and the page too
-// where it can relabel itself.
+// A language chosen in the list: the program speaks it from now on, and the page's own
+// texts follow once the program shows it (rifraShowPanel).
 function rifraOnLanguage(e) {
     var select = e.currentTarget;
     select.blur();
     var option = select.options[select.selectedIndex];
     if (!option) return;
     rifraPushPanel(RIFRA_PANEL_LANGUAGE, Number(option.value));
-    if (typeof setPageLanguage === "function") setPageLanguage(option.lang);
 }
 
 // ?panel=0: the page as it was before the panel, the picture and the board alone.
@@ -618,14 +647,8 @@ function rifraCursorMoved(e) {
     rifraState.cursorTimer = setTimeout(function () { stage.removeAttribute("data-cursor"); }, RIFRA_CURSOR_STILL_MS);
 }
 
-// Shows the restart button; resolves once it has been pressed (at once when the bar's
-// Ricomincia stopped the program).
+// Shows the restart button; resolves once it (or the bar's Ricomincia) has been pressed.
 function rifraAwaitRestart() {
-    if (rifraState.restartNow) {
-        rifraState.restartNow = false;
-        rifraSetStage("running");
-        return Promise.resolve();
-    }
     rifraSetStage("ended");
     var button = rifraElement("restart");
     if (!button) return new Promise(function () {});
@@ -649,6 +672,7 @@ function rifraOnRestart() {
 
 if (typeof window !== "undefined") {
     window.addEventListener("keydown", rifraOnKeyDown);
+    window.addEventListener("resize", rifraCanvasResized);
     window.addEventListener("blur", rifraLetGoOfAll);
     document.addEventListener("visibilitychange", function () {
         if (document.hidden) rifraLetGoOfAll();
@@ -669,7 +693,7 @@ if (typeof window !== "undefined") {
     if (rifraStage) rifraStage.addEventListener("pointermove", rifraCursorMoved);
     var rifraBoard = rifraElement("board");
     if (rifraBoard) {
-        var rifraKeys = rifraBoard.querySelectorAll("button[data-key]");
+        var rifraKeys = rifraBoard.querySelectorAll("button[data-board]");
         for (var b = 0; b < rifraKeys.length; ++b) {
             rifraKeys[b].addEventListener("pointerdown", rifraBoardDown);
             rifraKeys[b].addEventListener("pointerup", rifraBoardUp);
@@ -727,5 +751,6 @@ if (typeof Module !== "undefined") {
         if (rifraRuntimeReady) rifraRuntimeReady();
         rifraStartPalette();
         rifraStartLanguage();
+        rifraStartView();
     };
 }

@@ -2,15 +2,16 @@
 """The Windows program's release files, the same bytes from every build of a commit.
 
     release.py zip  --source DIR --out ZIP --folder NAME FILE...
-    release.py msi  --source DIR --out MSI --wxs WXS --version X.Y.Z --manufacturer TEXT
-                    --icon ICO [--cert PEM --key PEM [--timestamp URL]] FILE...
+    release.py msi  --source DIR --out MSI --wxs WXS --tables SQL --version X.Y.Z --manufacturer TEXT
+                    --contact TEXT [--homepage URL] [--cert PEM --key PEM [--timestamp URL]] FILE...
     release.py sums --out SHA256SUMS FILE...
     release.py sign --cert PEM --key PEM [--timestamp URL] --in FILE --out FILE
 
 Every time a file carries is the source's: SOURCE_DATE_EPOCH when set, else the time of
 the commit checked out in DIR, else 1980-01-01, the earliest a zip or a cabinet holds.
 zip: the files in one folder NAME/, in the order given. msi: the files under Program
-Files by wixl (WXS), then signed when a certificate is given. sums: one "SHA256  name"
+Files by wixl (WXS), the tables wixl cannot write added by msitools' msibuild (SQL),
+then signed when a certificate is given. sums: one "SHA256  name"
 line per file, as sha256sum -c reads them. sign: an Authenticode signature by
 osslsigncode (SHA-256). A tool that is missing, or fails, ends the run with code 1.
 """
@@ -31,6 +32,7 @@ import zipfile
 EARLIEST = calendar.timegm((1980, 1, 1, 0, 0, 0))
 BARE_GUID = rb"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
 GUID = re.compile(rb"\{" + BARE_GUID + rb"\}")  # as a package holds it
+PACKAGES = {"msibuild": "msitools"}  # the Debian package of each tool not named for its package
 
 
 def fail(message):
@@ -51,7 +53,7 @@ def source_epoch(source):
 
 def run(argv, **kw):
     if shutil.which(argv[0]) is None:
-        fail(f"{argv[0]} is missing (apt-get install {argv[0]})")
+        fail(f"{argv[0]} is missing (apt-get install {PACKAGES.get(argv[0], argv[0])})")
     done = subprocess.run(argv, capture_output=True, text=True, **kw)
     if done.returncode != 0:
         fail(f"{' '.join(argv[:2])} ... ended with code {done.returncode}: {done.stderr.strip()[-2000:]}")
@@ -99,57 +101,86 @@ def filetime(seconds):
     return (int(seconds) + 11644473600) * 10_000_000
 
 
-def settle_summary(data, ran_from, ran_to, epoch, named, family):
-    """wixl writes into the package's summary the time it ran (created, last saved) and a
-    random package code (the revision number). The times become the source's; the code
-    one that the package's contents give, so that the same contents carry the same code
-    and other contents another. Each is found as only it can be: the code is the one
-    GUID the description does not name, a time a FILETIME property (type 0x40) within
-    the seconds wixl ran."""
+def settle_summary(data, ran_from, ran_to, epoch, named, family, language):
+    """wixl writes into the package's summary the time it ran (created, last saved), a
+    random package code (the revision number) and the template's language 1033 whatever
+    the product's. The times become the source's; the code one that the package's
+    contents give, so that the same contents carry the same code and other contents
+    another; the language the product's. Each is found as only it can be: the code is
+    the one GUID the description does not name, a time a FILETIME property (type 0x40)
+    within the seconds wixl ran, the template the one "x64;1033"."""
     codes = [m.start() for m in GUID.finditer(data) if m.group() not in named]
     low, high = filetime(ran_from - 2), filetime(ran_to + 2)
     stamps = [m.start() + 4 for m in re.finditer(rb"\x40\x00\x00\x00", data)
               if low <= int.from_bytes(data[m.start() + 4:m.start() + 12], "little") <= high]
-    if len(codes) != 1 or len(stamps) != 2:
-        fail(f"wixl's package: expected one package code and two times, found {len(codes)} and {len(stamps)}")
+    templates = [m.start() for m in re.finditer(rb"x64;1033\x00", data)]
+    if len(codes) != 1 or len(stamps) != 2 or len(templates) != 1 or len(language) != 4:
+        fail(f"wixl's package: expected one package code, two times and one template, found {len(codes)}, "
+             f"{len(stamps)} and {len(templates)}")
     for at in stamps:
         data[at:at + 8] = filetime(epoch).to_bytes(8, "little")
+    data[templates[0] + 4:templates[0] + 8] = language.encode()
     data[codes[0]:codes[0] + 38] = b"{" + b"0" * 36 + b"}"
     package = str(uuid.uuid5(family, "package " + hashlib.sha256(data).hexdigest())).upper()
     data[codes[0]:codes[0] + 38] = ("{" + package + "}").encode()
     return data
 
 
+def table_statements(path):
+    """The SQL statements of the tables file: one a line, a line that begins with a
+    space going on with the one before; -- comments and blank lines left out."""
+    statements = []
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if not line.strip() or line.startswith("--"):
+                continue
+            if line[0].isspace() and statements:
+                statements[-1] += " " + line.strip()
+            else:
+                statements.append(line.strip())
+    return statements
+
+
 def make_msi(args):
     with open(args.wxs, encoding="utf-8") as f:
-        upgrade = re.search(r'UpgradeCode="([0-9A-Fa-f-]{36})"', f.read())
-    if upgrade is None:
-        fail(f"{args.wxs} names no UpgradeCode")
+        wxs = f.read()
+    upgrade = re.search(r'UpgradeCode="([0-9A-Fa-f-]{36})"', wxs)
+    language = re.search(r'<Product [^>]*Language="([0-9]+)"', wxs)
+    if upgrade is None or language is None:
+        fail(f"{args.wxs} names no UpgradeCode or no Product Language")
     family = uuid.UUID(upgrade.group(1))
-    # A major upgrade needs a product code of its own for every version; the same
-    # version, rebuilt, keeps its code.
-    product = str(uuid.uuid5(family, f"product {args.version}")).upper()
+    # Every build of other files is another product, which replaces the installed one
+    # as a major upgrade does (the same version too: a build signed later over the
+    # unsigned one); the same files, built again, keep the code.
+    contents = hashlib.sha256()
+    for name in args.files:
+        with open(name, "rb") as f:
+            contents.update(os.path.basename(name).encode() + b"\0" + hashlib.sha256(f.read()).digest())
+    product = str(uuid.uuid5(family, f"product {args.version} {contents.hexdigest()}")).upper()
     epoch = source_epoch(args.source)
     with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(args.out)), prefix=".msi-") as work:
         # The cabinet takes each file's time from the file. wixl takes the files' names
         # relative to where it runs.
         os.makedirs(os.path.join(work, "files"))
-        for name in args.files + [args.icon]:
+        for name in args.files:
             copy = os.path.join(work, "files", os.path.basename(name))
             shutil.copyfile(name, copy)
             os.utime(copy, (epoch, epoch))
         built = os.path.join(work, "built.msi")
         ran_from = time.time()
         run(["wixl", "-a", "x64", "-D", f"Version={args.version}", "-D", f"ProductCode={product}",
-             "-D", f"Manufacturer={args.manufacturer}", "-D", "SourceDir=files",
-             "-D", f"Icon=files/{os.path.basename(args.icon)}", "-o", built, os.path.abspath(args.wxs)],
+             "-D", f"Manufacturer={args.manufacturer}", "-D", f"Contact={args.contact}",
+             "-D", f"HomePage={args.homepage}", "-D", "SourceDir=files", "-o", built, os.path.abspath(args.wxs)],
             cwd=work)
+        queries = [item for statement in table_statements(args.tables) for item in (
+            "-q", statement.replace("$(var.Version)", args.version).replace("$(var.UpgradeCode)", "{" + str(family).upper() + "}"))]
+        run(["msibuild", built] + queries)
         ran_to = time.time()
         with open(args.wxs, "rb") as f:
             named = {b"{" + g + b"}" for g in re.findall(BARE_GUID, f.read().upper())}
         named.add(("{" + product + "}").encode())
         with open(built, "rb") as f:
-            data = settle_summary(bytearray(f.read()), ran_from, ran_to, epoch, named, family)
+            data = settle_summary(bytearray(f.read()), ran_from, ran_to, epoch, named, family, language.group(1))
         with open(built, "wb") as f:
             f.write(data)
         if args.cert:
@@ -192,8 +223,10 @@ def main():
     z.add_argument("--folder", required=True)
     m.add_argument("--wxs", required=True)
     m.add_argument("--version", required=True)
+    m.add_argument("--tables", required=True)
     m.add_argument("--manufacturer", required=True)
-    m.add_argument("--icon", required=True)
+    m.add_argument("--contact", required=True)
+    m.add_argument("--homepage", default="")
     for p, needed in ((m, False), (g, True)):
         p.add_argument("--cert", required=needed, default="")
         p.add_argument("--key", required=needed, default="")

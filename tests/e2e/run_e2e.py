@@ -43,6 +43,7 @@ DARK_GREY = 0x555555   # ring, boundary, shown normal
 YELLOW = 0xFFFF55      # incident ray
 WHITE = 0xFFFFFF       # outgoing ray
 PAPER_MEDIA = (0xC9DCFF, 0xCBEFC0)  # the media in the paper palette
+PROJECTOR_MEDIA = (0x123C9C, 0x0F5E26)  # and in the projector's
 
 INDEX = 0.6                      # the start value of the relative refractive index
 ANGLE_TOLERANCE = 1.5            # degrees
@@ -699,11 +700,12 @@ def wait_for_picture(x, timeout=5.0, media=(BLUE, GREEN)):
         time.sleep(0.1)
 
 
-def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN), closed=(), panel=False):
+def start_program(x, args, report, work_dir, name, options=(), media=(BLUE, GREEN), closed=(), panel=False, env=None):
     """A run with its window visible, focused and showing the picture; None if not.
     Without the teacher's panel (--no-panel) unless asked for: the picture alone, as
-    every scenario but the panel's checks it."""
-    prog = Program(args.program, x.env, work_dir, name, list(options) + ([] if panel else ["--no-panel"]), closed)
+    every scenario but the panel's checks it. env: the X session's unless given."""
+    prog = Program(args.program, env or x.env, work_dir, name, list(options) + ([] if panel else ["--no-panel"]),
+                   closed)
     window, how = prog.find_window(x.env)
     if window is None:
         report.check(f"{name}: a visible window named Rifrazione", False, "within 5 s", how)
@@ -1470,10 +1472,10 @@ def panel_scenario(x, args, report, work_dir):
 
     upper, lower = 0, 16  # kPanelMediaBase: the lower column's media
     steps = [
-        ("Mezzo sopra: acqua", ("medium", upper + 1), ["medium:acqua:aria"]),
-        ("Mezzo sotto: vetro", ("medium", lower + 5), ["medium:acqua:vetro"]),
-        ("Mezzo sotto: aria", ("medium", lower + 0), ["medium:acqua:aria"]),
-        ("Al limite", ("critical", 0), ["critical"]),
+        ("Mezzo superiore: acqua", ("medium", upper + 1), ["medium:acqua:aria"]),
+        ("Mezzo inferiore: vetro", ("medium", lower + 5), ["medium:acqua:vetro"]),
+        ("Mezzo inferiore: aria", ("medium", lower + 0), ["medium:acqua:aria"]),
+        ("All'angolo limite", ("critical", 0), ["critical"]),
         ("the board's left arrow", ("key", 0), ["left"]),
         ("the board's right arrow", ("key", 1), ["right"]),
         ("the board's up arrow", ("key", 2), ["up"]),
@@ -1483,7 +1485,7 @@ def panel_scenario(x, args, report, work_dir):
         ("Colori: proiettore", ("palette", 1), ["palette:projector"]),
         ("Colori: classici", ("palette", 0), ["palette:classic"]),
         ("Lingua: DE (the languages in table order: it, de, ...)", ("language", 1), ["lang:de"]),
-        ("Mezzo sopra in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
+        ("Mezzo superiore in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
         ("Sprache: IT", ("language", 0), ["lang:it"]),
         ("Ricomincia", ("restart", 0), ["restart"]),
     ]
@@ -1564,6 +1566,37 @@ def language_scenario(x, args, report, work_dir):
                  "exit code 2, rifrazione: unbekannte Palette 'sepia'...", f"{exit_text(code)}, stderr {err[:200]!r}")
 
 
+def settings_scenario(x, args, report, work_dir):
+    """A school's defaults and a teacher's: the system's settings file (XDG_CONFIG_DIRS)
+    asks for German and the projector's palette and has a line the program cannot take,
+    the user's (XDG_CONFIG_HOME) asks for paper. The program starts in German on paper
+    and says why it passed over the bad line, in one line; a command line's palette wins
+    over both files."""
+    system, user = os.path.join(work_dir, "settings", "xdg"), os.path.join(work_dir, "settings", "home")
+    for folder, text in ((system, "[rifrazione]\nlanguage = de\ncolour = red\npalette = projector\n"),
+                         (user, "# the teacher's own\npalette = paper\n")):
+        os.makedirs(os.path.join(folder, "rifrazione"), exist_ok=True)
+        with open(os.path.join(folder, "rifrazione", "rifrazione.conf"), "w") as f:
+            f.write(text)
+    env = dict(x.env, XDG_CONFIG_DIRS=system, XDG_CONFIG_HOME=user)
+    complaint = (f"rifrazione: {system}/rifrazione/rifrazione.conf:3: unknown key 'colour'; the keys are "
+                 "language, palette, panel, view; line ignored\n").encode()
+    for name, options, palette, media in (("settings", [], "paper", PAPER_MEDIA),
+                                          ("settings-command-line", ["--palette=classic"], "classic", (BLUE, GREEN))):
+        prog = start_program(x, args, report, work_dir, name, options, media=media, env=env)
+        if prog is None:
+            return
+        shot, _ = keys_then_shot(x, args, ["Left"] * 10, 20, f"45-{name}", work_dir, ["left*10"], palette=palette,
+                                 lang="de")
+        check_picture(report, f"{name}: German, the {palette} palette", shot, args, work_dir, ["left*10"],
+                      palette=palette, lang="de")
+        x.keys(["Escape"], 20)
+        code, out, err = prog.finish()
+        report.check(f"{name}: the line passed over told on stderr, once; Esc ends the program",
+                     code == 0 and err == complaint and out == b"", f"exit code 0, stderr {complaint!r}",
+                     f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:400]!r}")
+
+
 def bad_command_line_scenario(args, report, work_dir):
     for options in (["--palette=sepia"], ["--palette"], ["--frobnicate"], ["--palette=a\nb\x1b[2J"], ["--lang=xx"],
                     ["--lang"], ["--palette=classic", "--lang=q\x1b[2J"]):
@@ -1631,6 +1664,9 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the finally below still runs
 
     with tempfile.TemporaryDirectory(prefix="rifra-e2e-") as work_dir:
+        # No settings file of this machine's or this user's: every scenario starts from
+        # the program's own defaults, and settings_scenario writes its own files.
+        os.environ["XDG_CONFIG_DIRS"] = os.environ["XDG_CONFIG_HOME"] = os.path.join(work_dir, "no-settings")
         try:
             no_display_scenario(args, report, work_dir)
             bad_command_line_scenario(args, report, work_dir)
@@ -1665,6 +1701,7 @@ def main():
             panel_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
             language_scenario(x, args, report, work_dir)
+            settings_scenario(x, args, report, work_dir)
             flood_scenario(x, args, report, work_dir)
             alt_return_scenario(x, args, report, work_dir)
             pointer_flood_scenario(x, args, report, work_dir)

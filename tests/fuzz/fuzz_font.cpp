@@ -2,8 +2,8 @@
 //
 // Each input first has a good font loaded (built here), so every rejection is also a
 // test that a bad file replaces a loaded font with none. A rejected input must leave no
-// stroked font: no width, and text in font 2 drawn exactly as the bitmap font draws it
-// at size 1. An accepted input must draw any text at every size without a crash or a
+// stroked font: no width, and text in font 2 drawn exactly as the bitmap font's glyphs
+// at size 1, set proportionally (bitmap_font.h). An accepted input must draw any text at every size without a crash or a
 // stray write (AddressSanitizer), with widths that grow with the size. The screen is
 // opened on a directory without fonts, so the fallback cannot find a file to load.
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "screen/bitmap_font.h"
 #include "screen/graphics.h"
 #include "screen/stroke_font.h"
 
@@ -78,12 +79,23 @@ void CheckRejected() {
     // Text placed so its 8 x 8 cells cross the left and top edges and run off the right.
     const int places[][2] = {{100, 200}, {-3, -2}, {600, 345}};
     static uint8_t fallback[kPixels];
+    constexpr const char* kText = "Aj|~ M";
     for (const auto& at : places) {
-        DrawOnFreshScreen(kFontSmall, 5, at[0], at[1], "Aj|~ M");
+        DrawOnFreshScreen(kFontSmall, 5, at[0], at[1], kText);
         std::memcpy(fallback, ScreenPixels(), kPixels);
-        DrawOnFreshScreen(kFontBitmap, 1, at[0], at[1], "Aj|~ M");
+        // The same glyphs one by one in font 0, each where the proportional setting puts it.
+        FreshScreen();
+        SetDrawColor(15);
+        SetTextStyle(kFontBitmap, kHorizDir, 1);
+        int pen = at[0];
+        for (const char* c = kText; *c; ++c) {
+            const BitmapCell cell = ProportionalCell(static_cast<unsigned char>(*c));
+            const char one[2] = {*c, 0};
+            DrawText(pen - cell.left, at[1], one);
+            pen += cell.advance;
+        }
         if (std::memcmp(fallback, ScreenPixels(), kPixels) != 0)
-            Fail("after a rejected font, font 2 is not drawn as the 8 x 8 bitmap font");
+            Fail("after a rejected font, font 2 is not drawn as the 8 x 8 bitmap font's glyphs");
         if (at[0] == 100 && CountPixels(fallback, 15).lit == 0) Fail("after a rejected font, font 2 draws nothing");
     }
 }

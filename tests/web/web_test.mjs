@@ -333,7 +333,7 @@ test("page: fits each classroom screen without scrolling in every language: the 
             const got = await page.evaluate((controls) => {
                 const box = (e) => e.getBoundingClientRect().toJSON();
                 const canvas = document.getElementById("screen");
-                const board = [...document.querySelectorAll("#board button[data-key]")].map((b) => ({
+                const board = [...document.querySelectorAll("#board button[data-board]")].map((b) => ({
                     ...box(b), name: b.getAttribute("aria-label") || "",
                 }));
                 return {
@@ -891,7 +891,7 @@ test("page: ?lang=CODE shows the desktop's picture in that language, after keys 
     failures.check();
 });
 
-test("page: a hostile ?palette= or ?lang= (1,400,000 characters, or a NUL byte) never reaches the program: the page starts classic and Italian, and the bar says the value is not known", async () => {
+test("page: a hostile ?palette=, ?lang= or ?view= (1,400,000 characters, or a NUL byte) never reaches the program: the page starts classic and Italian, and the bar says the value is not known", async () => {
     const failures = new RowFailures();
     const long = "x".repeat(1400000);
     const cut = "x".repeat(64) + "\u2026";
@@ -901,6 +901,8 @@ test("page: a hostile ?palette= or ?lang= (1,400,000 characters, or a NUL byte) 
         [`?lang=${long}`, `Lingua \u201c${cut}\u201d sconosciuta: uso l\u2019italiano.`],
         ["?lang=de%00", "Lingua \u201cde\\x00\u201d sconosciuta: uso l\u2019italiano."],
         ["?palette=paper%00x", "Colori \u201cpaper\\x00x\u201d sconosciuti: uso i classici."],
+        [`?view=${long}`, `Vista \u201c${cut}\u201d sconosciuta: uso la figura classica.`],
+        ["?view=lesson%00", "Vista \u201clesson\\x00\u201d sconosciuta: uso la figura classica."],
     ];
     for (const [query, message] of rows) {
         const row = query.length > 40 ? `${query.slice(0, 12)}... (${query.length} characters)` : query;
@@ -956,10 +958,10 @@ test("page: its bar, board, panel, help and messages in each language from ?lang
     // Each language: a few texts as its table words them, and no place left Italian
     // unless the word is the same.
     const words = {
-        en: { fullscreen: "Full screen (F11)", again: "Start again", "help-button": "Help", "help-title": "Rifrazione: how to use it", limit: "To the limit" },
+        en: { fullscreen: "Full screen (F11)", again: "Start again", "help-button": "Help", "help-title": "Rifrazione: how to use it", limit: "To critical angle" },
         es: { fullscreen: "Pantalla completa (F11)", again: "Reiniciar", "help-button": "Ayuda", "help-title": "Rifrazione: cómo se usa", limit: "Al límite" },
-        fr: { fullscreen: "Plein écran (F11)", again: "Relancer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À la limite" },
-        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zur Grenze" },
+        fr: { fullscreen: "Plein écran (F11)", again: "Relancer", "help-button": "Aide", "help-title": "Rifrazione : mode d'emploi", limit: "À l'angle limite" },
+        de: { fullscreen: "Vollbild (F11)", again: "Neu beginnen", "help-button": "Hilfe", "help-title": "Rifrazione: Bedienung", limit: "Zum Grenz\u00adwinkel" },
     };
     const same = new Set(["Normale", "Normale (N)"]);  // the word of French and German too
     for (const [lang, want] of Object.entries(words)) {
@@ -1040,7 +1042,7 @@ test("page: Ricomincia in the bar starts again from the beginning, running or en
         failures.check();
     }));
 
-test("page: the panel's media, Al limite and languages give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
+test("page: the panel's media, All'angolo limite and languages give the desktop's pictures and texts; Nascondi folds it away, ☰ brings it back; ?panel=0 shows the page without it", async () => {
     const failures = new RowFailures();
     await withPage(async ({ page }) => {
         const panel = () => page.evaluate(() => ({
@@ -1058,7 +1060,7 @@ test("page: the panel's media, Al limite and languages give the desktop's pictur
                 { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false }],
             // The language list (it, de, en, es, fr): the program's panel event, the state kept.
             [() => page.selectOption("#language", "1"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro", "lang:de"],
-                { upper: "5", lower: "5", critical: "keine totale Reflexion", limit: false, medium: "Glas", language: "1" }],
+                { upper: "5", lower: "5", critical: "keine Total\u00adreflexion", limit: false, medium: "Glas", language: "1" }],
             [() => page.selectOption("#language", "0"), ["medium:acqua:aria", "critical", "up", "medium:aria:vetro", "medium:vetro:vetro", "lang:it"],
                 { upper: "5", lower: "5", critical: "nessuna riflessione totale", limit: false, medium: "vetro", language: "0" }],
         ];
@@ -1089,7 +1091,7 @@ test("page: the panel's media, Al limite and languages give the desktop's pictur
         const got = await page.evaluate(() => ({
             panel: document.getElementById("panel").getBoundingClientRect().width,
             handle: document.getElementById("unfold").getBoundingClientRect().width,
-            board: document.querySelectorAll("#board button[data-key]").length,
+            board: document.querySelectorAll("#board button[data-board]").length,
         }));
         if (got.panel !== 0 || got.handle !== 0 || got.board !== 6) failures.add("?panel=0", `panel ${got.panel} px, handle ${got.handle} px, ${got.board} board buttons`);
         const difference = await showsDesktopPicture(page, []);

@@ -2,14 +2,16 @@
 """The Windows zip, file by file, the program inside it, by its PE headers, and the MSI.
 
     check_package.py --zip PATH --exe PATH --version X.Y.Z --font PATH --objdump PATH
-                     --msi PATH --msiinfo PATH
+                     --msi PATH --msiinfo PATH --contact TEXT [--homepage URL]
 
 The zip holds one folder, rifrazione-VERSION/, with the program, the font and its
-terms, the licence and the two short texts; the program imports only Windows' own
-DLLs, is a GUI program, and carries its icon (every size Windows asks for), its
-manifest (per-monitor DPI awareness, no administrator rights) and its version among its
-resources; the MSI's tables say what it installs where. What Wine cannot show, a real
-Windows reads from here. One line per check;
+terms, the licence and the short texts (each saying what it must, the unsigned
+program's truth among it); the program imports only Windows' own DLLs, is a GUI
+program, and carries its icon (every size Windows asks for), its manifest (per-monitor
+DPI awareness, no administrator rights) and its version among its resources, all filed
+under Italian; the MSI's tables say what it installs where, what it keeps for the next
+install, and keep Windows Installer's validation rules (msi_rules.py). What Wine cannot
+show, a real Windows reads from here. One line per check;
 the last line is "windows package: N passed, M failed".
 """
 
@@ -23,6 +25,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from run_e2e import Report  # noqa: E402  (the Linux suite's report: one line per check)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import msi_rules  # noqa: E402
 
 # Windows' own DLLs, which every Windows has: nothing else may be needed.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
@@ -56,6 +60,7 @@ class PeImage:
             vsize, va, raw_size, raw = struct.unpack_from("<IIII", data, entry + 8)
             self.sections.append((va, max(vsize, raw_size), raw))
         self.resources = {}
+        self.languages = set()  # the languages the resources are filed under
         if self.resource_rva:
             self._walk(0, [])
 
@@ -76,6 +81,7 @@ class PeImage:
             else:
                 rva, size = struct.unpack_from("<II", self.data, base + target)
                 self.resources[tuple(key[:2])] = self.data[self.offset(rva):self.offset(rva) + size]
+                self.languages.update(key[2:3])
 
     def of_type(self, kind):
         return {name: body for (k, name), body in self.resources.items() if k == kind}
@@ -115,17 +121,46 @@ def local(tag):
 
 
 # The short texts, one per language, and what each must say: how to start, SmartScreen,
-# a palette and the language in a shortcut, the MSI for IT, and its siblings.
+# a palette and the language in a shortcut (the text's own language in its target), the
+# MSI for IT, and its siblings.
 SIBLINGS = ("LEGGIMI.txt", "README.txt", "LEEME.txt", "LISEZMOI.txt", "LIESMICH.txt")
 README_WORDS = {
-    "LEGGIMI.txt": ("amministratore", "doppio clic", "64 bit", "Estrai tutto", "Esegui comunque", "--lang=en"),
-    "README.txt": ("administrator", "double-click", "64-bit", "Extract All", "Run anyway", "--lang=en"),
-    "LEEME.txt": ("administrador", "doble clic", "64 bits", "Extraer todo", "Ejecutar de todas formas", "--lang=es"),
-    "LISEZMOI.txt": ("administrateur", "double-cliquer", "64 bits", "Extraire tout", "Exécuter quand même", "--lang=fr"),
-    "LIESMICH.txt": ("Administratorrechte", "Doppelklick", "64 Bit", "Alle extrahieren", "Trotzdem ausführen", "--lang=de"),
+    "LEGGIMI.txt": ("amministratore", "doppio clic", "64 bit", "Estrai tutto", "Esegui comunque", "--lang=en",
+                    "rifrazione.exe\" --palette=proiettore"),
+    "README.txt": ("administrator", "double-click", "64-bit", "Extract All", "Run anyway",
+                   "rifrazione.exe\" --palette=projector --lang=en"),
+    "LEEME.txt": ("administrador", "doble clic", "64 bits", "Extraer todo", "Ejecutar de todas formas",
+                  "rifrazione.exe\" --palette=proiettore --lang=es"),
+    "LISEZMOI.txt": ("administrateur", "double-cliquer", "64 bits", "Extraire tout", "Exécuter quand même",
+                     "rifrazione.exe\" --palette=proiettore --lang=fr"),
+    "LIESMICH.txt": ("Administratorrechte", "Doppelklick", "64 Bit", "Alle extrahieren", "Trotzdem ausführen",
+                     "rifrazione.exe\" --palette=proiettore --lang=de"),
 }
-README_WORDS = {name: words + ("rifrazione.exe", "Windows 10", "--palette=proiettore", "msiexec /i", "/qn")
-                + tuple(n for n in SIBLINGS if n != name) for name, words in README_WORDS.items()}
+# The teacher's panel, its Colours and Language as that language's panel names them;
+# what IT needs: the school's defaults, a chosen folder, the program's place for a
+# shortcut, and why a list of allowed programs wants the MSI.
+PANEL_WORDS = {"LEGGIMI.txt": ('"Colori"', '"Lingua"'), "README.txt": ('"Colours"', '"Language"'),
+               "LEEME.txt": ('"Colores"', '"Idioma"'), "LISEZMOI.txt": ("« Couleurs »", "« Langue »"),
+               "LIESMICH.txt": ('"Farben"', '"Sprache"')}
+IT_WORDS = ("--no-panel", "LANGUAGE=", "PALETTE=projector", "PANEL", "INSTALLDIR", r"%ProgramData%\Rifrazione\rifrazione.ini",
+            r"%APPDATA%\Rifrazione\rifrazione.ini", "language=", "panel=no", r"C:\Program Files\Rifrazione\rifrazione.exe",
+            "AppLocker")
+# What each text says of the program's signature, unsigned and signed: each package's
+# texts must say its own (check_release.py reads the signed ones).
+SIGNING_WORDS = {"LEGGIMI.txt": ("il programma non è firmato", "Il programma è firmato digitalmente"),
+                 "README.txt": ("program is not signed", "The program is digitally signed"),
+                 "LEEME.txt": ("programa no está firmado", "El programa está firmado digitalmente"),
+                 "LISEZMOI.txt": ("le programme n'est pas signé", "Le programme est signé numériquement"),
+                 "LIESMICH.txt": ("das Programm ist nicht signiert", "Das Programm ist digital signiert")}
+README_WORDS = {name: words + ("rifrazione.exe", "Windows 10", "msiexec /i", "/qn")
+                + PANEL_WORDS[name] + IT_WORDS + tuple(n for n in SIBLINGS if n != name) for name, words in README_WORDS.items()}
+
+
+def signing_problems(name, text, signed):
+    """What a text says wrongly of the package's signature: [] when it says the truth."""
+    unsigned_words, signed_words = SIGNING_WORDS[name]
+    said, wrong = (signed_words, unsigned_words) if signed else (unsigned_words, signed_words)
+    return ([] if said in text else [f"no {said!r}"]) + ([f"{wrong!r}"] if wrong in text else [])
 
 
 def check_zip(report, args):
@@ -154,8 +189,10 @@ def check_zip(report, args):
             text = z.read(folder + name)
             lone = text.replace(b"\r\n", b"").count(b"\n")
             missing = [w for w in words if w.encode() not in text]
-            report.check(f"{name}: Windows line ends, and what it must say", lone == 0 and not missing,
-                         "CRLF only; " + ", ".join(words), f"{lone} bare LF, missing {missing or 'nothing'}")
+            wrong = signing_problems(name, text.decode().replace("\r\n", " "), False) if name in SIGNING_WORDS else []
+            report.check(f"{name}: Windows line ends, and what it must say, the program unsigned among it",
+                         lone == 0 and not missing and not wrong, "CRLF only; " + ", ".join(words),
+                         f"{lone} bare LF, missing {missing or 'nothing'}, of the signature {wrong or 'the truth'}")
 
 
 def imports(objdump_output):
@@ -229,6 +266,9 @@ def check_exe(report, args):
     report.check("the manifest: runs as the user who starts it, no administrator rights", level == "asInvoker",
                  "requestedExecutionLevel asInvoker", repr(level))
 
+    report.check("the resources in the product's language, Italian (0x410), as the MSI's and the version's",
+                 image.languages == {0x410}, "{0x410}", "{" + ", ".join(f"{l:#x}" for l in sorted(image.languages)) + "}")
+
     versions = image.of_type(RT_VERSION)
     if not report.check("version information", len(versions) == 1, "one VERSIONINFO", f"{len(versions)}"):
         return
@@ -242,44 +282,132 @@ def check_exe(report, args):
                  f"{key} {signature:#x} {'.'.join(map(str, fixed))} {strings}")
 
 
-def msi_table(msiinfo, msi, table):
-    """The rows of an MSI table as dicts by column, read by msitools' msiinfo."""
-    rc = subprocess.run([msiinfo, "export", msi, table], capture_output=True, text=True)
-    lines = rc.stdout.splitlines()
-    if rc.returncode != 0 or len(lines) < 3:
-        return []
-    columns = lines[0].split("\t")
-    return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]
-
-
 def check_msi(report, args):
     """What Wine's Windows Installer cannot show (it keeps a per-machine package's
     shortcuts in the user's menu): the package asks for the machine, Program Files, the
-    Start menu, 64-bit Windows, and replaces any other version of the same UpgradeCode."""
-    table = lambda name: msi_table(args.msiinfo, args.msi, name)  # noqa: E731
-    props = {row["Property"]: row["Value"] for row in table("Property")}
+    Start menu, 64-bit Windows, replaces any other build of the same UpgradeCode, the
+    same version too, keeps what it was given for the next install, and passes the
+    validation rules Windows Installer's SDK checks a package by."""
+    tables = msi_rules.read_tables(args.msiinfo, args.msi)
+    rows = lambda name: msi_rules.table(tables, name).rows  # noqa: E731
+    if not report.check("the MSI's tables, read by msiinfo", bool(rows("File")) and bool(rows("Component")),
+                        "a File and a Component table", f"tables {sorted(tables)}"):
+        return
+    props = {row["Property"]: row["Value"] for row in rows("Property")}
     want = {"ALLUSERS": "1", "ProductName": "Rifrazione", "ProductVersion": args.version,
-            "UpgradeCode": UPGRADE_CODE, "ARPPRODUCTICON": "rifrazione.ico"}
+            "UpgradeCode": UPGRADE_CODE, "ARPPRODUCTICON": "rifrazione.exe", "ProductLanguage": "1040"}
     got = {k: props.get(k) for k in want}
-    report.check("the MSI: per machine, this version, the fixed UpgradeCode, the icon in the uninstall entry",
+    report.check("the MSI: per machine, this version, the fixed UpgradeCode, the icon in the uninstall entry, Italian",
                  got == want, f"{want}", f"{got}")
-    dirs = {row["Directory"]: (row["Directory_Parent"], row["DefaultDir"]) for row in table("Directory")}
-    shortcut = [(r["Directory_"], r["Name"], r["Icon_"]) for r in table("Shortcut")]
+    summary = subprocess.run([args.msiinfo, "suminfo", args.msi], capture_output=True, text=True).stdout
+    template = next((line.split(":", 1)[1].strip() for line in summary.splitlines() if line.startswith("Template:")), "")
+    report.check("the MSI's summary: 64-bit, in the product's language", template == "x64;" + props.get("ProductLanguage", ""),
+                 f"Template x64;{props.get('ProductLanguage')}", f"Template {template!r}")
+    dirs = {row["Directory"]: (row["Directory_Parent"], row["DefaultDir"].split("|")[-1]) for row in rows("Directory")}
+    shortcut = [(r["Directory_"], r["Name"].split("|")[-1], r["Icon_"]) for r in rows("Shortcut")]
     report.check("the MSI: the program in Program Files\\Rifrazione, one Start-menu entry Rifrazione with the icon",
                  dirs.get("INSTALLDIR") == ("ProgramFiles64Folder", "Rifrazione")
-                 and shortcut == [("ProgramMenuFolder", "Rifrazione", "rifrazione.ico")],
-                 "INSTALLDIR under ProgramFiles64Folder; [('ProgramMenuFolder', 'Rifrazione', 'rifrazione.ico')]",
+                 and shortcut == [("ProgramMenuFolder", "Rifrazione", "rifrazione.exe")],
+                 "INSTALLDIR under ProgramFiles64Folder; [('ProgramMenuFolder', 'Rifrazione', 'rifrazione.exe')]",
                  f"INSTALLDIR {dirs.get('INSTALLDIR')}; {shortcut}")
-    installed = sorted(r["FileName"].split("|")[-1] for r in table("File"))
+    installed = sorted(r["FileName"].split("|")[-1] for r in rows("File") if r["Component_"] != "Settings")
     shipped = sorted(("rifrazione.exe", "rowmans.jhf", "LICENSE-fonts.txt", "LICENSE.txt") + SIBLINGS)
     report.check("the MSI installs the zip's files, the texts in every language among them", installed == shipped,
                  " ".join(shipped), " ".join(installed))
-    upgrades = [(r["UpgradeCode"], r["Attributes"]) for r in table("Upgrade")]
-    conditions = [r["Condition"] for r in table("LaunchCondition")]
-    report.check("the MSI: an older version of the same UpgradeCode is replaced; 64-bit Windows only",
-                 any(code == UPGRADE_CODE for code, _ in upgrades) and "VersionNT64" in conditions,
-                 f"an Upgrade row for {UPGRADE_CODE}; the launch condition VersionNT64",
+    upgrades = sorted((r["UpgradeCode"], r["VersionMin"], r["VersionMax"], int(r["Attributes"]) & (2 | 256 | 512),
+                       r["ActionProperty"]) for r in rows("Upgrade"))
+    # Every build of this version and older ones replaced (maximum inclusive, 512); a
+    # newer one detected only (2), which the launch condition refuses.
+    want_upgrades = sorted([(UPGRADE_CODE, "", args.version, 512, "WIX_UPGRADE_DETECTED"),
+                            (UPGRADE_CODE, args.version, "", 2, "WIX_DOWNGRADE_DETECTED")])
+    conditions = [r["Condition"] for r in rows("LaunchCondition")]
+    report.check("the MSI: an older version, or another build of this one, is replaced; a newer one refused; 64-bit only",
+                 upgrades == want_upgrades and "VersionNT64" in conditions and "NOT WIX_DOWNGRADE_DETECTED" in conditions,
+                 f"{want_upgrades}; the launch conditions VersionNT64, NOT WIX_DOWNGRADE_DETECTED",
                  f"{upgrades}; {conditions}")
+    arp = {k: props.get(k) for k in ("ARPCONTACT", "ARPURLINFOABOUT", "ARPHELPLINK")}
+    want_arp = {"ARPCONTACT": args.contact, "ARPURLINFOABOUT": args.homepage or None, "ARPHELPLINK": args.homepage or None}
+    actions = {r["Action"]: r for r in rows("CustomAction")}
+    sequence = {r["Action"]: (int(r["Sequence"] or 0), r["Condition"]) for r in rows("InstallExecuteSequence")}
+    located = [a for a, r in actions.items() if r["Source"] == "ARPINSTALLLOCATION" and r["Target"] == "[INSTALLDIR]"
+               and sequence.get(a, (0,))[0] > sequence.get("CostFinalize", (10 ** 6,))[0]]
+    report.check("the MSI's uninstall entry: contact, home page, help link, and the folder once costing has found it",
+                 arp == want_arp and len(located) == 1,
+                 f"{want_arp}; ARPINSTALLLOCATION set to [INSTALLDIR] after CostFinalize",
+                 f"{arp}; actions setting it after CostFinalize: {located}")
+    remembered_checks(report, tables)
+    for name, what, rule in msi_rules.RULES:
+        found = rule(msi_rules.EXAMPLES[name])
+        if not report.check(f"{name} ({what}): the rule finds its documented example's fault", bool(found),
+                            "a problem reported", found[0] if found else "none"):
+            continue
+        problems = rule(tables)
+        report.check(f"{name}: {what}", not problems, "no problem", "; ".join(problems[:6]))
+
+
+# The public properties an install keeps for the next, each with its line of
+# rifrazione.ini (None: kept in the registry alone) and its registry value.
+REMEMBERED = {"INSTALLDIR": (None, "InstallDir"), "LANGUAGE": ("language", "Language"),
+              "PALETTE": ("palette", "Palette"), "PANEL": ("panel", "Panel"), "VIEW": ("view", "View")}
+
+
+def remembered_checks(report, tables):
+    """Each school default: a line of %ProgramData%\\Rifrazione\\rifrazione.ini written
+    only when the property is given, its value kept under HKLM\\Software\\Rifrazione,
+    read back by the next install before costing unless given again; the folder the
+    same; the file removed with the product; the properties passed to an elevated
+    install."""
+    rows = lambda name: msi_rules.table(tables, name).rows  # noqa: E731
+    dirs = {r["Directory"]: (r["Directory_Parent"], r["DefaultDir"].split("|")[-1]) for r in rows("Directory")}
+    components = {r["Component"]: r for r in rows("Component")}
+    registry = {r["Registry"]: r for r in rows("Registry")}
+    locators = {r["Signature_"]: r for r in rows("RegLocator")}
+    searched = {r["Property"]: locators.get(r["Signature_"]) for r in rows("AppSearch")}
+    actions = {r["Action"]: r for r in rows("CustomAction")}
+    secure = {r["Property"]: r["Value"] for r in rows("Property")}.get("SecureCustomProperties", "").split(";")
+    for sequence_name in ("InstallExecuteSequence", "InstallUISequence"):
+        sequence = {r["Action"]: (int(r["Sequence"] or 0), r["Condition"]) for r in rows(sequence_name)}
+        cost = sequence.get("CostFinalize", (0,))[0]
+        search = sequence.get("AppSearch", (10 ** 6,))[0]
+        for prop, (key, value_name) in REMEMBERED.items():
+            kept = [r for r in registry.values() if r["Root"] == "2" and r["Key"] == "Software\\Rifrazione"
+                    and r["Name"] == value_name and r["Value"] == f"[{prop}]"]
+            locator = searched.get(f"REMEMBERED_{prop}")
+            read_back = locator is not None and (locator["Root"], locator["Key"], locator["Name"]) == (
+                "2", "Software\\Rifrazione", value_name) and int(locator["Type"]) & 16
+            taken = [a for a, r in actions.items() if r["Source"] == prop and r["Target"] == f"[REMEMBERED_{prop}]"
+                     and search < sequence.get(a, (0,))[0] < cost
+                     and sequence[a][1] == f"REMEMBERED_{prop} AND NOT {prop}"]
+            what = f"{prop} ({sequence_name})"
+            if sequence_name == "InstallExecuteSequence":
+                report.check(f"the MSI keeps {prop}: HKLM\\Software\\Rifrazione {value_name} = [{prop}], read back "
+                             "(64-bit) into REMEMBERED_" + prop + ", a secure property",
+                             len(kept) == 1 and bool(read_back) and prop in secure, "all three",
+                             f"registry rows {len(kept)}, read back {bool(read_back)}, secure {prop in secure}")
+            report.check(f"the next install takes {what} from the last unless given again, before costing",
+                         len(taken) == 1, f"a type 51 action setting {prop} between AppSearch and CostFinalize, "
+                         f"on REMEMBERED_{prop} AND NOT {prop}", f"{taken}")
+            if key is None or sequence_name != "InstallExecuteSequence":
+                continue
+            lines = [r for r in rows("IniFile") if r["Key"] == key and r["Value"] == f"[{prop}]"]
+            line = lines[0] if len(lines) == 1 else {}
+            component = components.get(line.get("Component_"), {})
+            keyed = registry.get(component.get("KeyPath"), {}) in kept
+            report.check(f"{prop}=...: the line {key}=VALUE in %ProgramData%\\Rifrazione\\rifrazione.ini, only when given",
+                         line.get("FileName", "").split("|")[-1] == "rifrazione.ini"
+                         and dirs.get(line.get("DirProperty")) == ("CommonAppDataFolder", "Rifrazione")
+                         and line.get("Action") == "0" and component.get("Condition") == prop and keyed,
+                         f"one IniFile row under CommonAppDataFolder\\Rifrazione, in a component on condition {prop} "
+                         "keyed by the registry value", f"{lines}; component {component}")
+    sequence = {r["Action"] for r in rows("InstallExecuteSequence")}
+    removed = sorted(r["Component_"] for r in rows("RemoveFile") if r["FileName"].split("|")[-1] == "rifrazione.ini"
+                     and dirs.get(r["DirProperty"]) == ("CommonAppDataFolder", "Rifrazione") and r["InstallMode"] == "2")
+    writing = sorted(r["Component_"] for r in rows("IniFile"))
+    report.check("the MSI writes and removes the .ini lines, and removes rifrazione.ini with the components that "
+                 "write to it alone (a file the school wrote itself stays)",
+                 {"WriteIniValues", "RemoveIniValues"} <= sequence and removed == writing and writing,
+                 f"WriteIniValues and RemoveIniValues sequenced; a RemoveFile of rifrazione.ini on removal in each of "
+                 f"{writing}", f"{sorted(sequence & {'WriteIniValues', 'RemoveIniValues'})}; in {removed}")
 
 
 def main():
@@ -291,6 +419,8 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--msi", required=True)
     parser.add_argument("--msiinfo", required=True)
+    parser.add_argument("--contact", required=True, help="the build's RIFRAZIONE_MAINTAINER")
+    parser.add_argument("--homepage", default="", help="the build's RIFRAZIONE_HOMEPAGE")
     args = parser.parse_args()
     report = Report()
     missing = [p for p in (args.zip, args.exe, args.font, args.objdump, args.msi, args.msiinfo)

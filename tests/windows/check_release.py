@@ -4,6 +4,7 @@ folder, gives the same bytes; SHA256SUMS says so; the target sign signs the prog
 the MSI with a certificate given to the build, and the signatures verify.
 
     check_release.py --root DIR --build DIR --host-tools DIR --font PATH --version X.Y.Z
+                     --homepage URL --contact TEXT
 
 --build is the test build's Windows tree (its package already made). The sources are
 copied to a folder of another name and length, built there afresh with a throwaway
@@ -22,7 +23,9 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import Report  # noqa: E402
+from check_package import SIGNING_WORDS, signing_problems  # noqa: E402
 
 TOOLS = ("openssl", "osslsigncode", "wixl", "msiextract", "cmake", "git")
 
@@ -61,7 +64,7 @@ def throwaway_certificate(folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for name in ("--root", "--build", "--host-tools", "--font", "--version"):
+    for name in ("--root", "--build", "--host-tools", "--font", "--version", "--homepage", "--contact"):
         parser.add_argument(name, required=True)
     args = parser.parse_args()
     report = Report()
@@ -96,6 +99,7 @@ def main():
         rc, out = run(["cmake", "-S", source, "-B", build, "--toolchain",
                        os.path.join(source, "cmake", "mingw-w64-x86_64.cmake"), "-DCMAKE_BUILD_TYPE=Release",
                        f"-DRIFRA_HOST_TOOLS={args.host_tools}", f"-DRIFRAZIONE_FONT_FILE={args.font}",
+                       f"-DRIFRAZIONE_HOMEPAGE={args.homepage}", f"-DRIFRAZIONE_MAINTAINER={args.contact}",
                        f"-DRIFRAZIONE_SIGN_CERT={cert}", f"-DRIFRAZIONE_SIGN_KEY={key}"], env=env)
         if rc == 0:
             rc, out = run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", "package"], env=env)
@@ -133,7 +137,18 @@ def main():
                      f"exit code {rc} {out[-200:]}, {[sha256(p) for p in inside]}")
         with zipfile.ZipFile(os.path.join(signed, f"{name}.zip")) as z:
             zipped = hashlib.sha256(z.read(f"rifrazione-{args.version}/rifrazione.exe")).hexdigest()
+            texts = {n: z.read(f"rifrazione-{args.version}/{n}").decode() for n in SIGNING_WORDS}
         report.check("signed/ zip: it holds the signed program", zipped == signed_exe, signed_exe, zipped)
+        # The texts of the signed packages say that the program is signed, in every language.
+        for text_name in SIGNING_WORDS:
+            installed = [os.path.join(d, n) for d, _, ns in os.walk(extracted) for n in ns if n == text_name]
+            with open(installed[0], "rb") if installed else open(os.devnull, "rb") as f:
+                from_msi = f.read().decode()
+            wrong = {where: signing_problems(text_name, text.replace("\r\n", " "), True)
+                     for where, text in (("zip", texts[text_name]), ("MSI", from_msi))}
+            report.check(f"signed/: {text_name} in the zip and the MSI says the program is signed, and not that it is not",
+                         not any(wrong.values()) and len(installed) == 1, repr(SIGNING_WORDS[text_name][1]),
+                         f"{wrong}, {len(installed)} in the MSI")
         with open(os.path.join(signed, "SHA256SUMS")) as f:
             listed = f.read()
         want = "".join(f"{sha256(os.path.join(signed, n))}  {n}\n" for n in files)

@@ -17,6 +17,7 @@ suite needs wine, Xvfb, xdotool, ImageMagick and x11-utils, which ./setup test i
 
 import argparse
 import contextlib
+import getpass
 import os
 import shutil
 import subprocess
@@ -249,7 +250,7 @@ MESSAGES = [
     (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
-    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--no-panel]\n", 0),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", 0),
     (["--lang=de", "--palette=Sepia"], "Unbekannte Farben: \u201eSepia\u201c.", "rifrazione: unbekannte Palette 'Sepia'; ", 2),
 ]
 # How each language's box names the palettes, and its example.
@@ -305,6 +306,58 @@ def message_scenario(x, args, report, work_dir):
                   found and runner.returncode == 0 and shown.startswith("exit 2\n") and want in joined,
                   "a box; exit 2; the console showing the line",
                   f"box {'read' if found else text}, runner {e2e.exit_text(runner.returncode)}, console {shown[:300]!r}")
+
+
+def settings_scenario(x, args, report, work_dir):
+    """The school's settings file in %ProgramData% (German, the projector's colours), a
+    teacher's in %APPDATA% (paper, and a line the program cannot take), the program
+    started from a command prompt: the German paper picture (so no box held it up at
+    start), the line passed over shown on the prompt's console. The files are taken
+    away afterwards."""
+    drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+    user = getpass.getuser()
+    files = {os.path.join(drive_c, "ProgramData", "Rifrazione", "rifrazione.ini"):
+             b"[rifrazione]\r\nlanguage=de\r\npalette=projector\r\n",
+             os.path.join(drive_c, "users", user, "AppData", "Roaming", "Rifrazione", "rifrazione.ini"):
+             b"palette = paper\r\ncolour = red\r\n"}
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(text)
+    windows_path = "Z:" + os.path.abspath(args.program).replace("/", "\\")
+    # The console's text to a file: a Wine service the first program starts may hold a
+    # pipe open long after the runner ended.
+    console_path = os.path.join(work_dir, "settings-console.txt")
+    with open(console_path, "wb") as console_file:
+        runner = e2e.spawn([WINE, args.console_run, "30", windows_path], x.env, stdout=console_file,
+                           stderr=subprocess.DEVNULL)
+    try:
+        rc, out, err = e2e.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Rifrazione$"], x.env,
+                               timeout=10)
+        window = out.split()[0].decode() if rc == 0 and out.split() else None
+        if report.check("settings files: the program started from a command prompt opens its window", window is not None,
+                        "within 10 s", f"window {window}" if window else err or "none"):
+            e2e.run(["xdotool", "windowfocus", "--sync", window], x.env, timeout=5)
+            e2e.wait_for_picture(x, media=e2e.PAPER_MEDIA)
+            shot, _ = e2e.keys_then_shot(x, args, ["Left"] * 10, 20, "44-settings", work_dir, ["left*10"],
+                                         palette="paper", panel="on", lang="de")
+            e2e.check_picture(report, "%ProgramData%'s German and %APPDATA%'s paper", shot, args, work_dir, ["left*10"],
+                              palette="paper", panel="on", lang="de")
+            x.keys(["Escape"], 20)
+        try:
+            runner.wait(timeout=40)
+        except subprocess.TimeoutExpired:
+            e2e.stop(runner)
+    finally:
+        for path in files:
+            shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+    with open(console_path, "rb") as f:
+        console = f.read().decode(errors="replace")
+    want = (f"rifrazione: C:\\users\\{user}\\AppData\\Roaming\\Rifrazione\\rifrazione.ini:2: unknown key 'colour'; "
+            "the keys are language, palette, panel, view; line ignored")
+    report.check("settings files: the line passed over on the prompt's console, once, and Esc ends the program",
+                 console.startswith("exit 0\n") and "".join(console.split()).count("".join(want.split())) == 1,
+                 f"exit 0, the console showing {want!r}", f"console {console[:400]!r}")
 
 
 def walk_scenario(args, report, env):
@@ -370,6 +423,7 @@ def main():
         e2e.close_scenario(x, args, report, work_dir)
         e2e.break_scenario(x, args, report, work_dir)
         message_scenario(x, args, report, work_dir)
+        settings_scenario(x, args, report, work_dir)
         walk_scenario(args, report, x.env)
         # Last, with a server of their own: a Wine session started without a display
         # keeps a desktop without one, and every later program would find it.

@@ -1,0 +1,590 @@
+// The lesson view laid out and drawn: see lesson.h.
+#include "screen/lesson.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "screen/lesson_view.h"
+#include "screen/output_text.h"
+#include "screen/palette.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Sizes, as shares of the output's height or of the disc's radius on the picture.
+constexpr double kRayWidth = 0.0062;     // of the height: at least 0.5 % it must be
+constexpr double kEdgeShare = 0.25;      // the ray's edge, of its width
+constexpr double kCoreFloor = 0.25;      // the fill of a ray that carries no light: the medium's shade, a quarter lit
+constexpr double kArrowLength = 4.2;     // the arrowhead, in ray widths
+constexpr double kArcWidth = 0.0034;     // of the height
+constexpr double kArcRadius = 0.25;      // of the disc's radius
+constexpr double kArcStep = 3;           // degrees: an arc's strokes
+constexpr double kDashWidth = 0.0034;    // of the height
+constexpr double kCaptionRows = 12.5;    // a text's capital height in screen rows: the captions' are 12
+constexpr double kNarrow = 0.72;         // the letters' width against the face's own, as the captions narrow theirs
+constexpr double kInside = 0.93;         // of the radius: texts stay inside the ring's ticks
+constexpr double kClear = 0.006;         // of the height: the least room between a text and anything else
+
+struct Point {
+    double x, y;
+};
+
+Point Along(double heading) {
+    const double h = heading * kPi / 180;
+    return {std::sin(h), -std::cos(h)};
+}
+
+Point Add(Point a, Point b, double k = 1) { return {a.x + b.x * k, a.y + b.y * k}; }
+
+// The picture's geometry on the output: the centre and the rays' length in output pixels
+// (the same across and down, on the 4:3 picture), and the texts' scale.
+struct Frame {
+    Point centre;
+    double radius;
+    double height;       // the output's
+    double rows;         // output pixels per screen row
+    double down, across; // the face's scale
+};
+
+Frame FrameOf(const DisplayLayout& d, const LessonView& v) {
+    Frame f;
+    const double sx = d.w / 640.0, sy = d.h / 350.0;
+    f.centre = {d.x + v.centreX * sx, d.y + v.centreY * sy};
+    f.radius = v.rayLength * sx;
+    f.height = d.outH;
+    f.rows = sy;
+    f.down = kCaptionRows * sy / 21;  // the face: 21 units from its baseline to its capital line
+    f.across = f.down * kNarrow;
+    return f;
+}
+
+ScreenRect Bounds(double x0, double y0, double x1, double y1, double pad) {
+    const int a = static_cast<int>(std::floor(std::min(x0, x1) - pad - 1));
+    const int b = static_cast<int>(std::floor(std::min(y0, y1) - pad - 1));
+    const int c = static_cast<int>(std::ceil(std::max(x0, x1) + pad + 1));
+    const int e = static_cast<int>(std::ceil(std::max(y0, y1) + pad + 1));
+    return {a, b, c - a, e - b};
+}
+
+// The pieces of a stroke's pixels, at most `piece` long each, so that a long diagonal
+// is not one large box.
+void StrokeBoxes(const OutputStroke& s, double hw, std::vector<ScreenRect>* boxes) {
+    const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+    const double piece = std::max(24.0, 6 * hw);
+    const int n = std::max(1, static_cast<int>(std::ceil(length / piece)));
+    for (int i = 0; i < n; ++i) {
+        const double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n;
+        boxes->push_back(Bounds(s.x0 + (s.x1 - s.x0) * t0, s.y0 + (s.y1 - s.y0) * t0, s.x0 + (s.x1 - s.x0) * t1,
+                                s.y0 + (s.y1 - s.y0) * t1, hw));
+    }
+}
+
+// FNV-1a, 64 bits, over the bytes of values: a piece's look.
+struct Digest {
+    uint64_t h = 14695981039346656037ULL;
+    template <typename T>
+    Digest& Add(const T& v) {
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+        return *this;
+    }
+    Digest& Add(const std::string& text) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+        return *this;
+    }
+};
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+    if (a.w <= 0) return b;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct Builder {
+    LessonLayout* layout;
+    Frame f;
+
+    LessonItem& Item(LessonItemKind kind, LessonRole role, uint32_t color) {
+        layout->items.push_back(LessonItem{});
+        LessonItem& it = layout->items.back();
+        it.kind = kind;
+        it.role = role;
+        it.color = color;
+        return it;
+    }
+
+    // Each stroke a piece (a long one in pieces of its own), its look the stroke's: where
+    // strokes of an item stay (an arc's early ones, a dashed line's), nothing is drawn again.
+    void Strokes(LessonRole role, uint32_t color, double hw, std::vector<OutputStroke> strokes) {
+        LessonItem& it = Item(kLessonStrokes, role, color);
+        it.halfWidth = hw;
+        std::vector<ScreenRect> boxes;
+        for (const OutputStroke& s : strokes) {
+            const uint64_t look = Digest().Add(kLessonStrokes).Add(color).Add(hw).Add(s).h;
+            boxes.clear();
+            StrokeBoxes(s, hw, &boxes);
+            for (const ScreenRect& r : boxes) it.pieces.push_back({look, r});
+            it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+            it.bounds = Union(it.bounds, it.strokeBoxes.back());
+        }
+        it.strokes = std::move(strokes);
+    }
+
+    void Triangle(LessonRole role, uint32_t color, const double xy[6]) {
+        LessonItem& it = Item(kLessonTriangle, role, color);
+        Digest d;
+        d.Add(kLessonTriangle).Add(color);
+        for (int i = 0; i < 6; ++i) {
+            it.corners[i] = xy[i];
+            d.Add(xy[i]);
+        }
+        it.bounds = Bounds(std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}), std::max({xy[0], xy[2], xy[4]}),
+                           std::max({xy[1], xy[3], xy[5]}), 1);
+        it.pieces.push_back({d.h, it.bounds});
+    }
+
+    // A line of text with its left end at x: the face's strokes, or the bitmap font
+    // without them; one piece, its box `box`.
+    void Text(LessonRole role, uint32_t color, const std::string& text, double x, int baseline, const ScreenRect& box) {
+        std::vector<OutputStroke> strokes;
+        double hw = 0;
+        const bool stroked = OutputTextStrokesAs(text.c_str(), x, baseline, f.across, f.down, &strokes, &hw);
+        LessonItem& it = Item(stroked ? kLessonStrokes : kLessonText, role, color);
+        it.text = text;
+        it.x = x;
+        it.baseline = baseline;
+        it.across = f.across;
+        it.down = f.down;
+        it.halfWidth = hw;
+        for (const OutputStroke& s : strokes) it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+        it.strokes = std::move(strokes);
+        it.bounds = box;
+        it.pieces.push_back({Digest().Add(kLessonText).Add(color).Add(x).Add(baseline).Add(f.across).Add(f.down).Add(text).h, box});
+    }
+
+    // A ray from `from` to `to`, the way the light goes: its edge in the ray's colour, its
+    // fill the medium's shade lit by the share of the light it carries, its arrowhead at
+    // the middle.
+    void Ray(Point from, Point to, uint32_t color, uint32_t medium, double share) {
+        const double width = std::max(3.0, kRayWidth * f.height), hw = width / 2;
+        const double edge = std::max(1.0, width * kEdgeShare);
+        Strokes(kLessonRay, color, hw, {{from.x, from.y, to.x, to.y}});
+        const double lit = kCoreFloor + (1 - kCoreFloor) * std::max(0.0, std::min(1.0, share));
+        const uint32_t core = BlendShade(medium, color, static_cast<int>(std::lround(255 * lit)));
+        if (core != color) Strokes(kLessonRay, core, hw - edge, {{from.x, from.y, to.x, to.y}});
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        if (length <= 0) return;
+        const Point t{(to.x - from.x) / length, (to.y - from.y) / length}, n{-t.y, t.x};
+        const Point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        const double a = kArrowLength * width;
+        const Point tip = Add(mid, t, a / 2), back = Add(mid, t, -a / 2);
+        const Point left = Add(back, n, a * 0.42), right = Add(back, n, -a * 0.42);
+        const double xy[6] = {tip.x, tip.y, left.x, left.y, right.x, right.y};
+        Triangle(kLessonArrow, color, xy);
+    }
+
+    // Dashes from `from` along `to`, the first starting at `from`.
+    void Dashed(LessonRole role, Point from, Point to, uint32_t color, double dash, double gap) {
+        const double hw = std::max(1.0, kDashWidth * f.height / 2);
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        if (length <= 0) return;
+        const Point t{(to.x - from.x) / length, (to.y - from.y) / length};
+        std::vector<OutputStroke> dashes;
+        for (double s = 0; s < length; s += dash + gap) {
+            const double e = std::min(length, s + dash);
+            const Point a = Add(from, t, s), b = Add(from, t, e);
+            dashes.push_back({a.x, a.y, b.x, b.y});
+        }
+        Strokes(role, color, hw, std::move(dashes));
+    }
+
+    // The arc at the centre from heading h0 (the normal's) to heading h1, in strokes of
+    // kArcStep degrees counted from h0 and a last shorter one: an arc a degree longer or
+    // shorter keeps all its strokes but its last.
+    void Arc(double h0, double h1, uint32_t color) {
+        const double r = kArcRadius * f.radius, hw = std::max(1.0, kArcWidth * f.height / 2);
+        const double turn = h1 - h0, way = turn < 0 ? -1 : 1;
+        std::vector<OutputStroke> strokes;
+        Point last = Add(f.centre, Along(h0), r);
+        for (double done = 0; done < std::fabs(turn);) {
+            done = std::min(std::fabs(turn), done + kArcStep);
+            const Point p = Add(f.centre, Along(h0 + way * done), r);
+            strokes.push_back({last.x, last.y, p.x, p.y});
+            last = p;
+        }
+        Strokes(kLessonArc, color, hw, std::move(strokes));
+    }
+};
+
+// ---- Placing the texts ----
+
+// A thing a text must keep clear of: a stroke, how far around it, and how bad a text
+// over it would be (over a ray worse than over a dashed line, over a text worst).
+struct Obstacle {
+    Point a, b;
+    double clear;
+    int weight;
+    int thing;  // the strokes of one thing (an arc's pieces) count once
+};
+
+constexpr int kOverDash = 1, kOverArc = 2, kOverRay = 6, kOverText = 20, kOutside = 1000, kOtherHalf = 4;
+
+// The squared distance from p to the segment a-b.
+double SegmentDistance2(Point p, Point a, Point b) {
+    const double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
+    const double t = len2 > 0 ? std::max(0.0, std::min(1.0, ((p.x - a.x) * vx + (p.y - a.y) * vy) / len2)) : 0;
+    const double dx = p.x - (a.x + t * vx), dy = p.y - (a.y + t * vy);
+    return dx * dx + dy * dy;
+}
+
+bool SegmentsCross(Point a, Point b, Point c, Point d) {
+    const auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// Whether a stroke comes nearer a box than `clear`.
+bool Near(const Box& r, Point a, Point b, double clear) {
+    // Far apart by their bounds: the common case, decided at once.
+    if (std::min(a.x, b.x) - clear > r.x1 || std::max(a.x, b.x) + clear < r.x0 || std::min(a.y, b.y) - clear > r.y1 ||
+        std::max(a.y, b.y) + clear < r.y0)
+        return false;
+    const auto inside = [&r](Point p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; };
+    if (inside(a) || inside(b)) return true;
+    const Point c[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+    const double clear2 = clear * clear;
+    for (int i = 0; i < 4; ++i) {
+        const Point p = c[i], q = c[(i + 1) % 4];
+        if (SegmentsCross(a, b, p, q) || SegmentDistance2(p, a, b) < clear2 || SegmentDistance2(a, p, q) < clear2 ||
+            SegmentDistance2(b, p, q) < clear2)
+            return true;
+    }
+    return false;
+}
+
+struct Placer {
+    const Frame& f;
+    std::vector<Obstacle> obstacles;
+    std::vector<Box> placed;
+
+    // How badly a text's box sits there: 0 when inside the disc, in its half (half < 0
+    // the upper, > 0 the lower, 0 either; twice that: only there) and clear of everything.
+    // Counting stops once it reaches `enough`: the place is no better than one found.
+    int Conflicts(const Box& b, int half, int enough) const {
+        const double limit2 = kInside * f.radius * kInside * f.radius;
+        int bad = 0;
+        const bool up = b.y1 <= f.centre.y, down = b.y0 >= f.centre.y;
+        if ((half < 0 && !up) || (half > 0 && !down)) bad += std::abs(half) > 1 ? kOutside : kOtherHalf;
+        const Point corners[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+        for (const Point& p : corners) {
+            const double dx = p.x - f.centre.x, dy = p.y - f.centre.y;
+            if (dx * dx + dy * dy > limit2) bad += kOutside;
+        }
+        if (bad >= enough) return bad;
+        int lastThing = -1;
+        for (const Obstacle& o : obstacles) {
+            if (o.thing == lastThing || !Near(b, o.a, o.b, o.clear)) continue;
+            bad += o.weight;
+            lastThing = o.thing;
+            if (bad >= enough) return bad;
+        }
+        const double clear = kClear * f.height;
+        for (const Box& p : placed)
+            if (b.x0 < p.x1 + clear && p.x0 < b.x1 + clear && b.y0 < p.y1 + clear && p.y0 < b.y1 + clear) bad += kOverText;
+        return bad;
+    }
+};
+
+// The height of a line of text: from the lowercase ascenders to the descenders.
+double LineHeight(const Frame& f) { return 33 * f.down; }
+
+// A text's box of `lines` lines with its middle at (cx, cy).
+Box TextBox(const Frame& f, double cx, double cy, double width, int lines) {
+    const double h = LineHeight(f) * lines;
+    return {cx - width / 2, cy - h / 2, cx + width / 2, cy + h / 2};
+}
+
+// The places (middles of the box) to try, in order: the preferred ones, then a grid over
+// the disc nearest the first of them first; the text on one line, else (when it has a
+// space) on two, parted at its last space. The first place that conflicts with nothing,
+// else the one that conflicts least. The text laid out there, a line an item.
+void PlaceText(Builder* b, Placer* placer, LessonRole role, std::string text, uint32_t color, uint32_t below,
+               int half, std::vector<Point> places) {
+    // A soft hyphen (U+00AD) marks where the panel may break a word; here it shows nothing.
+    for (size_t at; (at = text.find("\xC2\xAD")) != std::string::npos;) text.erase(at, 2);
+    if (text.empty() || places.empty()) return;
+    const Frame& f = b->f;
+    // The grid's points, nearest the first place first (squared distances as the keys),
+    // looked at only once the places given have none without a conflict.
+    const Point first = places[0];
+    const size_t given = places.size();
+    const auto addGrid = [&]() {
+        std::vector<std::pair<double, Point>> grid;
+        const double step = 0.07 * f.radius;
+        for (double y = -f.radius; y <= f.radius; y += step)
+            for (double x = -f.radius; x <= f.radius; x += step) {
+                const Point p{f.centre.x + x, f.centre.y + y};
+                grid.push_back({(p.x - first.x) * (p.x - first.x) + (p.y - first.y) * (p.y - first.y), p});
+            }
+        std::sort(grid.begin(), grid.end(), [](const std::pair<double, Point>& a, const std::pair<double, Point>& b) {
+            return a.first < b.first;
+        });
+        for (const auto& g : grid) places.push_back(g.second);
+    };
+    std::vector<std::vector<std::string>> forms = {{text}};
+    // Parted where it parts itself (two spaces: "acqua  n = 1.33"), else at its last space.
+    const size_t wide = text.find("  ");
+    const size_t cut = wide != std::string::npos ? wide : text.rfind(' ');
+    if (cut != std::string::npos && cut > 0) {
+        size_t next = cut;
+        while (next < text.size() && text[next] == ' ') ++next;
+        if (next < text.size()) forms.push_back({text.substr(0, cut), text.substr(next)});
+    }
+    int bestBad = -1;
+    Box best{};
+    std::vector<std::string> bestLines;
+    // The places given first in each form, then the grid in each: the order the places
+    // were looked at before the grid was put off, and so the same choice.
+    for (int pass = 0; pass < 2 && bestBad != 0; ++pass) {
+        if (pass == 1) addGrid();
+        for (const std::vector<std::string>& lines : forms) {
+            double width = 0;
+            for (const std::string& l : lines) width = std::max<double>(width, OutputTextWidthAs(l.c_str(), f.across, f.down));
+            for (size_t i = pass == 0 ? 0 : given; i < (pass == 0 ? given : places.size()); ++i) {
+                const Box box = TextBox(f, places[i].x, places[i].y, width, static_cast<int>(lines.size()));
+                const int bad = placer->Conflicts(box, half, bestBad < 0 ? 1 << 30 : bestBad);
+                if (bestBad < 0 || bad < bestBad) {
+                    bestBad = bad;
+                    best = box;
+                    bestLines = lines;
+                }
+                if (bad == 0) break;
+            }
+            if (bestBad == 0) break;
+        }
+    }
+    placer->placed.push_back(best);
+    // A text that had to leave its half takes that half's shade of it.
+    if (half != 0 && (best.y0 >= f.centre.y) != (half > 0)) color = best.y0 >= f.centre.y ? below : color;
+    for (size_t i = 0; i < bestLines.size(); ++i) {
+        const std::string& line = bestLines[i];
+        const double w = OutputTextWidthAs(line.c_str(), f.across, f.down);
+        const double x = std::round((best.x0 + best.x1 - w) / 2);
+        const int baseline = static_cast<int>(std::lround(best.y0 + LineHeight(f) * i + 25 * f.down));
+        const double pad = kOutputStrokeUnits * f.across;
+        b->Text(role, color, line, x, baseline, Bounds(x, baseline - 25 * f.down, x + w, baseline + 8 * f.down, pad));
+    }
+}
+
+// Places beside a ray from the centre along heading h: at shares t of the radius, on
+// either side, the box's nearest edge `off` from the ray's line. The places follow the
+// ray in steps of kLabelStep degrees, far enough off its line for the ray anywhere in the
+// step, so that a text beside a moving ray moves once a few keys, not at every key.
+constexpr double kLabelStep = 6;
+std::vector<Point> BesideRay(const Frame& f, double ray, double width, double off) {
+    std::vector<Point> places;
+    const double h = std::round(ray / kLabelStep) * kLabelStep;
+    const Point d = Along(h);
+    const double boxH = LineHeight(f);
+    for (const double t : {0.7, 0.56, 0.84, 0.42}) {
+        const Point on = Add(f.centre, d, t * f.radius);
+        for (const double side : {1.0, -1.0}) {
+            const Point n = Along(h + 90 * side);
+            // The box's half extent along n, so that its nearest corner clears the ray.
+            const double reach = std::fabs(n.x) * width / 2 + std::fabs(n.y) * boxH / 2;
+            const double swing = t * f.radius * std::sin(kLabelStep / 2 * kPi / 180);  // the ray's, within a step
+            places.push_back(Add(on, n, off + reach + swing));
+        }
+    }
+    return places;
+}
+
+}  // namespace
+
+void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
+    layout->outW = display.outW;
+    layout->outH = display.outH;
+    layout->picture = {display.x, display.y, display.w, display.h};
+    layout->items.clear();
+    layout->generation = LessonViewGeneration();
+    layout->palette = SelectedPalette();
+    if (!LessonShown() || display.w <= 0 || display.h <= 0) return;
+    const LessonView& v = ShownLessonView();
+    const uint32_t* shades = ShownPalette();
+    const LessonShades& own = LessonPalettes[SelectedPalette()];
+    Builder b{layout, FrameOf(display, v)};
+    const Frame& f = b.f;
+    const uint32_t incident = shades[v.incidentColor & 15], outgoing = shades[v.outgoingColor & 15];
+    const uint32_t upper = shades[v.upperColor & 15], lower = shades[v.lowerColor & 15];
+    const double side = v.incidence < 0 ? -1 : 1;  // the incident ray's side: left for positive, and at 0
+    const double dash = std::max(2.0, kDashWidth * f.height);
+    Placer placer{f, {}, {}};
+    const double clear = kClear * f.height;
+    int things = 0;
+    const auto obstacle = [&placer, &things](Point a, Point c, double around, int weight, bool more = false) {
+        placer.obstacles.push_back({a, c, around, weight, more ? things - 1 : things++});
+    };
+
+    // The normal, dashed, in each medium's shade for it.
+    if (v.normal) {
+        const Point top = Add(f.centre, Along(0), f.radius), bottom = Add(f.centre, Along(180), f.radius);
+        b.Dashed(kLessonNormal, f.centre, top, own.normalAbove, 2 * dash, 2 * dash);
+        b.Dashed(kLessonNormal, f.centre, bottom, own.normalBelow, 2 * dash, 2 * dash);
+        obstacle(top, bottom, clear + dash, kOverDash);
+    }
+    // The boundary is a text's border too: each half's texts stay in it.
+    obstacle(Add(f.centre, Along(-90), f.radius), Add(f.centre, Along(90), f.radius), clear + f.rows, kOverRay);
+
+    // The critical ray at the exact critical angle, and the grazing ray it would give,
+    // along the boundary just inside the upper medium, where it stands out.
+    double criticalHeading = 0;
+    if (v.critical) {
+        criticalHeading = -side * v.criticalAngle;
+        const Point rim = Add(f.centre, Along(criticalHeading), f.radius);
+        b.Dashed(kLessonCriticalRay, f.centre, rim, own.critical, 5 * dash, 2 * dash);
+        const double lift = f.rows / 2 + dash / 2;
+        const Point from{f.centre.x, f.centre.y - lift};
+        const Point to = Add(from, Along(90 * side), f.radius);
+        b.Dashed(kLessonGrazingRay, from, to, own.critical, 5 * dash, 2 * dash);
+        obstacle(f.centre, rim, clear + dash, kOverDash);
+        obstacle(from, to, clear + dash, kOverDash);
+    }
+
+    // The arcs, in the colour of their rays.
+    const double a = v.incidence, o = v.outgoing;
+    const double incidentHeading = -a, reflectedHeading = a, refractedHeading = 180 - o;
+    struct Angle {
+        double from, to;
+        uint32_t color;
+        const char* text;
+    };
+    std::vector<Angle> angles;
+    if (std::fabs(a) >= 1) {
+        angles.push_back({0, incidentHeading, incident, v.incidenceText});
+        angles.push_back({0, reflectedHeading, outgoing, v.incidenceText});
+    }
+    if (!v.totalReflection && std::fabs(o) >= 1) angles.push_back({180, refractedHeading, outgoing, v.outgoingText});
+    for (const Angle& g : angles) {
+        b.Arc(g.from, g.to, g.color);
+        const double r = kArcRadius * f.radius;
+        const int steps = 8;
+        for (int i = 0; i < steps; ++i)
+            obstacle(Add(f.centre, Along(g.from + (g.to - g.from) * i / steps), r),
+                     Add(f.centre, Along(g.from + (g.to - g.from) * (i + 1) / steps), r), clear + kArcWidth * f.height,
+                     kOverArc, i > 0);
+    }
+
+    // The rays: the reflected one first, the incident one over everything at the centre.
+    const Point centre = f.centre;
+    const Point reflectedEnd = Add(centre, Along(reflectedHeading), f.radius);
+    const Point incidentStart = Add(centre, Along(incidentHeading), f.radius);
+    const double width = std::max(3.0, kRayWidth * f.height);
+    const double rayClear = clear + width * kArrowLength * 0.42;
+    b.Ray(centre, reflectedEnd, outgoing, upper, v.totalReflection ? 1 : v.reflectance);
+    obstacle(centre, reflectedEnd, rayClear, kOverRay);
+    if (!v.totalReflection) {
+        const Point refractedEnd = Add(centre, Along(refractedHeading), f.radius);
+        b.Ray(centre, refractedEnd, outgoing, lower, 1 - v.reflectance);
+        obstacle(centre, refractedEnd, rayClear, kOverRay);
+    }
+    b.Ray(incidentStart, centre, incident, upper, 1);
+    obstacle(incidentStart, centre, rayClear, kOverRay);
+
+    // The texts, the most hemmed in first: the angles by their arcs, the shares by their
+    // rays, the critical angle by its ray, the media in their halves.
+    for (const Angle& g : angles) {
+        const double mid = (g.from + g.to) / 2, w = OutputTextWidthAs(g.text, f.across, f.down);
+        std::vector<Point> places;
+        const double r = kArcRadius * f.radius + clear;
+        for (const double more : {0.0, 0.5, 1.0, 1.6, 2.4})
+            for (const double turn : {0.0, 8.0, -8.0, 16.0, -16.0}) {
+                const Point d = Along(mid + turn * (g.to > g.from ? 1 : -1));
+                const double reach = std::fabs(d.x) * w / 2 + std::fabs(d.y) * LineHeight(f) / 2;
+                places.push_back(Add(centre, d, r + reach + more * LineHeight(f)));
+            }
+        PlaceText(&b, &placer, kLessonAngleText, g.text, g.color, g.color, g.from == 0 ? -2 : 2, places);
+    }
+    const auto shareText = [&](const char* text, double heading, int half) {
+        const double w = OutputTextWidthAs(text, f.across, f.down);
+        PlaceText(&b, &placer, kLessonShareText, text, outgoing, outgoing, half, BesideRay(f, heading, w, rayClear));
+    };
+    shareText(v.reflectedText, reflectedHeading, -2);
+    if (!v.totalReflection) shareText(v.transmittedText, refractedHeading, 2);
+    if (v.critical) {
+        const double w = OutputTextWidthAs(v.criticalText, f.across, f.down);
+        PlaceText(&b, &placer, kLessonCriticalText, v.criticalText, own.critical, own.criticalBelow, -1,
+                  BesideRay(f, criticalHeading, w, clear + dash));
+    }
+    PlaceText(&b, &placer, kLessonMediumText, v.upperText, own.textAbove, own.textAbove, -2, {Add(centre, Along(0), 0.58 * f.radius)});
+    PlaceText(&b, &placer, kLessonMediumText, v.lowerText, own.textBelow, own.textBelow, 2, {Add(centre, Along(180), 0.58 * f.radius)});
+}
+
+bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& display) {
+    // Not shown: nothing to draw, whatever the view says meanwhile.
+    if (!LessonShown()) return layout.items.empty();
+    return layout.generation == LessonViewGeneration() && layout.palette == SelectedPalette() &&
+           layout.outW == display.outW && layout.outH == display.outH && layout.picture.x == display.x &&
+           layout.picture.y == display.y && layout.picture.w == display.w && layout.picture.h == display.h;
+}
+
+bool LessonTextRole(LessonRole role) {
+    return role == kLessonAngleText || role == kLessonShareText || role == kLessonCriticalText || role == kLessonMediumText;
+}
+
+int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenRect* rects, int max) {
+    std::vector<uint64_t> had, has;
+    for (const LessonItem& it : before.items)
+        for (const LessonPiece& p : it.pieces) had.push_back(p.look);
+    for (const LessonItem& it : after.items)
+        for (const LessonPiece& p : it.pieces) has.push_back(p.look);
+    std::sort(had.begin(), had.end());
+    std::sort(has.begin(), has.end());
+    int n = 0;
+    const auto add = [&](const ScreenRect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (n < max) {
+            rects[n++] = r;
+            return;
+        }
+        rects[max - 1] = Union(rects[max - 1], r);
+    };
+    const auto gone = [&add](const LessonLayout& from, const std::vector<uint64_t>& other) {
+        for (const LessonItem& it : from.items)
+            for (const LessonPiece& p : it.pieces)
+                if (!std::binary_search(other.begin(), other.end(), p.look)) add(p.box);
+    };
+    gone(before, has);
+    gone(after, had);
+    return n;
+}
+
+void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* out, int pitch) {
+    const ScreenRect area = IntersectRects(clip, layout.picture);
+    if (area.w <= 0) return;
+    std::vector<OutputStroke> meeting;
+    for (const LessonItem& it : layout.items) {
+        if (IntersectRects(it.bounds, area).w <= 0) continue;
+        switch (it.kind) {
+            case kLessonStrokes:
+                // Only the strokes that reach the area: a dashed line's few, a text's letters there.
+                meeting.clear();
+                for (size_t i = 0; i < it.strokes.size(); ++i)
+                    if (IntersectRects(it.strokeBoxes[i], area).w > 0) meeting.push_back(it.strokes[i]);
+                DrawStrokes(out, pitch, area, meeting.data(), static_cast<int>(meeting.size()), it.halfWidth, it.color);
+                break;
+            case kLessonTriangle: FillTriangle(out, pitch, area, it.corners, it.color); break;
+            case kLessonText:
+                DrawOutputTextAs(out, pitch, area, it.x, it.baseline, it.text.c_str(), it.across, it.down, it.color);
+                break;
+        }
+    }
+}

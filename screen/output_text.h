@@ -1,0 +1,43 @@
+// output_text.h: text drawn on an output (output.h) at the output's own resolution: the
+// Hershey face's strokes (stroke_font.h) antialiased, at any scale, in UTF-8. The
+// panel's texts are drawn so; the picture's own are the screen's (graphics.h).
+//
+// Usage:
+//     const double k = 0.75 * outH / 1080;                 // output pixels per face unit
+//     const int w = OutputTextWidth("angolo limite 48.8°", k);
+//     DrawOutputText(pixels, pitch, clip, x, baseline, "angolo limite 48.8°", k, 0xFFFFFF);
+//
+// The face's capital line lies 21 units above its baseline, its descender line 7 below
+// (Hershey's baseline is its y = 9). Accented letters of Latin-1 (accented.h) take
+// marks made of the face's own strokes, ß as the picture's font makes it, ° a small o
+// raised to the capitals; lowercase ascenders rise above the capitals, so that l is
+// not I. Without the stroked font, the 8 x 8 bitmap font enlarged to the nearest whole
+// scale.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "screen/graphics.h"
+#include "screen/output.h"
+
+constexpr double kOutputStrokeUnits = 2.4;  // the strokes' width, in face units
+
+int OutputTextWidth(const char* text, double unitsToPixels);
+// The advance in output pixels (rounded up) of a UTF-8 text at that scale of the face.
+
+void DrawOutputText(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
+                    double unitsToPixels, uint32_t color);
+// The text's strokes, antialiased, from pen position x on the baseline row, blended
+// onto what out holds, within clip (which lies within the buffer).
+
+int OutputTextWidthAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown);
+void DrawOutputTextAs(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
+                      double unitsToPixelsAcross, double unitsToPixelsDown, uint32_t color);
+// The same with the face scaled apart across and down (narrower letters, as the picture's
+// own captions are); the strokes' width follows the smaller scale.
+
+bool OutputTextStrokesAs(const char* text, double x, int baseline, double unitsToPixelsAcross, double unitsToPixelsDown,
+                         std::vector<OutputStroke>* strokes, double* halfWidth);
+// The strokes DrawOutputTextAs would draw, and their half width, for a caller that keeps
+// them (DrawStrokes draws them so); false, none, without the stroked font.
