@@ -112,7 +112,7 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
                 EXPECT_LT(d.w, w) << size << ": the picture gives the columns room";
                 EXPECT_GE(d.w * 2, w) << size;
             }
-            int counts[kRoleLanguage + 1] = {};
+            int counts[kRoleLesson + 1] = {};  // one for each role, the last the lesson view's
             const double unit = s.h / 1080.0;
             for (size_t i = 0; i < p.items.size(); ++i) {
                 const PanelItem& it = p.items[i];
@@ -150,6 +150,7 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
             EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
             EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
             EXPECT_EQ(counts[kRoleLanguage], LanguageCount()) << size;
+            EXPECT_EQ(counts[kRoleLesson], 1) << size;
             EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide], 3) << size;
             RunScript("");
         }
