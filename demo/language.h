@@ -12,8 +12,8 @@
 // accented capital (four rows up raise it clear), or a bottom title one column longer
 // than the readouts beside it leave room for. After them, rows for what other
 // programs show, read by tools/language_texts.cpp at build time: PAGE(key, text) for
-// the web page's texts (but its panel's labels and
-// Ricomincia, which are the PANEL rows), DESKTOP(key, text) for the desktop entry's Name, GenericName,
+// the web page's texts (but its panel's labels,
+// Ricomincia and Aiuto, which are the PANEL rows), DESKTOP(key, text) for the desktop entry's Name, GenericName,
 // Comment and Keywords, APPSTREAM(summary | p | li, text) for the AppStream metadata.
 // A sixth language is one new file there.
 #pragma once

@@ -33,6 +33,7 @@ void StartLesson() {
 
 void StartUp() {
     TurtleInit();
+    ShowHelp(false);
     StartLesson();
 }
 
@@ -79,7 +80,27 @@ void PanelCommand(const Command& c) {
             if (c.argument == kViewToggle) SetLessonShown(!LessonShown());
             if (c.argument == kViewClassic || c.argument == kViewLesson) SetLessonShown(c.argument == kViewLesson);
             break;
+        case kCommandHelp: ShowHelp(c.argument == kHelpToggle && !HelpShown()); break;
     }
+}
+
+// What closes the help before it is carried out: whatever changes the picture, so that
+// the help never hides a change (a key keeps its meaning and closes the help); a palette
+// or a language shows the help again in its shades or words.
+bool ClosesHelp(const Command& c) {
+    switch (c.kind) {
+        case kCommandKey:
+        case kCommandMedia:
+        case kCommandUpperMedium:
+        case kCommandLowerMedium:
+        case kCommandRestart:
+        case kCommandEndLit:
+        case kCommandView: return true;
+        case kCommandPalette:
+        case kCommandLanguage:
+        case kCommandHelp: return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -90,6 +111,7 @@ void CommandLoop() {
         PublishPanel();
         PublishLesson();
         const Command c = ReadCommand();
+        if (HelpShown() && ClosesHelp(c)) ShowHelp(false);
         if (c.kind != kCommandKey) {
             PanelCommand(c);
             continue;

@@ -51,6 +51,7 @@ enum PanelControl {
                         // names it when the choice is carried out (aria when it names none)
     kPanelLowerMedium,  // argument: a medium, the lower one; likewise with the upper
     kPanelView,         // argument: a ViewChoice, the picture's look (the lesson view or not)
+    kPanelHelp,         // the help over the picture shown, or closed when it is
 };
 
 // The look the view control asks for: one of the two, or the other one than shown when

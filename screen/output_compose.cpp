@@ -98,6 +98,7 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
         if (rect.w <= 0 || rect.h <= 0) continue;
         wholeDrawn |= rect.w == l->display.outW && rect.h == l->display.outH;
         if (!now.items.empty()) DrawLesson(now, rect, out, pitch);
+        if (l->withPanel) PanelRepaintOver(&l->panel, rect);  // the help over the picture
         Append(drawn, &sending, forPicture, rect);
     }
     for (int i = 0; i < movedCount; ++i) {
@@ -105,6 +106,7 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
         if (rect.w <= 0) continue;
         DrawDisplayArea(l->display, rect, out, pitch);
         if (!now.items.empty()) DrawLesson(now, rect, out, pitch);
+        if (l->withPanel) PanelRepaintOver(&l->panel, rect);
         Append(drawn, &sending, forPicture, rect);
     }
     l->lesson = std::move(now);

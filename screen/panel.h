@@ -12,17 +12,27 @@
 //     PanelHit hit;
 //     if (HitPanel(panel, x, y, &hit)) ...               // a press at output pixel (x, y)
 //
-// The layout is a function of the output's size. Where the 4:3 picture leaves bars of
-// kPanelColumn design pixels or more beside it (16:9, 16:10), it keeps its size and
-// place and the panel's two columns stand in the bars; on a narrower output the
-// picture shrinks to leave two columns of 160 design pixels room, and is never covered. Design pixels are
-// pixels of a 1080-line output and grow with its height: every control is at least 48
-// of them on its short side, and text is the Hershey face's strokes, antialiased
-// (output_text.h), 21 of them from its capital line to its descender line. The left column chooses the
-// upper medium and holds the board keys and the palettes; the right one the lower
-// medium, the critical angle, Ricomincia, the languages and the control that hides the
-// panel, after which a small handle in a corner brings it back. Its texts are the
-// program's (PanelView), in the language it speaks.
+// The layout is a function of the output's size and of the texts it shows. Where the
+// 4:3 picture leaves bars of kPanelColumn design pixels or more beside it (16:9, 16:10),
+// it keeps its size and place and the panel's two columns stand in the bars; on a
+// narrower output the picture shrinks to leave two columns of 160 design pixels room, and
+// is never covered. Design pixels are pixels of a 1080-line output and grow with its
+// height: every control is at least 48 of them on its short side. Text is the Hershey
+// face's strokes, antialiased (output_text.h), read from the back of a classroom: its
+// capitals 21 design pixels tall (1.9 % of the height), the critical angle's 30 (2.7 %);
+// where the columns are too narrow for that (16:10, 5:4) as large as their widest word
+// allows, never smaller than 18, and where a word needs more room even then the picture
+// gives it. A text breaks into lines at spaces and soft hyphens (U+00AD, shown as a
+// hyphen where the line breaks), each line's dots and accents clear of the line above.
+// The left column holds what a lesson at the board reaches for together: the upper
+// medium's list level with the upper half of the disc, the lower medium's with the lower
+// half, and between them, at the boundary, the board keys and "Al limite"; the right
+// one the critical angle, Ricomincia, Aiuto, Lezione (the lesson view, lesson.h), the
+// palettes, the languages and the control that hides the panel, after which a small
+// handle in a corner brings it back. Aiuto
+// shows the help over the picture until a tap dismisses it (HelpText, panel_view.h): a
+// look of the output, no pixel of the screen. Its texts are the program's (PanelView),
+// in the language it speaks.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +46,8 @@ constexpr int kPanelColumn = 144;  // a column's width in design pixels, where i
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson,
+    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson, kRoleHelp,
+    kRoleHelpCard,  // the help over the picture: no control, a tap on it is the picture's
 };
 
 struct PanelItem {
@@ -52,6 +63,8 @@ struct PanelLayout {
     int outW = 0, outH = 0;
     bool shown = false;       // the panel's controls are drawn
     double unit = 1;          // output pixels per design pixel
+    double text = 1;          // output pixels per Hershey unit of its texts (the critical angle's may be larger)
+    int room = 0;             // output rows free below the right column's last control
     ScreenRect picture{0, 0, 0, 0};  // the area the picture is centred in
     std::vector<PanelItem> items;
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before
@@ -98,7 +111,29 @@ struct PanelHit {
 
 bool HitPanel(const PanelLayout& layout, double x, double y, PanelHit* hit);
 // Whether output point (x, y) (pixel (i, j) covers [i, i + 1) x [j, j + 1)) is on a
-// control, and which: a medium is the upper or the lower one alone (input.h).
+// control, and which: a medium is the upper or the lower one alone (input.h). The help
+// card is none: a tap on it goes to the picture, whose gestures close it.
+
+void PanelRepaintOver(PanelLayout* layout, const ScreenRect& drawn);
+// The output rectangle `drawn` was drawn over (the picture under the help): the next
+// DrawPanel draws again every item it overlaps.
 
 double PanelTextScale(const PanelLayout& layout);
-// Output pixels per Hershey unit of the panel's text on that layout (output_text.h).
+// Output pixels per Hershey unit of the panel's texts on that layout (output_text.h).
+
+struct PanelLines {
+    std::vector<std::string> lines;  // as drawn, a break at a soft hyphen ending in "-"
+    std::vector<double> x;           // each line's pen position, in output pixels
+    std::vector<int> baselines;      // and its baseline row
+    double scale;                    // output pixels per Hershey unit
+    ScreenRect room;                 // where the lines must stand: the item less its borders
+};
+
+PanelLines PanelItemLines(const PanelLayout& layout, const PanelItem& item);
+// The lines of an item's text as DrawPanel draws them (none for the arrows and the
+// handle); the help card's are its title, paragraphs and close word, key caps as their
+// keys' text.
+
+int PanelExtraButtons(const PanelLayout& layout, const char* label);
+// How many more buttons with that label the right column holds below its last control,
+// as its own would stand.

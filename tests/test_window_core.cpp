@@ -9,6 +9,7 @@
 #include "demo/program.h"
 #include "demo/update.h"
 #include "keys/pc_keys.h"
+#include "screen/display_scaler.h"
 #include "screen/lesson_view.h"
 #include "screen/output_compose.h"
 #include "screen/palette.h"
@@ -188,6 +189,85 @@ TEST(WindowCore, PanelTapsReadTogetherAreTakenAsTheyAreCarriedOut) {
         ShutDown();
         ResetDemoState();
     }
+}
+
+namespace {
+
+// The help's walk through the window: what each presentation showed.
+struct HelpWalk {
+    int phase = 0, presentsSeen = 0, takes = 0;
+    std::vector<uint32_t> start, shown, after;
+    double incidence = 0;
+};
+HelpWalk Walk;
+
+void Tap(double x, double y) {
+    WindowPointer(kInputPress, x, y, true, false);
+    WindowPointer(kInputRelease, x, y, false, false);
+}
+
+void Escape() {
+    PcKey esc;
+    esc.kind = kCharacterKey;
+    esc.value = kKeyEscape;
+    WindowKeyPress(PcKeyPress(esc), 1);
+}
+
+// At each look for events: once a new picture is shown, the next step. Aiuto is
+// tapped, then the help (over the disc, where a tap would otherwise turn the ray).
+void HelpSteps() {
+    Reports = HelpSteps;
+    if (++Walk.takes > 1000) {
+        ADD_FAILURE() << "the walk stopped in phase " << Walk.phase;
+        Escape();
+        Walk.phase = 9;
+        return;
+    }
+    if (Presents == Walk.presentsSeen || Walk.phase >= 3) return;
+    Walk.presentsSeen = Presents;
+    PanelLayout p;
+    LayOutPanel(Width, Height, &p);
+    if (Walk.phase == 0) {
+        Walk.start = Frame;
+        for (const PanelItem& it : p.items)
+            if (it.role == kRoleHelp) Tap(it.r.x + it.r.w / 2.0, it.r.y + it.r.h / 2.0);
+        Walk.phase = 1;
+    } else if (Walk.phase == 1 && HelpShown()) {
+        Walk.shown = Frame;
+        DisplayLayout d;
+        LayOutOutput(Width, Height, &p, &d);
+        Tap(d.x + d.w * 0.3, d.y + d.h * 0.3);
+        Walk.phase = 2;
+    } else if (Walk.phase == 2 && !HelpShown()) {
+        Walk.after = Frame;
+        Walk.incidence = Demo.Incidence;
+        Escape();
+        Walk.phase = 3;
+    }
+}
+
+}  // namespace
+
+// Aiuto in the window: the help drawn over the picture; a tap on it closes it, turns no
+// ray, and leaves the window as it was.
+TEST(WindowCore, HelpShownByAiutoAndClosedByATap) {
+    Walk = HelpWalk{};
+    Presents = 0;
+    Reports = HelpSteps;
+    StartUp();
+    CommandLoop();
+    ASSERT_EQ(Walk.phase, 3);
+    EXPECT_EQ(Walk.incidence, 0) << "the tap on the help turned the ray";
+    EXPECT_FALSE(Walk.shown == Walk.start) << "the help did not show";
+    EXPECT_TRUE(Walk.after == Walk.start) << "once closed, the window is not as it was";
+    // Over the picture: the media's blue is gone from its middle.
+    PanelLayout p;
+    DisplayLayout d;
+    LayOutOutput(Width, Height, &p, &d);
+    const size_t middle = static_cast<size_t>(d.y + d.h / 4) * Width + d.x + d.w / 2 + 40;
+    EXPECT_NE(Walk.shown[middle], Walk.start[middle]) << "the help left the upper medium showing";
+    ShutDown();
+    ResetDemoState();
 }
 
 // The window composed as it goes, a few changed rectangles at each key, ends with the

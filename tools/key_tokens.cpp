@@ -121,9 +121,9 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.kind = TokenKind::kPanel;
         t.control = kPanelMedia;
         t.argument = upper * kPanelMediaBase + lower;
-    } else if (base == "critical" || base == "restart") {
+    } else if (base == "critical" || base == "restart" || base == "help") {
         t.kind = TokenKind::kPanel;
-        t.control = base == "critical" ? kPanelCritical : kPanelRestart;
+        t.control = base == "critical" ? kPanelCritical : base == "restart" ? kPanelRestart : kPanelHelp;
     } else if (StartsWith(base, "palette:")) {
         PaletteId id = kClassicPalette;
         if (!FindPalette(base.substr(8).c_str(), &id)) {

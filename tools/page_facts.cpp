@@ -37,8 +37,9 @@ constexpr Named kPanelControls[] = {
     {"RIFRA_PANEL_CRITICAL", kPanelCritical},  {"RIFRA_PANEL_RESTART", kPanelRestart},
     {"RIFRA_PANEL_PALETTE", kPanelPalette},    {"RIFRA_PANEL_LANGUAGE", kPanelLanguage},
     {"RIFRA_PANEL_UPPER_MEDIUM", kPanelUpperMedium}, {"RIFRA_PANEL_LOWER_MEDIUM", kPanelLowerMedium},
+    {"RIFRA_PANEL_VIEW", kPanelView}, {"RIFRA_PANEL_HELP", kPanelHelp},
 };
-static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelLowerMedium + 1, "every control named");
+static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelHelp + 1, "every control named");
 
 // The board's buttons by their data-board names (web/shell.html).
 constexpr Named kBoardKeys[] = {

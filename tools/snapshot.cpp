@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
     "VIEW: %s (the first is the default; lesson shows the lesson view over the picture)\n"
-    "the panel: medium:UPPER:LOWER critical restart palette:NAME lang:CODE view:VIEW lesson\n"
+    "the panel: medium:UPPER:LOWER critical restart help palette:NAME lang:CODE view:VIEW lesson\n"
     "MEDIUM: %s\n"
     "any token may end in *COUNT (1..100000)\n";
 
@@ -228,12 +228,12 @@ void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "tru
 // "control ROLE ARGUMENT X Y W H", in output pixels.
 void PrintControls(const Options& o) {
     static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle",
-                                         "language", "lesson"};
-    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleLesson + 1, "a name for every role of the panel");
+                                         "language", "lesson", "help", "card"};
+    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleHelpCard + 1, "a name for every role of the panel");
     PanelLayout panel;
     LayOutPanel(o.displayWidth, o.displayHeight, &panel);
     for (const PanelItem& it : panel.items) {
-        if (it.role == kRoleTitle || it.role == kRoleCriticalText) continue;
+        if (it.role == kRoleTitle || it.role == kRoleCriticalText || it.role == kRoleHelpCard) continue;
         std::printf("control %s %d %d %d %d %d\n", kRoles[it.role], it.argument, it.r.x, it.r.y, it.r.w, it.r.h);
     }
 }

@@ -1456,7 +1456,8 @@ def panel_controls(args, size, hidden=False, lang="it"):
 def panel_scenario(x, args, report, work_dir):
     """The teacher's panel in the full-screen window, by the mouse: each control
     clicked gives the snapshot tool's picture (panel included) for its token, pixel for
-    pixel; Nascondi folds the panel to its handle, and the handle brings it back."""
+    pixel; Aiuto shows the help over the picture and a click on it closes it, the state
+    kept; Nascondi folds the panel to its handle, and the handle brings it back."""
     prog = start_program(x, args, report, work_dir, "panel", panel=True)
     if prog is None:
         return
@@ -1487,11 +1488,18 @@ def panel_scenario(x, args, report, work_dir):
         ("Lingua: DE (the languages in table order: it, de, ...)", ("language", 1), ["lang:de"]),
         ("Mezzo superiore in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
         ("Sprache: IT", ("language", 0), ["lang:it"]),
+        ("Aiuto", ("help", 0), ["help"]),
+        # A click anywhere on the help closes it and turns no ray (the middle of the
+        # screen is the disc's).
+        ("help, clicked away", None, ["tap:320,175"]),
         ("Ricomincia", ("restart", 0), ["restart"]),
     ]
     tokens = []
     for n, (what, control, gesture) in enumerate(steps):
-        click(control)
+        if control is None:
+            x.pointer(["mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2), "click", "1"])
+        else:
+            click(control)
         tokens += gesture
         if gesture[0].startswith("lang:"):
             spoken[0] = gesture[0][5:]

@@ -315,8 +315,8 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
         if (foreign.length > 0) throw new Error(`requests off the page: ${foreign.join(", ")}`);
     }));
 
-// The controls a teacher needs in view: the bar's, the board's and the panel's; the
-// bar's and the panel's at least 48 CSS pixels tall, for a finger.
+// The controls a teacher needs in view: the bar's, the board's and the panel's, at
+// least 48 CSS pixels tall, for a finger.
 const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#language", "#fold"];
 
 test("page: fits each classroom screen without scrolling in every language: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
@@ -370,6 +370,121 @@ test("page: fits each classroom screen without scrolling in every language: the 
                 if (overlaps(b, c)) failures.add(row, `board button "${b.name}" covers the picture`);
             }
         }, { width, height }, lang === "it" ? "" : `?lang=${lang}`);
+    }
+    failures.check();
+});
+
+// The board's words as the page draws them, measured in the browser: each text's
+// capitals (a canvas's measure of "H" in the element's own font) against the window's
+// height, and whether it stays inside its control.
+function boardWords(page) {
+    return page.evaluate(() => {
+        const context = document.createElement("canvas").getContext("2d");
+        const capitals = (e) => {
+            context.font = getComputedStyle(e).font;
+            return context.measureText("H").actualBoundingBoxAscent;
+        };
+        const width = (e, text) => {
+            context.font = getComputedStyle(e).font;
+            return context.measureText(text).width;
+        };
+        const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+        const words = [];
+        for (const e of document.querySelectorAll("#tools button, #tools label > span, #panel button, #panel label > span, #critical")) {
+            if (!shown(e)) continue;
+            words.push({ what: e.id || e.textContent.trim(), text: e.textContent.trim(), capitals: capitals(e),
+                         critical: e.id === "critical", inside: e.scrollWidth <= e.clientWidth + 0.5,
+                         height: e.getBoundingClientRect().height, control: e.tagName === "BUTTON" });
+        }
+        for (const e of document.querySelectorAll("#board select")) {
+            if (!shown(e)) continue;
+            // The widest of its choices, and the room a select leaves beside its arrow.
+            const widest = Math.max(...[...e.options].map((o) => width(e, o.textContent)));
+            const style = getComputedStyle(e);
+            const room = e.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 1.2 * parseFloat(style.fontSize);
+            words.push({ what: `#${e.id}`, text: e.options[e.selectedIndex]?.textContent || "", capitals: capitals(e), critical: false,
+                         inside: widest <= room, height: e.getBoundingClientRect().height, control: true });
+        }
+        return { words, height: window.innerHeight };
+    });
+}
+
+test("page: the panel read from the back row: at 1366 x 768, 1920 x 1080 and 3840 x 2160, in every language, its words' capitals 1.8 % of the window's height, the critical angle's 2.6 %, each inside its control, the controls 48 px tall", async () => {
+    const failures = new RowFailures();
+    for (const lang of ["it", "de", "en", "es", "fr"])
+    for (const [width, height] of [[1366, 768], [1920, 1080], [3840, 2160]]) {
+        await withPage(async ({ page }) => {
+            // The critical angle's text with its number, then without total reflection.
+            for (const [state, act] of [["angle", null], ["no total reflection", () => page.selectOption("#lower", "5")]]) {
+                if (act) {
+                    await act();
+                    await settled(page);
+                }
+                const row = `${lang} ${width} x ${height}, ${state}`;
+                const got = await boardWords(page);
+                if (got.words.length < 12) failures.add(row, `only ${got.words.length} texts found`);
+                for (const w of got.words) {
+                    const least = (w.critical && state === "angle" ? 0.026 : 0.018) * got.height;
+                    if (w.capitals < least) failures.add(row, `${w.what} "${w.text}": capitals ${w.capitals.toFixed(1)} px, under ${least.toFixed(1)}`);
+                    if (!w.inside) failures.add(row, `${w.what} "${w.text}": a word outside its control`);
+                    if (w.control && w.height < 48) failures.add(row, `${w.what}: ${w.height} px tall`);
+                }
+            }
+        }, { width, height }, lang === "it" ? "" : `?lang=${lang}`);
+    }
+    failures.check();
+});
+
+// Every control the bar has, the board's and the panel's: in view, 48 px, beside the picture.
+const FULL_SCREEN_CONTROLS = ["#again", "#palette", "#help-button", "#leave", "#upper", "#lower", "#limit", "#language", "#fold"];
+
+test("page: in full screen, where the bar goes, the board holds every control: Ricomincia, Colori, Aiuto and the way out, the panel folded or not, and with ?panel=0; they work there", async () => {
+    const failures = new RowFailures();
+    const sizes = [[1366, 768], [1920, 1080], [1280, 800], [1024, 768]];
+    for (const [query, folded] of [["", false], ["", true], ["?panel=0", false], ["?lang=de", false]])
+    for (const [width, height] of sizes) {
+        await withPage(async ({ page }) => {
+            const row = `${query || "default"}${folded ? ", folded" : ""}, ${width} x ${height}`;
+            if (folded) await page.click("#fold");
+            await page.keyboard.press("F11");
+            await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: TIMEOUT });
+            const wanted = FULL_SCREEN_CONTROLS.filter((c) => !(query === "?panel=0" || folded) || !["#upper", "#lower", "#limit", "#language", "#fold"].includes(c));
+            if (folded) wanted.push("#unfold");
+            const got = await page.evaluate((controls) => {
+                const canvas = document.getElementById("screen").getBoundingClientRect();
+                return {
+                    canvas: canvas.toJSON(), bar: getComputedStyle(document.getElementById("bar")).display,
+                    scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                    controls: controls.map((c) => ({ c, ...document.querySelector(c).getBoundingClientRect().toJSON() })),
+                    keys: [...document.querySelectorAll("#board button[data-board]")].map((b) => b.getBoundingClientRect().toJSON()),
+                };
+            }, wanted);
+            if (got.bar !== "none") failures.add(row, `the bar shows in full screen (${got.bar})`);
+            if (got.scroll[0] > width || got.scroll[1] > height) failures.add(row, `the page scrolls: ${got.scroll.join(" x ")}`);
+            const inView = (r) => r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5;
+            const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            for (const r of [...got.controls, ...got.keys.map((k, i) => ({ c: `board key ${i}`, ...k }))]) {
+                if (!inView(r)) failures.add(row, `${r.c} is out of view: ${JSON.stringify(r)}`);
+                if (r.height < 48) failures.add(row, `${r.c} is ${r.height} px tall`);
+                if (overlaps(r, got.canvas)) failures.add(row, `${r.c} covers the picture`);
+            }
+            // They work there: the palette, Aiuto, Ricomincia, as from the bar.
+            await press(page, repeat("ArrowLeft", 4));
+            await page.selectOption("#palette", "projector");
+            await settled(page);
+            let difference = await showsDesktopPicture(page, ["left*4"], "projector", query === "?lang=de" ? "de" : "it");
+            if (difference) failures.add(row, `Colori in full screen: ${difference}`);
+            await page.click("#help-button");
+            const help = await page.evaluate(() => document.getElementById("help").open);
+            if (!help) failures.add(row, "Aiuto in full screen opened no help");
+            await page.keyboard.press("Escape");
+            await page.click("#again");
+            await settled(page);
+            difference = await showsDesktopPicture(page, [], "projector", query === "?lang=de" ? "de" : "it");
+            if (difference) failures.add(row, `Ricomincia in full screen: ${difference}`);
+            const still = await page.evaluate(() => document.fullscreenElement !== null);
+            if (!still) failures.add(row, "the controls left full screen");
+        }, { width, height }, query);
     }
     failures.check();
 });
@@ -1012,7 +1127,7 @@ test("page: its bar, board, panel, help and messages in each language from ?lang
     failures.check();
 });
 
-test("page: Ricomincia in the bar starts again from the beginning, running or ended; help opens, and its Esc ends nothing", () =>
+test("page: Ricomincia starts again from the beginning, running or ended; help opens, and its Esc ends nothing", () =>
     withPage(async ({ page }) => {
         const failures = new RowFailures();
         await press(page, [...repeat("ArrowLeft", 5), "n"]);
