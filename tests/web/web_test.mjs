@@ -1067,6 +1067,43 @@ test("page: ?lang=CODE shows the desktop's picture in that language, after keys 
     failures.check();
 });
 
+test("page: a hostile ?palette=, ?lang= or ?view= (1,400,000 characters, or a NUL byte) never reaches the program: the page starts classic and Italian, and the bar says the value is not known", async () => {
+    const failures = new RowFailures();
+    const long = "x".repeat(1400000);
+    const cut = "x".repeat(64) + "\u2026";
+    const rows = [
+        // the address's query, the bar's message
+        [`?palette=${long}`, `Colori \u201c${cut}\u201d sconosciuti: uso i classici.`],
+        [`?lang=${long}`, `Lingua \u201c${cut}\u201d sconosciuta: uso l\u2019italiano.`],
+        ["?lang=de%00", "Lingua \u201cde\\x00\u201d sconosciuta: uso l\u2019italiano."],
+        ["?palette=paper%00x", "Colori \u201cpaper\\x00x\u201d sconosciuti: uso i classici."],
+        [`?view=${long}`, `Vista \u201c${cut}\u201d sconosciuta: uso la figura classica.`],
+        ["?view=lesson%00", "Vista \u201clesson\\x00\u201d sconosciuta: uso la figura classica."],
+    ];
+    for (const [query, message] of rows) {
+        const row = query.length > 40 ? `${query.slice(0, 12)}... (${query.length} characters)` : query;
+        try {
+            await withPage(async ({ page }) => {
+                const got = await page.evaluate(() => ({ lang: document.documentElement.lang, palette: document.getElementById("palette").value,
+                                                         // what the bar says, beside the browser's language it may offer
+                                                         message: (() => {
+                                                             const said = document.getElementById("message").cloneNode(true);
+                                                             const offer = said.querySelector("#language-offer");
+                                                             if (offer) offer.remove();
+                                                             return said.textContent.trim();
+                                                         })() }));
+                if (got.lang !== "it" || got.palette !== "classic" || got.message !== message)
+                    failures.add(row, `expected lang "it", palette "classic", "${message}"; got "${got.lang}", "${got.palette}", "${got.message}"`);
+                const difference = await showsDesktopPicture(page, []);
+                if (difference) failures.add(row, `not the classic Italian picture: ${difference}`);
+            }, { width: 1280, height: 800 }, query);
+        } catch (e) {
+            failures.add(row, String(e && e.message ? e.message : e));
+        }
+    }
+    failures.check();
+});
+
 // Every place the page's texts stand (shell.html's data-text, data-label, data-title and
 // data-html), as the page shows them, blanks run together.
 function pageTexts(page) {
