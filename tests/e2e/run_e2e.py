@@ -1519,6 +1519,95 @@ def panel_scenario(x, args, report, work_dir):
     report.check("Esc ends the program with its panel", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
+# The lesson view's end-to-end runs: the screen, the palette and the language of each.
+LESSON_RUNS = [
+    ("1920x1080x24", "classic", "it"),
+    ("1920x1080x24", "projector", "en"),
+    ("1366x768x24", "paper", "de"),
+    ("1366x768x24", "classic", "it"),
+]
+
+
+def lesson_scenario(args, report, work_dir):
+    """--view=lesson on full-screen windows of two classroom sizes, each in an Xvfb of its
+    own, in two palettes and languages: the start, water into air at "Al limite", glass
+    into air in total reflection, then N and P, each pixel for pixel what the snapshot tool
+    draws for the same state at that size (its panel included)."""
+    for screen, palette, lang in LESSON_RUNS:
+        x = XSession(work_dir)
+        why = x.start(screen=screen)
+        if not report.check(f"an Xvfb of {screen} for the lesson view", why is None, "running", why or "running"):
+            continue
+        try:
+            if args.window_manager == "openbox":
+                why = x.start_openbox()
+                if not report.check(f"openbox manages the {screen} screen", why is None, "within 10 s", why or "ready"):
+                    continue
+            name = f"lesson-{screen.rsplit('x', 1)[0]}-{palette}-{lang}"
+            prog = Program(args.program, x.env, work_dir, name, ["--view=lesson", f"--palette={palette}", f"--lang={lang}"])
+            window, how = prog.find_window(x.env)
+            if not report.check(f"{name}: a visible window", window is not None, "within 5 s",
+                                f"after {how:.2f} s" if window else f"{how}; {prog.said()}"):
+                stop(prog.proc)
+                continue
+            prog.focus(x.env)
+            size = tuple(int(v) for v in screen.split("x")[:2])
+            controls = panel_controls(args, size, lang=lang)
+            view = {"palette": palette, "panel": "on", "lang": lang}
+            tokens = ["view:lesson"]
+            steps = [
+                ("the start", None, []),
+                ("water over air", ("medium", 1), ["medium:acqua:aria"]),
+                ("at the critical control", ("critical", 0), ["critical"]),
+                ("glass over air: total reflection", ("medium", 5), ["medium:vetro:aria"]),
+                ("N", "n", ["N"]),
+                ("P", "p", ["P"]),
+            ]
+            for n, (what, control, gesture) in enumerate(steps):
+                if isinstance(control, tuple):
+                    left, top, w, h = controls[control]
+                    x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
+                elif control is not None:
+                    x.keys([control], 20)
+                tokens += gesture
+                shot = awaited_picture(x, args, work_dir, tokens, **view)
+                save(shot, args, f"{name}-{n}")
+                check_picture(report, f"{name}, {what}", shot, args, work_dir, tokens, **view)
+            x.keys(["Escape"], 20)
+            code, _, _ = prog.finish()
+            report.check(f"{name}: Esc ends the program in the lesson view", code == 0, "exit code 0 within 5 s",
+                         exit_text(code))
+        finally:
+            if getattr(x, "wm", None) is not None:
+                stop(x.wm)
+            stop(x.server)
+
+
+def stopped_taps_scenario(x, args, report, work_dir):
+    """Two taps on the panel while the program is stopped (kill -STOP), so that it reads
+    them in one go when it goes on: "vetro" in the upper list, then "acqua" in the lower.
+    Each is carried out for the panel as it stands when its turn comes: vetro over aria,
+    then vetro over acqua, as if read one by one."""
+    prog = start_program(x, args, report, work_dir, "stopped-taps", panel=True)
+    if prog is None:
+        return
+    controls = panel_controls(args, (SCREEN_W, SCREEN_H))
+    os.kill(prog.proc.pid, signal.SIGSTOP)
+    try:
+        for control in (("medium", 5), ("medium", 16 + 1)):  # vetro above; acqua below (kPanelMediaBase 16)
+            left, top, w, h = controls[control]
+            x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
+    finally:
+        os.kill(prog.proc.pid, signal.SIGCONT)
+    tokens = ["medium:vetro:aria", "medium:vetro:acqua"]
+    shot = awaited_picture(x, args, work_dir, tokens, panel="on")
+    save(shot, args, "62-stopped-taps")
+    check_picture(report, "two taps read in one go after kill -STOP and -CONT", shot, args, work_dir, tokens, panel="on")
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc ends the program after the stopped taps", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
 def cursor_shown(x, args):
     rc, out, err = run([args.cursor], x.env, timeout=5)
     if rc != 0:
@@ -1689,6 +1778,7 @@ def main():
                 report.summary()
                 return 1
             screens_scenario(args, report, work_dir)
+            lesson_scenario(args, report, work_dir)
             x = XSession(args.screenshots or work_dir)
             why = x.start()
             if why is not None:
@@ -1707,6 +1797,7 @@ def main():
             full_screen_scenario(x, args, report, work_dir)
             pointer_scenario(x, args, report, work_dir)
             panel_scenario(x, args, report, work_dir)
+            stopped_taps_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
             language_scenario(x, args, report, work_dir)
             settings_scenario(x, args, report, work_dir)
