@@ -1530,9 +1530,7 @@ LESSON_RUNS = [
 
 def lesson_scenario(args, report, work_dir):
     """--view=lesson on full-screen windows of two classroom sizes, each in an Xvfb of its
-    own, in two palettes and languages: the start, water into air at "Al limite", glass
-    into air in total reflection, then N and P, each pixel for pixel what the snapshot tool
-    draws for the same state at that size (its panel included)."""
+    own, in two palettes and languages (lesson_run)."""
     for screen, palette, lang in LESSON_RUNS:
         x = XSession(work_dir)
         why = x.start(screen=screen)
@@ -1543,44 +1541,50 @@ def lesson_scenario(args, report, work_dir):
                 why = x.start_openbox()
                 if not report.check(f"openbox manages the {screen} screen", why is None, "within 10 s", why or "ready"):
                     continue
-            name = f"lesson-{screen.rsplit('x', 1)[0]}-{palette}-{lang}"
-            prog = Program(args.program, x.env, work_dir, name, ["--view=lesson", f"--palette={palette}", f"--lang={lang}"])
-            window, how = prog.find_window(x.env)
-            if not report.check(f"{name}: a visible window", window is not None, "within 5 s",
-                                f"after {how:.2f} s" if window else f"{how}; {prog.said()}"):
-                stop(prog.proc)
-                continue
-            prog.focus(x.env)
-            size = tuple(int(v) for v in screen.split("x")[:2])
-            controls = panel_controls(args, size, lang=lang)
-            view = {"palette": palette, "panel": "on", "lang": lang}
-            tokens = ["view:lesson"]
-            steps = [
-                ("the start", None, []),
-                ("water over air", ("medium", 1), ["medium:acqua:aria"]),
-                ("at the critical control", ("critical", 0), ["critical"]),
-                ("glass over air: total reflection", ("medium", 5), ["medium:vetro:aria"]),
-                ("N", "n", ["N"]),
-                ("P", "p", ["P"]),
-            ]
-            for n, (what, control, gesture) in enumerate(steps):
-                if isinstance(control, tuple):
-                    left, top, w, h = controls[control]
-                    x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
-                elif control is not None:
-                    x.keys([control], 20)
-                tokens += gesture
-                shot = awaited_picture(x, args, work_dir, tokens, **view)
-                save(shot, args, f"{name}-{n}")
-                check_picture(report, f"{name}, {what}", shot, args, work_dir, tokens, **view)
-            x.keys(["Escape"], 20)
-            code, _, _ = prog.finish()
-            report.check(f"{name}: Esc ends the program in the lesson view", code == 0, "exit code 0 within 5 s",
-                         exit_text(code))
+            lesson_run(x, args, report, work_dir, tuple(int(v) for v in screen.split("x")[:2]), palette, lang)
         finally:
             if getattr(x, "wm", None) is not None:
                 stop(x.wm)
             stop(x.server)
+
+
+def lesson_run(x, args, report, work_dir, size, palette, lang):
+    """One run in the lesson view on the session's screen of that size: the start, water
+    into air at "Al limite", glass into air in total reflection, then N and P, each pixel
+    for pixel what the snapshot tool draws for the same state at that size (its panel
+    included)."""
+    name = f"lesson-{size[0]}x{size[1]}-{palette}-{lang}"
+    prog = Program(args.program, x.env, work_dir, name, ["--view=lesson", f"--palette={palette}", f"--lang={lang}"])
+    window, how = prog.find_window(x.env)
+    if not report.check(f"{name}: a visible window", window is not None, "within 5 s",
+                        f"after {how:.2f} s" if window else f"{how}; {prog.said()}"):
+        stop(prog.proc)
+        return
+    prog.focus(x.env)
+    controls = panel_controls(args, size, lang=lang)
+    view = {"palette": palette, "panel": "on", "lang": lang}
+    tokens = ["view:lesson"]
+    steps = [
+        ("the start", None, []),
+        ("water over air", ("medium", 1), ["medium:acqua:aria"]),
+        ("at the critical control", ("critical", 0), ["critical"]),
+        ("glass over air: total reflection", ("medium", 5), ["medium:vetro:aria"]),
+        ("N", "n", ["N"]),
+        ("P", "p", ["P"]),
+    ]
+    for n, (what, control, gesture) in enumerate(steps):
+        if isinstance(control, tuple):
+            left, top, w, h = controls[control]
+            x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
+        elif control is not None:
+            x.keys([control], 20)
+        tokens += gesture
+        shot = awaited_picture(x, args, work_dir, tokens, **view)
+        save(shot, args, f"{name}-{n}")
+        check_picture(report, f"{name}, {what}", shot, args, work_dir, tokens, **view)
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check(f"{name}: Esc ends the program in the lesson view", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
 def stopped_taps_scenario(x, args, report, work_dir):

@@ -415,6 +415,9 @@ def main():
         resize_scenario(x, args, report, work_dir)
         e2e.pointer_scenario(x, args, report, work_dir)
         e2e.panel_scenario(x, args, report, work_dir)
+        e2e.stopped_taps_scenario(x, args, report, work_dir)
+        for palette, lang in (("projector", "en"), ("classic", "it")):
+            e2e.lesson_run(x, args, report, work_dir, (e2e.SCREEN_W, e2e.SCREEN_H), palette, lang)
         e2e.palette_scenario(x, args, report, work_dir)
         e2e.language_scenario(x, args, report, work_dir)
         alt_keys_scenario(x, args, report, work_dir)
