@@ -1591,6 +1591,11 @@ test("page: a system that asks for more contrast, or forces its colours, starts 
             if (got.join() !== `${palette},${palette}`) failures.add(name, `the page and its list show ${got.join(", ")}, expected ${palette}`);
             const difference = await showsDesktopPicture(page, [], palette);
             if (difference) failures.add(name, difference);
+            // N pressed and P not look unlike, in the system's colours too.
+            await press(page, ["n"]);
+            const looks = await page.evaluate(() => ["normal", "projections"].map((b) =>
+                getComputedStyle(document.querySelector(`#keys [data-board="${b}"]`)).backgroundColor));
+            if (looks[0] === looks[1]) failures.add(name, `N shown and P hidden look alike: ${looks[0]}`);
         }, { width: 1280, height: 800 }, query, options);
     }
     failures.check();
