@@ -1388,6 +1388,8 @@ test("page: the lists by keyboard: the arrows move through a list without choosi
                     if (difference) failures.add(name, `the arrows chose already: ${difference}`);
                 }
                 await page.keyboard.press(key);
+                // Space opens the list's menu, which the keys after it then move through.
+                if (key === "Space") await page.waitForFunction((id) => document.getElementById(id).matches(":open"), list, { timeout: TIMEOUT });
             }
             await page.waitForTimeout(50);
             await settled(page);
