@@ -65,5 +65,6 @@ KeyPress PcKeyPress(const PcKey& key) {
         if (key.place >= 0 && key.place < 26) press.count = PcAltLetterCodes(key.place, press.codes);
     }
     press.leavesText = press.count == 0 && !key.textBlocked;
+    press.shift = key.shift;
     return press;
 }

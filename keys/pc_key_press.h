@@ -54,6 +54,8 @@ struct KeyPress {
     int codes[2] = {0, 0};
     bool leavesText = false;  // the text the system sends for the press is delivered: no codes, no
                               // command, and no modifier that keeps a key's text from the program
+    bool shift = false;       // Shift was held: its codes are the same, but Shift+Tab moves the
+                              // panel's keyboard ring back (screen/panel.h)
 };
 
 // The kinds of key the rules tell apart, whatever device reports them.
