@@ -33,6 +33,13 @@ struct Sapi {
 
 Sapi S;
 
+// A call of ole32.dll, looked up (through a plain function pointer, as FARPROC's type
+// is no call's).
+template <typename F>
+F Lookup(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(S.ole, name)));
+}
+
 // A text as SAPI's XML reads it: its markup characters escaped.
 std::wstring Escaped(const std::wstring& text) {
     std::wstring out;
@@ -51,9 +58,9 @@ bool VoiceDriverOpen() {
     if (S.voice != nullptr) return true;
     if (S.ole == nullptr) S.ole = LoadLibraryW(L"ole32.dll");
     if (S.ole == nullptr) return false;
-    const auto initialize = reinterpret_cast<CoInitializeExCall>(GetProcAddress(S.ole, "CoInitializeEx"));
-    const auto create = reinterpret_cast<CoCreateInstanceCall>(GetProcAddress(S.ole, "CoCreateInstance"));
-    S.uninitialize = reinterpret_cast<CoUninitializeCall>(GetProcAddress(S.ole, "CoUninitialize"));
+    const auto initialize = Lookup<CoInitializeExCall>("CoInitializeEx");
+    const auto create = Lookup<CoCreateInstanceCall>("CoCreateInstance");
+    S.uninitialize = Lookup<CoUninitializeCall>("CoUninitialize");
     if (initialize != nullptr && create != nullptr && S.uninitialize != nullptr) {
         // The window's thread, which runs the message loop: a single-threaded apartment.
         S.initialized = SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));

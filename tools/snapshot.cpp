@@ -12,6 +12,7 @@
 #include "demo/language.h"
 #include "demo/program.h"
 #include "demo/standard_streams.h"
+#include "demo/voice.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
@@ -266,6 +267,12 @@ void PrintState() {
     std::printf("Lower=%s\n", s.Lower == kNoMedium ? "-" : Media[s.Lower].token);
     std::printf("CriticalText=\"%s\"\n", s.CriticalText);
     std::printf("View=%s\n", LessonShown() ? kLessonViewName : kClassicViewName);
+    std::printf("Voice=%s\n", VoiceOn() ? "on" : "off");
+    // The state in words as the program last gave it (what the voice says once it settles).
+    std::string words;
+    for (const GivenWords& w : WordsGiven())
+        if (!w.atOnce) words = w.text;
+    std::printf("Words=\"%s\"\n", words.c_str());
 }
 
 // The tool: its command line, the run, the picture and what it prints; the exit code.

@@ -349,7 +349,7 @@ def settings_scenario(x, args, report, work_dir):
     with open(console_path, "rb") as f:
         console = f.read().decode(errors="replace")
     want = (f"rifrazione: C:\\users\\{user}\\AppData\\Roaming\\Rifrazione\\rifrazione.ini:2: unknown key 'colour'; "
-            "the keys are language, palette, panel, view; line ignored")
+            "the keys are language, palette, panel, view, voice; line ignored")
     report.check("settings files: the line passed over on the prompt's console, once, and Esc ends the program",
                  console.startswith("exit 0\n") and "".join(console.split()).count("".join(want.split())) == 1,
                  f"exit 0, the console showing {want!r}", f"console {console[:400]!r}")
