@@ -133,7 +133,9 @@ void Advance() {
 // A key of one code as the panel's ring takes it (panel.h): true when it is the
 // panel's, the control it pressed queued in RingPresses.
 bool RingTakes(int code, bool shift) {
-    if (code != kKeyTab && code != kKeyEnter && code != ' ') return false;
+    // Spares the layout where the ring cannot take the key.
+    const bool presses = code == kKeyEnter || code == ' ';
+    if (code != kKeyTab && !(presses && PanelRingShown())) return false;
     PanelLayout layout;
     LayOutPanel(OutputWidth, OutputHeight, &layout);
     PanelHit hit{};

@@ -841,6 +841,8 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
 }
 
 RingKey PanelRingKey(const PanelLayout& l, int code, bool shift, PanelHit* hit) {
+    if (code != kKeyTab && code != kKeyEnter && code != ' ') return kRingKeyPicture;
+    if (code != kKeyTab && !TheRing.shown) return kRingKeyPicture;
     std::vector<size_t> controls;  // in the layout's order: the reading order, column by column
     size_t at = l.items.size();
     for (size_t i = 0; i < l.items.size(); ++i) {
@@ -856,7 +858,7 @@ RingKey PanelRingKey(const PanelLayout& l, int code, bool shift, PanelHit* hit) 
         SetRing(true, it.role, it.argument);
         return kRingKeyMoved;
     }
-    if ((code != kKeyEnter && code != ' ') || at >= n) return kRingKeyPicture;
+    if (at >= n) return kRingKeyPicture;
     const PanelItem& it = l.items[controls[at]];
     PanelHit h{kActionEvent, 0, 0, static_cast<int>(controls[at])};
     RoleHit(it.role, it.argument, &h);
@@ -868,3 +870,5 @@ RingKey PanelRingKey(const PanelLayout& l, int code, bool shift, PanelHit* hit) 
 }
 
 void HidePanelRing() { SetRing(false, kRoleTitle, 0); }
+
+bool PanelRingShown() { return TheRing.shown; }

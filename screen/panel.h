@@ -139,6 +139,11 @@ void HidePanelRing();
 // The ring goes (a press of the pointer, anywhere): the next Tab starts again at the
 // first control.
 
+bool PanelRingShown();
+// Whether a Tab has shown the ring and nothing has hidden it since (whether its control
+// is on the layout shown is PanelRingKey's to find): without it Enter and Space are
+// the picture's whatever the layout.
+
 void PanelRepaintOver(PanelLayout* layout, const ScreenRect& drawn);
 // The output rectangle `drawn` was drawn over (the picture under the help): the next
 // DrawPanel draws again every item it overlaps.
