@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "demo/words_device.h"
-#include "keys/pc_keys.h"
 #include "screen/device.h"
 #include "screen/panel.h"
 
@@ -23,7 +22,8 @@ struct Entry {
     int notches;     // kInputWheel
     int afterMs;     // after the entry before it
     int control, argument;  // kInputPanel
-    bool down;              // kInputPanel; kInputKey: Shift held
+    bool down;              // kInputPanel
+    RingKeyKind ring;       // kInputKey: what the key is to the panel's ring
 };
 
 // A run of entries played more than once: Script[first, end) `count` times in all.
@@ -83,22 +83,24 @@ void ClearKeyScript() {
     Now = TakenAt = 0;
 }
 
-void AppendKeys(int first, int second, long count, bool shift) {
+void AppendKeys(int first, int second, long count, RingKeyKind ring) {
     if (count <= 0) return;
-    Script.push_back({kInputKey, first & 255, second < 0 ? -1 : (second & 255), count, 0, 0, 0, 0, 0, 0, shift});
+    Script.push_back({kInputKey, first & 255, second < 0 ? -1 : (second & 255), count, 0, 0, 0, 0, 0, 0, false, ring});
 }
 
-void AppendBreak() { Script.push_back({kInputKey, -1, -1, 1, 0, 0, 0, 0, 0, 0, false}); }
+void AppendBreak() { Script.push_back({kInputKey, -1, -1, 1, 0, 0, 0, 0, 0, 0, false, kNotRingKey}); }
 
 void AppendPointer(InputKind kind, double x, double y, int afterMs) {
-    Script.push_back({kind, 0, -1, 1, x, y, 0, afterMs < 0 ? 0 : afterMs, 0, 0, false});
+    Script.push_back({kind, 0, -1, 1, x, y, 0, afterMs < 0 ? 0 : afterMs, 0, 0, false, kNotRingKey});
 }
 
 void AppendPanel(int control, int argument, bool down, int afterMs) {
-    Script.push_back({kInputPanel, 0, -1, 1, 0, 0, 0, afterMs < 0 ? 0 : afterMs, control, argument, down});
+    Script.push_back({kInputPanel, 0, -1, 1, 0, 0, 0, afterMs < 0 ? 0 : afterMs, control, argument, down, kNotRingKey});
 }
 
-void AppendWheel(int notches) { Script.push_back({kInputWheel, 0, -1, 1, 0, 0, notches, 0, 0, 0, false}); }
+void AppendWheel(int notches) {
+    Script.push_back({kInputWheel, 0, -1, 1, 0, 0, notches, 0, 0, 0, false, kNotRingKey});
+}
 
 size_t ScriptMark() { return Script.size(); }
 
@@ -130,16 +132,15 @@ void Advance() {
     }
 }
 
-// A key of one code as the panel's ring takes it (panel.h): true when it is the
-// panel's, the control it pressed queued in RingPresses.
-bool RingTakes(int code, bool shift) {
+// One of the panel's ring's keys as the panel takes it (panel.h): true when the panel
+// took it, the control it pressed queued in RingPresses.
+bool RingTakes(RingKeyKind ring) {
     // Spares the layout where the ring cannot take the key.
-    const bool presses = code == kKeyEnter || code == ' ';
-    if (code != kKeyTab && !(presses && PanelRingShown())) return false;
+    if (ring == kNotRingKey || (ring == kRingPress && !PanelRingShown())) return false;
     PanelLayout layout;
     LayOutPanel(OutputWidth, OutputHeight, &layout);
     PanelHit hit{};
-    const RingKey key = PanelRingKey(layout, code, shift, &hit);
+    const RingKey key = PanelRingKey(layout, ring, &hit);
     if (key == kRingKeyPicture) return false;
     if (key == kRingKeyPressed && hit.action != kActionEvent) {
         SetPanelHidden(hit.action == kActionHide);
@@ -163,8 +164,8 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         }
         if (Index >= Script.size()) throw KeyReadStop{0};
         const Entry& e = Script[Index];
-        // A whole press of Tab, Enter or Space that the ring takes is no key of the picture's.
-        if (e.kind != kInputKey || e.first < 0 || e.second >= 0 || SecondPending || !RingTakes(e.first, e.down)) break;
+        // A press of Tab, Enter or the space bar that the ring takes is no key of the picture's.
+        if (e.kind != kInputKey || e.first < 0 || SecondPending || !RingTakes(e.ring)) break;
         if (++PressIndex == e.count) {
             PressIndex = 0;
             Advance();

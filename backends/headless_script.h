@@ -29,15 +29,16 @@
 #include <vector>
 
 #include "keys/input.h"
+#include "keys/pc_key_press.h"
 
 void ClearKeyScript();
 // Empties the script, rewinds it and sets its clock to 0.
 
-void AppendKeys(int first, int second, long count, bool shift = false);
+void AppendKeys(int first, int second, long count, RingKeyKind ring = kNotRingKey);
 // Appends count presses of one key: the code `first`, followed by `second` when
-// second >= 0 (first is then normally 0), with Shift held or not (Shift+Tab). Codes are
-// taken modulo 256; count <= 0 adds nothing. Keys come at once, after the entry before
-// them.
+// second >= 0 (first is then normally 0), and what the key is to the panel's ring (Tab,
+// Shift+Tab, Enter, the space bar: pc_key_press.h). Codes are taken modulo 256; count
+// <= 0 adds nothing. Keys come at once, after the entry before them.
 
 void AppendBreak();
 // Appends a Ctrl-Break: reading it throws KeyReadStop{255}.

@@ -141,11 +141,11 @@ bool PanelPointer(InputKind kind, double windowX, double windowY) {
     return true;
 }
 
-// A key of one code that the panel's ring takes (Tab, Shift+Tab, Enter, Space; panel.h):
-// true when it was the panel's. A board key pressed so is let go at once, as a tap.
-bool RingTakes(int code, bool shift) {
+// One of the panel's ring's keys (Tab, Shift+Tab, Enter, the space bar; panel.h): true
+// when the panel took it. A board key pressed so is let go at once, as a tap.
+bool RingTakes(RingKeyKind ring) {
     PanelHit hit{};
-    const RingKey key = PanelRingKey(W.output.panel, code, shift, &hit);
+    const RingKey key = PanelRingKey(W.output.panel, ring, &hit);
     if (key == kRingKeyPressed) {
         PressControl(hit);
         if (hit.action == kActionEvent && hit.control == kPanelBoardKey)
@@ -227,7 +227,7 @@ void WindowKeyPress(const KeyPress& press, int repeats) {
         case kCloseWindow: PushKey(kKeyEscape); break;
         case kNoCommand:
             for (int r = 0; r < repeats; ++r) {
-                if (press.count == 1 && RingTakes(press.codes[0], press.shift)) continue;
+                if (RingTakes(press.ring)) continue;
                 for (int i = 0; i < press.count; ++i) PushKey(press.codes[i]);
             }
             break;
@@ -238,7 +238,7 @@ void WindowKeyPress(const KeyPress& press, int repeats) {
 void WindowText(int code, int repeats) {
     if (!W.textAllowed || code < 0) return;
     for (int r = 0; r < repeats; ++r)
-        if (code != ' ' || !RingTakes(code, false)) PushKey(code);
+        if (code != ' ' || !RingTakes(kRingPress)) PushKey(code);
 }
 
 void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {

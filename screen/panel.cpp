@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "keys/input.h"
-#include "keys/pc_keys.h"
 #include "screen/display_scaler.h"
 #include "screen/palette.h"
 #include "screen/output.h"
@@ -840,9 +839,8 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
     return false;
 }
 
-RingKey PanelRingKey(const PanelLayout& l, int code, bool shift, PanelHit* hit) {
-    if (code != kKeyTab && code != kKeyEnter && code != ' ') return kRingKeyPicture;
-    if (code != kKeyTab && !TheRing.shown) return kRingKeyPicture;
+RingKey PanelRingKey(const PanelLayout& l, RingKeyKind key, PanelHit* hit) {
+    if (key == kNotRingKey || (key == kRingPress && !TheRing.shown)) return kRingKeyPicture;
     std::vector<size_t> controls;  // in the layout's order: the reading order, column by column
     size_t at = l.items.size();
     for (size_t i = 0; i < l.items.size(); ++i) {
@@ -852,8 +850,9 @@ RingKey PanelRingKey(const PanelLayout& l, int code, bool shift, PanelHit* hit) 
     }
     if (controls.empty()) return kRingKeyPicture;
     const size_t n = controls.size();
-    if (code == kKeyTab) {
-        const size_t next = at < n ? (at + (shift ? n - 1 : 1)) % n : (shift ? n - 1 : 0);
+    if (key != kRingPress) {
+        const bool back = key == kRingBack;
+        const size_t next = at < n ? (at + (back ? n - 1 : 1)) % n : (back ? n - 1 : 0);
         const PanelItem& it = l.items[controls[next]];
         SetRing(true, it.role, it.argument);
         return kRingKeyMoved;

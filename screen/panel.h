@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/pc_key_press.h"
 #include "screen/graphics.h"
 #include "screen/panel_view.h"
 
@@ -127,13 +128,13 @@ enum RingKey {
     kRingKeyPressed,  // Enter or Space: *hit is the control in the ring, as HitPanel gives it
 };
 
-RingKey PanelRingKey(const PanelLayout& layout, int code, bool shift, PanelHit* hit);
-// A key (its character code, and whether Shift was held) as the panel's ring takes it:
-// Tab (9) moves the ring while the layout shows a control, on to the next (Shift: back
-// to the one before), from none to the first (Shift: the last); Enter (13) or Space
-// (32) presses the control in the ring while the ring is shown. The ring follows a
-// press of Nascondi to the handle that brings the panel back, and the handle's to
-// Nascondi. Any other key, and those keys otherwise, are the picture's.
+RingKey PanelRingKey(const PanelLayout& layout, RingKeyKind key, PanelHit* hit);
+// One of the ring's keys (pc_key_press.h) as the panel takes it: Tab moves the ring while
+// the layout shows a control, on to the next (Shift+Tab: back to the one before), from
+// none to the first (Shift+Tab: the last); Enter or the space bar presses the control in
+// the ring while it is shown there. The ring follows a press of Nascondi to the handle
+// that brings the panel back, and the handle's to Nascondi. Otherwise the key is the
+// picture's (kNotRingKey always).
 
 void HidePanelRing();
 // The ring goes (a press of the pointer, anywhere): the next Tab starts again at the

@@ -810,9 +810,46 @@ std::string ShowHit(const PanelHit& h) {
            std::to_string(h.argument);
 }
 
+// Which key presses are the ring's, by the PC's rules: the Tab key (with Shift, back) and
+// the Enter key; not the other keys of their codes (Ctrl+I is 9, Ctrl+M 13), not Ctrl+Tab
+// or Alt+Tab (a system's own), not Alt+Enter (full screen).
+TEST_F(Panel, TheRingsKeysAreTabAndEnterThemselves) {
+    struct Row {
+        const char* name;
+        PcKey key;
+        RingKeyKind expected;
+    };
+    const auto key = [](PcKeyKind kind, int value, bool shift, bool ctrl, bool alt, int letter) {
+        PcKey k;
+        k.kind = kind;
+        k.value = value;
+        k.shift = shift;
+        k.ctrl = ctrl;
+        k.alt = alt;
+        k.letter = letter;
+        return k;
+    };
+    const Row rows[] = {
+        {"Tab", key(kCharacterKey, kKeyTab, false, false, false, -1), kRingNext},
+        {"Shift+Tab", key(kCharacterKey, kKeyTab, true, false, false, -1), kRingBack},
+        {"Ctrl+Tab", key(kCharacterKey, kKeyTab, false, true, false, -1), kNotRingKey},
+        {"Alt+Tab", key(kCharacterKey, kKeyTab, false, false, true, -1), kNotRingKey},
+        {"Enter", key(kCharacterKey, kKeyEnter, false, false, false, -1), kRingPress},
+        {"Shift+Enter", key(kCharacterKey, kKeyEnter, true, false, false, -1), kRingPress},
+        {"Alt+Enter: full screen", key(kCharacterKey, kKeyEnter, false, false, true, -1), kNotRingKey},
+        {"Ctrl+I, code 9 as Tab's", key(kOrdinaryKey, 0, false, true, false, 'i' - 'a'), kNotRingKey},
+        {"Ctrl+M, code 13 as Enter's", key(kOrdinaryKey, 0, false, true, false, 'm' - 'a'), kNotRingKey},
+        {"Esc", key(kCharacterKey, kKeyEscape, false, false, false, -1), kNotRingKey},
+    };
+    for (const Row& r : rows) {
+        const KeyPress press = PcKeyPress(r.key);
+        EXPECT_EQ(press.ring, r.expected) << r.name << ": expected " << r.expected << ", got " << press.ring;
+    }
+}
+
 // Tab shows the ring on the first control and walks every control in reading order,
-// Shift+Tab back, both wrapping round; Enter or Space then presses what a tap on that
-// control presses.
+// Shift+Tab back, both wrapping round; Enter or the space bar then presses what a tap on
+// that control presses.
 TEST_F(Panel, TheRingWalksEveryControlAndPressesWhatATapPresses) {
     PanelLayout p;
     LayOutPanel(1920, 1080, &p);
@@ -821,44 +858,42 @@ TEST_F(Panel, TheRingWalksEveryControlAndPressesWhatATapPresses) {
     ASSERT_GT(n, 30u);
     struct Row {
         const char* name;
-        bool back;     // Shift+Tab
-        size_t steps;  // presses from no ring
-        size_t at;     // the control the ring is on, in reading order
-        int press;     // the key that presses it
+        RingKeyKind move;  // kRingNext (Tab) or kRingBack (Shift+Tab)
+        size_t steps;      // presses from no ring
+        size_t at;         // the control the ring is on, in reading order
     } rows[] = {
-        {"one Tab: the first control", false, 1, 0, kKeyEnter},
-        {"three Tabs: the third", false, 3, 2, ' '},
-        {"a Tab for every control: the last", false, n, n - 1, kKeyEnter},
-        {"one more: round to the first", false, n + 1, 0, ' '},
-        {"one Shift+Tab: the last", true, 1, n - 1, kKeyEnter},
-        {"Shift+Tab round past the first to the last", true, n + 1, n - 1, ' '},
-        {"Shift+Tab twice: the one before the last", true, 2, n - 2, kKeyEnter},
+        {"one Tab: the first control", kRingNext, 1, 0},
+        {"three Tabs: the third", kRingNext, 3, 2},
+        {"a Tab for every control: the last", kRingNext, n, n - 1},
+        {"one more: round to the first", kRingNext, n + 1, 0},
+        {"one Shift+Tab: the last", kRingBack, 1, n - 1},
+        {"Shift+Tab round past the first to the last", kRingBack, n + 1, n - 1},
+        {"Shift+Tab twice: the one before the last", kRingBack, 2, n - 2},
     };
     for (const Row& r : rows) {
         HidePanelRing();
         PanelHit hit{};
         for (size_t i = 0; i < r.steps; ++i)
-            ASSERT_EQ(PanelRingKey(p, kKeyTab, r.back, &hit), kRingKeyMoved) << r.name << ", press " << i;
-        ASSERT_EQ(PanelRingKey(p, r.press, false, &hit), kRingKeyPressed) << r.name;
+            ASSERT_EQ(PanelRingKey(p, r.move, &hit), kRingKeyMoved) << r.name << ", press " << i;
+        ASSERT_EQ(PanelRingKey(p, kRingPress, &hit), kRingKeyPressed) << r.name;
         const PanelItem& it = p.items[controls[r.at]];
         PanelHit tap{};
         ASSERT_TRUE(HitPanel(p, it.r.x + it.r.w / 2.0, it.r.y + it.r.h / 2.0, &tap));
         EXPECT_EQ(ShowHit(hit), ShowHit(tap)) << r.name << ": the item at " << Show(it.r);
     }
-    // Without the ring Enter and Space are the picture's keys; so is every other key, and
-    // a Tab where the output shows no control.
+    // Without the ring a press is the picture's key; so is every other key, and a Tab
+    // where the output shows no control.
     HidePanelRing();
     PanelHit hit{};
-    for (int code : {kKeyEnter, static_cast<int>(' '), static_cast<int>('N'), kKeyEscape})
-        EXPECT_EQ(PanelRingKey(p, code, false, &hit), kRingKeyPicture) << "code " << code << " without the ring";
-    ASSERT_EQ(PanelRingKey(p, kKeyTab, false, &hit), kRingKeyMoved);
-    for (int code : {static_cast<int>('N'), kKeyEscape, 0})
-        EXPECT_EQ(PanelRingKey(p, code, false, &hit), kRingKeyPicture) << "code " << code << " with the ring";
+    EXPECT_EQ(PanelRingKey(p, kRingPress, &hit), kRingKeyPicture) << "Enter without the ring";
+    EXPECT_EQ(PanelRingKey(p, kNotRingKey, &hit), kRingKeyPicture) << "another key without the ring";
+    ASSERT_EQ(PanelRingKey(p, kRingNext, &hit), kRingKeyMoved);
+    EXPECT_EQ(PanelRingKey(p, kNotRingKey, &hit), kRingKeyPicture) << "another key with the ring";
     SetPanelEnabled(false);
     PanelLayout none;
     LayOutPanel(1920, 1080, &none);
-    EXPECT_EQ(PanelRingKey(none, kKeyTab, false, &hit), kRingKeyPicture) << "--no-panel: Tab is the picture's";
-    EXPECT_EQ(PanelRingKey(none, kKeyEnter, false, &hit), kRingKeyPicture) << "--no-panel: the ring's control is not there";
+    EXPECT_EQ(PanelRingKey(none, kRingPress, &hit), kRingKeyPicture) << "--no-panel: the ring's control is not there";
+    EXPECT_EQ(PanelRingKey(none, kRingNext, &hit), kRingKeyPicture) << "--no-panel: Tab is the picture's";
     SetPanelEnabled(true);
     HidePanelRing();
 }
@@ -900,7 +935,7 @@ TEST_F(Panel, TheRingStandsOutOnItsControlAlone) {
                 std::vector<uint32_t> before, after;
                 RenderDisplayImage(s.w, s.h, &before);
                 PanelHit hit{};
-                for (size_t i = 0; i <= at; ++i) PanelRingKey(p, kKeyTab, false, &hit);
+                for (size_t i = 0; i <= at; ++i) PanelRingKey(p, kRingNext, &hit);
                 RenderDisplayImage(s.w, s.h, &after);
                 HidePanelRing();
                 const ScreenRect r = p.items[controls[at]].r;
@@ -964,6 +999,9 @@ TEST_F(Panel, EachControlByKeyboardDoesWhatItsTapDoes) {
         {"Enter closes the help as any key does", "help enter", ""},
         {"a tap hides the ring: Enter is the picture's", TabsTo(kRoleCritical, 0) + " tap:5,5 enter", "tap:5,5"},
         {"Tab and Shift+Tab are the panel's: the picture keeps its keys", "tab shift-tab right", "right"},
+        {"Tab's and Enter's codes alone (Ctrl+I, Ctrl+M, a typed space) are no ring's keys",
+         "code:9 code:13 code:32 left", "left"},
+        {"code:9 does not move the ring", TabsTo(kRoleMedium, kAcqua) + " code:9 enter", "medium:acqua:aria"},
     };
     for (const Row& r : rows) {
         const Output keyboard = OutputAfter(r.keyboard);

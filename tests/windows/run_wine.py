@@ -246,7 +246,7 @@ MESSAGES = [
     (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
-    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", 0),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]\n", 0),
     (["--lang=de", "--palette=Sepia"], "Unbekannte Farben: \u201eSepia\u201c.", "rifrazione: unbekannte Palette 'Sepia'; ", 2),
 ]
 # How each language's box names the palettes, and its example.
