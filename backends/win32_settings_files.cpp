@@ -2,7 +2,7 @@
 // for every user of the PC (the MSI writes its properties there), then
 // %APPDATA%\Rifrazione for one, each holding rifrazione.ini. The folders are the
 // environment's, which Windows sets for every process from the known folders.
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // settings_file.h: a school's and a user's defaults for the command line, read from
-// plain "key = value" files before it (backends/settings_files.h finds them):
+// plain "key = value" files before it (demo/settings_files.h finds them):
 //
 //     # a comment; so is a line that begins with ;
 //     [rifrazione]           a section, as a Windows .ini has one: passed over
@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 
 struct Settings {
     std::vector<std::string> options;  // by key, in the table's order: the option its value gave, "" for none

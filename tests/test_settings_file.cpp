@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 #include "demo/command_line.h"
 #include "demo/language.h"
 #include "demo/settings_file.h"

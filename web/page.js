@@ -437,30 +437,46 @@ function setPageLanguage(code) {
     return true;
 }
 
+// The value of ?KEY=VALUE in the page's address, null without one: `name`, the value
+// the program may be given, or null for one no name can be (longer than any, or
+// holding a control character: the program's copy would end at a NUL, and a string
+// of a million characters overflows the stack ccall copies it to), and `shown`, how
+// the bar quotes it (cut, its control characters escaped).
+var RIFRA_ADDRESS_NAME_MAX = 64;
+function rifraAddressValue(key) {
+    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return null;
+    var value = new URLSearchParams(location.search).get(key);
+    if (value === null) return null;
+    var control = /[\u0000-\u001f\u007f-\u009f]/g;
+    var fits = value.length <= RIFRA_ADDRESS_NAME_MAX && value.search(control) < 0;
+    var shown = value.length > RIFRA_ADDRESS_NAME_MAX ? value.slice(0, RIFRA_ADDRESS_NAME_MAX) + "\u2026" : value;
+    shown = shown.replace(control, function (c) { return "\\x" + ("0" + c.charCodeAt(0).toString(16)).slice(-2); });
+    return { name: fits ? value : null, shown: shown };
+}
+
 // ?palette=NAME: that palette from the start; an unknown name leaves the classic one
 // and says so.
 function rifraStartPalette() {
-    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
-    var name = new URLSearchParams(location.search).get("palette");
-    if (name === null) return;
+    var asked = rifraAddressValue("palette");
+    if (asked === null) return;
     var select = rifraElement("palette");
-    var chosen = rifraPaletteAtStart(name);
+    var chosen = asked.name !== null && rifraPaletteAtStart(asked.name);
     if (chosen) {
         if (select) select.value = chosen;
         return;
     }
     rifraPaletteAtStart("classic");
     if (select) select.value = "classic";
-    rifraSayText("unknown_palette", name);
+    rifraSayText("unknown_palette", asked.shown);
 }
 
 // ?view=NAME: the lesson view (lesson) or the classic picture (classic) from the start,
 // as --view chooses it; an unknown name leaves the classic picture and says so.
 function rifraStartView() {
-    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
-    var name = new URLSearchParams(location.search).get("view");
-    if (name === null) return;
-    if (Module.ccall("rifra_start_view", "number", ["string"], [String(name)]) !== 1) rifraSayText("unknown_view", name);
+    var asked = rifraAddressValue("view");
+    if (asked === null) return;
+    if (asked.name === null || Module.ccall("rifra_start_view", "number", ["string"], [asked.name]) !== 1)
+        rifraSayText("unknown_view", asked.shown);
 }
 
 // ?lang=CODE: the captions in that language from the start; an unknown code leaves
@@ -468,10 +484,10 @@ function rifraStartView() {
 // program's other than Italian, the bar offers it once (a link to ?lang=CODE).
 function rifraStartLanguage() {
     if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
-    var code = new URLSearchParams(location.search).get("lang");
-    if (code !== null) {
-        if (Module.ccall("rifra_select_language", "number", ["string"], [String(code)]) === 1) setPageLanguage(String(code));
-        else rifraSayText("unknown_language", code);
+    var asked = rifraAddressValue("lang");
+    if (asked !== null) {
+        if (asked.name !== null && Module.ccall("rifra_select_language", "number", ["string"], [asked.name]) === 1) setPageLanguage(asked.name);
+        else rifraSayText("unknown_language", asked.shown);
         return;
     }
     var wanted = typeof navigator !== "undefined" && navigator.language ? navigator.language.split("-")[0].toLowerCase() : "";

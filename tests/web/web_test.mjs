@@ -23,7 +23,7 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import vm from "node:vm";
 
-import { readIndexedPng } from "./png.mjs";
+import { readIndexedPng, readRgbPng } from "./png.mjs";
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const ROOT = path.resolve(HERE, "../..");
@@ -510,6 +510,67 @@ test("page: after each key sequence the canvas shows the desktop's picture, colo
             const difference = await showsDesktopPicture(page, tokens);
             if (difference) failures.add(name, `against "rifrazione-snapshot --out x.png ${tokens.join(" ")}": ${difference}`);
         });
+    }
+    failures.check();
+});
+
+// The lesson view rifrazione-snapshot draws for the tokens at an output of width x height
+// without its panel (the page's panel is the page's own), as R, G, B bytes.
+function desktopLesson(tokens, width, height, palette, lang) {
+    if (!scratchDir) scratchDir = fs.mkdtempSync(path.join(os.tmpdir(), "rifra-web-"));
+    const out = path.join(scratchDir, `lesson-${width}x${height}.png`);
+    const args = ["--view", "lesson", "--display-size", `${width}x${height}`, "--no-panel", "--palette", palette, "--lang", lang,
+        "--out", out, ...tokens];
+    const run = spawnSync(setting("RIFRA_SNAPSHOT"), args, { encoding: "utf8" });
+    if (run.error) throw run.error;
+    if (run.status !== 0) throw new Error(`rifrazione-snapshot ${args.join(" ")}: exit ${run.status}: ${run.stderr}`);
+    const png = readRgbPng(fs.readFileSync(out));
+    if (png.width !== width || png.height !== height) throw new Error(`snapshot is ${png.width} x ${png.height}, not ${width} x ${height}`);
+    return png.rgb;
+}
+
+// "" when the R, G, B, A bytes of a width x height canvas show the R, G, B output, opaque;
+// else how many pixels differ and the first few, expected and got.
+function outputDifference(want, rgba, width, height) {
+    if (rgba.length !== width * height * 4) return `canvas gave ${rgba.length} bytes, not ${width * height * 4}`;
+    let count = 0;
+    const first = [];
+    for (let i = 0; i < width * height; ++i) {
+        const [r, g, b, a] = rgba.subarray(i * 4, i * 4 + 4);
+        const [wr, wg, wb] = want.subarray(i * 3, i * 3 + 3);
+        if (r === wr && g === wg && b === wb && a === 255) continue;
+        if (++count <= 3) first.push(`(${i % width}, ${Math.floor(i / width)}) expected ${hex(wr, wg, wb)} got ${hex(r, g, b)} alpha ${a}`);
+    }
+    return count === 0 ? "" : `${count} pixels differ: ${first.join("; ")}`;
+}
+
+test("page: the lesson view is drawn at the canvas's own device pixels, pixel for pixel the snapshot tool's at that size", async () => {
+    const rows = [
+        // name, viewport, device pixels per CSS pixel, query, keys pressed, the same as tokens, palette, language
+        ["start", { width: 1280, height: 800 }, 1, "", [], [], "classic", "it"],
+        ["water to air at the limit, by keys", { width: 1920, height: 1080 }, 1, "&palette=projector",
+            [...repeat("ArrowLeft", 30)], ["left*30"], "projector", "it"],
+        ["total reflection with N and P, paper, English", { width: 1366, height: 768 }, 1, "&palette=paper&lang=en",
+            [...repeat("ArrowLeft", 40), "n", "p"], ["left*40", "N", "P"], "paper", "en"],
+        ["two device pixels a CSS pixel", { width: 683, height: 384 }, 2, "", [...repeat("ArrowRight", 12), "ArrowUp"],
+            ["right*12", "up"], "classic", "it"],
+    ];
+    const failures = new RowFailures();
+    for (const [name, viewport, scale, query, keys, tokens, palette, lang] of rows) {
+        await withPage(async ({ page }) => {
+            await press(page, keys);
+            await settled(page);
+            const { width, height } = await page.evaluate(() => {
+                const c = document.getElementById("screen");
+                return { width: c.width, height: c.height };
+            });
+            if (width <= 640 || height <= 350) {
+                failures.add(name, `the lesson canvas is ${width} x ${height}, not the picture's device pixels`);
+                return;
+            }
+            const difference = outputDifference(desktopLesson(tokens, width, height, palette, lang), await canvasBytes(page), width, height);
+            if (difference) failures.add(name, `at ${width} x ${height} against the snapshot of "${tokens.join(" ")}": ${difference}`);
+        }, viewport, `?view=lesson${query}`, { deviceScaleFactor: scale });
     }
     failures.check();
 });
@@ -1002,6 +1063,43 @@ test("page: ?lang=CODE shows the desktop's picture in that language, after keys 
         if (offers[1] !== "") failures.add("de-DE browser, second visit", `offered again: "${offers[1]}"`);
     } finally {
         await context.close();
+    }
+    failures.check();
+});
+
+test("page: a hostile ?palette=, ?lang= or ?view= (1,400,000 characters, or a NUL byte) never reaches the program: the page starts classic and Italian, and the bar says the value is not known", async () => {
+    const failures = new RowFailures();
+    const long = "x".repeat(1400000);
+    const cut = "x".repeat(64) + "\u2026";
+    const rows = [
+        // the address's query, the bar's message
+        [`?palette=${long}`, `Colori \u201c${cut}\u201d sconosciuti: uso i classici.`],
+        [`?lang=${long}`, `Lingua \u201c${cut}\u201d sconosciuta: uso l\u2019italiano.`],
+        ["?lang=de%00", "Lingua \u201cde\\x00\u201d sconosciuta: uso l\u2019italiano."],
+        ["?palette=paper%00x", "Colori \u201cpaper\\x00x\u201d sconosciuti: uso i classici."],
+        [`?view=${long}`, `Vista \u201c${cut}\u201d sconosciuta: uso la figura classica.`],
+        ["?view=lesson%00", "Vista \u201clesson\\x00\u201d sconosciuta: uso la figura classica."],
+    ];
+    for (const [query, message] of rows) {
+        const row = query.length > 40 ? `${query.slice(0, 12)}... (${query.length} characters)` : query;
+        try {
+            await withPage(async ({ page }) => {
+                const got = await page.evaluate(() => ({ lang: document.documentElement.lang, palette: document.getElementById("palette").value,
+                                                         // what the bar says, beside the browser's language it may offer
+                                                         message: (() => {
+                                                             const said = document.getElementById("message").cloneNode(true);
+                                                             const offer = said.querySelector("#language-offer");
+                                                             if (offer) offer.remove();
+                                                             return said.textContent.trim();
+                                                         })() }));
+                if (got.lang !== "it" || got.palette !== "classic" || got.message !== message)
+                    failures.add(row, `expected lang "it", palette "classic", "${message}"; got "${got.lang}", "${got.palette}", "${got.message}"`);
+                const difference = await showsDesktopPicture(page, []);
+                if (difference) failures.add(row, `not the classic Italian picture: ${difference}`);
+            }, { width: 1280, height: 800 }, query);
+        } catch (e) {
+            failures.add(row, String(e && e.message ? e.message : e));
+        }
     }
     failures.check();
 });
