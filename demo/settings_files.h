@@ -1,6 +1,7 @@
-// settings_files.h: where this system keeps the program's settings files, and what they
-// hold, and the one setting of the system's own that the program follows. One implementation is linked into each windowed program: xdg_settings_files.cpp
-// (the XDG base directories, on Linux and every POSIX system) and win32_settings_files.cpp
+// settings_files.h: where this system keeps the program's settings files, what they
+// hold, and the one setting of the system's own that the program follows. One
+// implementation is linked into each windowed program: xdg_settings_files.cpp (the XDG
+// base directories, on Linux and every POSIX system) and win32_settings_files.cpp
 // (%ProgramData% and %APPDATA%), in backends/. The snapshot tool, the tests and the page
 // read none.
 #pragma once
