@@ -82,3 +82,9 @@ std::vector<SettingsFileText> ReadSettingsFiles() {
     if (!user.empty() && user != system) files.push_back(Read(user + kFile));
     return files;
 }
+
+bool SystemAsksForMoreContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}

@@ -89,3 +89,5 @@ std::vector<SettingsFileText> ReadSettingsFiles() {
     for (const std::string& dir : Directories()) files.push_back(Read(dir + kFile));
     return files;
 }
+
+bool SystemAsksForMoreContrast() { return false; }

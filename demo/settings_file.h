@@ -6,6 +6,8 @@
 //     language = de          as --lang=de
 //     palette = projector    as --palette=projector
 //     panel = no             as --no-panel (yes, no, on, off, true, false, 1 or 0)
+//     view = lesson          as --view=lesson
+//     voice = yes            as --voice (yes/no as panel)
 //
 // Keys are taken in any letter case, spaces and tabs around key and value are passed
 // over, and a UTF-8 byte order mark is allowed. Each key stands for one option of the
@@ -45,7 +47,7 @@ void TakeSettingsFiles(const std::vector<SettingsFileText>& files, Settings* set
 // Each file in turn: its text taken, a refusal complained of, a missing file passed over.
 
 const char* SettingsKeyList();
-// Every key, as "language, palette, panel".
+// Every key, as "language, palette, panel, view, voice".
 
 std::vector<const char*> WithSettings(const Settings& settings, int argc, const char* const* argv);
 // argv[0], the options the settings give, then argv[1..argc - 1]: a command line for

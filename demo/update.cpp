@@ -15,6 +15,7 @@
 #include "demo/language.h"
 #include "demo/media.h"
 #include "demo/scene.h"
+#include "demo/voice.h"
 #include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
@@ -268,5 +269,6 @@ void PublishPanel() {
     view.help = HelpOpen;
     for (int i = 0; i < kHelpTextCount; ++i) view.helpTexts[i] = texts.help[i];
     view.lesson = LessonShown();
+    view.voice = VoiceOn();
     SetPanelView(view);
 }

@@ -58,4 +58,5 @@ void PublishPanel();
 // Gives the panel (screen/panel.h) what it shows of the state, in the language spoken:
 // its labels, the media's names, the media named, CriticalText and every form it takes,
 // whether the critical control acts (Index < 1), the languages with the one spoken, and
-// whether the help is shown, with its texts (the page's help, PAGE rows of language.h).
+// whether the help is shown, with its texts (the page's help, PAGE rows of language.h),
+// the lesson view and the voice (voice.h) on or not.

@@ -22,6 +22,7 @@ constexpr int kRow = 48;          // a control's height with one line of text
 constexpr int kKeyRow = 48;       // a board key's
 constexpr int kGap = 2;           // between the controls of a group
 constexpr int kSection = 8;       // between groups
+constexpr int kToolSection = 6;   // between the right column's: closer, for the room of two more buttons on 5:4
 constexpr int kTop = 4;           // above and below the columns' controls
 constexpr int kHandle = 52;
 constexpr int kMinRows = 240;     // the smallest output that shows the panel
@@ -47,9 +48,32 @@ struct Shades {
     uint32_t back, face, text, border, litFace, litText, off;
 };
 
-Shades PanelShades() {
-    const uint32_t* p = ShownPalette();
-    return {p[Background() & 15], p[Background() & 15], p[kWhite], p[kDarkGray], p[kLightCyan], p[kBlack], p[kDarkGray]};
+Shades PanelShadesNow() {
+    const uint32_t back = ShownPalette()[Background() & 15];
+    const PanelShades& own = PanelPalettes[SelectedPalette()];
+    return {back, back, own.text, own.border, own.litFace, own.litText, own.off};
+}
+
+// ---- The keyboard's ring: which control it is on, as a role and an argument, so that
+// it stays on its control when the panel is laid out again ----
+
+struct Ring {
+    bool shown = false;
+    PanelRole role = kRoleTitle;
+    int argument = 0;
+};
+
+Ring TheRing;
+unsigned long RingGeneration = 1;  // grows whenever the ring moves, shows or goes
+
+void SetRing(bool shown, PanelRole role, int argument) {
+    if (shown == TheRing.shown && (!shown || (role == TheRing.role && argument == TheRing.argument))) return;
+    TheRing = {shown, role, argument};
+    ++RingGeneration;
+}
+
+bool OnRing(const PanelItem& item) {
+    return TheRing.shown && item.role == TheRing.role && item.argument == TheRing.argument;
 }
 
 int Px(double design, double unit) { return static_cast<int>(std::lround(design * unit)); }
@@ -361,11 +385,11 @@ void LayOutMediaColumn(PanelLayout* l, int x, int w) {
     addList(kLabelLowerTitle, kPanelMediaBase);
 }
 
-// The right column from x: the critical angle, Ricomincia, Aiuto and Lezione (where more
-// such buttons would follow), the palettes, the languages two to a row, and Nascondi.
+// The right column from x: the critical angle, Ricomincia, Aiuto, Lezione and Voce (where
+// more such buttons would follow), the palettes, the languages two to a row, and Nascondi.
 void LayOutToolsColumn(PanelLayout* l, int x, int w) {
     const double u = l->unit;
-    const int gap = Px(kGap, u), section = Px(kSection, u);
+    const int gap = Px(kGap, u), section = Px(kToolSection, u);
     int y = Px(kTop, u);
     Add(l, x, &y, w, CriticalHeight(*l, w), kRoleCriticalText, 0, nullptr);
     y += section;
@@ -374,6 +398,8 @@ void LayOutToolsColumn(PanelLayout* l, int x, int w) {
     Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelHelp), w), kRoleHelp, 0, Label(kLabelHelp));
     y += gap;
     Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelLesson), w), kRoleLesson, 0, Label(kLabelLesson));
+    y += gap;
+    Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelVoice), w), kRoleVoice, 0, Label(kLabelVoice));
     y += section;
     Add(l, x, &y, w, TitleHeight(*l, Label(kLabelPalettesTitle), w), kRoleTitle, 0, Label(kLabelPalettesTitle));
     static_assert(kLabelPaper - kLabelClassic + 1 == kPaletteCount, "a label for every palette");
@@ -517,6 +543,7 @@ bool ItemLit(const PanelItem& item) {
     if (item.role == kRolePalette) return SelectedPalette() == item.argument;
     if (item.role == kRoleLanguage) return ShownPanelView().language == item.argument;
     if (item.role == kRoleLesson) return ShownPanelView().lesson;
+    if (item.role == kRoleVoice) return ShownPanelView().voice;
     if (item.role == kRoleHelp) return ShownPanelView().help;
     return false;
 }
@@ -527,7 +554,7 @@ bool IsButton(PanelRole role) { return role != kRoleTitle && role != kRoleCritic
 
 std::string Look(const PanelItem& item) {
     char head[32];
-    std::snprintf(head, sizeof head, "%d%d%d%06x|", ItemLit(item), ItemOff(item), SelectedPalette(),
+    std::snprintf(head, sizeof head, "%d%d%d%d%06x|", ItemLit(item), ItemOff(item), OnRing(item), SelectedPalette(),
                   static_cast<unsigned>(ShownPalette()[Background() & 15]));
     std::string look = head + std::string(ItemText(item));
     if (item.role == kRoleHelpCard)
@@ -611,7 +638,7 @@ ScreenRect CardRoom(const PanelLayout& l, const ScreenRect& card) {
 }
 
 void DrawHelpCard(const PanelLayout& l, const PanelItem& item, uint32_t* out, int pitch) {
-    const Shades sh = PanelShades();
+    const Shades sh = PanelShadesNow();
     FillRect(out, pitch, item.r, sh.back);
     Frame(out, pitch, item.r, Border(l), sh.border);
     double k = l.text;
@@ -688,12 +715,21 @@ void DrawItem(const PanelLayout& l, const PanelItem& item, uint32_t* out, int pi
         DrawHelpCard(l, item, out, pitch);
         return;
     }
-    const Shades sh = PanelShades();
+    const Shades sh = PanelShadesNow();
     const bool lit = ItemLit(item), off = ItemOff(item);
     const uint32_t face = lit ? sh.litFace : sh.face;
     const uint32_t ink = lit ? sh.litText : off ? sh.off : sh.text;
     FillRect(out, pitch, item.r, IsButton(item.role) ? face : sh.back);
     if (IsButton(item.role)) Frame(out, pitch, item.r, Border(l), sh.border);
+    if (OnRing(item)) {
+        // The ring over the border and past it, in the words' shade, and inside it a band
+        // of the background: it stands out from the panel, from the border it covers and
+        // from a lit face that lies near the words' shade. Within the text's padding,
+        // drawn under the text.
+        const int ring = std::max(2, Px(3, l.unit)), band = std::max(1, Px(2, l.unit));
+        Frame(out, pitch, item.r, ring, sh.text);
+        Frame(out, pitch, {item.r.x + ring, item.r.y + ring, item.r.w - 2 * ring, item.r.h - 2 * ring}, band, sh.back);
+    }
     if (item.role == kRoleBoardKey && item.argument <= kBoardDown) {
         static const int dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         Triangle(out, pitch, item.r, dirs[item.argument][0], dirs[item.argument][1], ink);
@@ -714,8 +750,31 @@ void DrawItem(const PanelLayout& l, const PanelItem& item, uint32_t* out, int pi
 // Every item's look is a function of the view, the palette chosen and the background's
 // shade (Look): while those are as at the last drawing, no item needs drawing.
 bool LooksAsDrawn(const PanelLayout& l) {
-    return l.drawnGeneration == PanelViewGeneration() && l.drawnPalette == SelectedPalette() &&
-           l.drawnShade == ShownPalette()[Background() & 15];
+    return l.drawnGeneration == PanelViewGeneration() && l.drawnRing == RingGeneration &&
+           l.drawnPalette == SelectedPalette() && l.drawnShade == ShownPalette()[Background() & 15];
+}
+
+// What a press on a control of that role and argument does; false for no control.
+bool RoleHit(PanelRole role, int argument, PanelHit* h) {
+    h->action = kActionEvent;
+    h->argument = 0;
+    switch (role) {
+        case kRoleMedium:
+            h->control = argument < kPanelMediaBase ? kPanelUpperMedium : kPanelLowerMedium;
+            h->argument = argument % kPanelMediaBase;
+            return true;
+        case kRoleBoardKey: h->control = kPanelBoardKey; h->argument = argument; return true;
+        case kRoleCritical: h->control = kPanelCritical; return true;
+        case kRolePalette: h->control = kPanelPalette; h->argument = argument; return true;
+        case kRoleRestart: h->control = kPanelRestart; return true;
+        case kRoleLanguage: h->control = kPanelLanguage; h->argument = argument; return true;
+        case kRoleLesson: h->control = kPanelView; h->argument = kViewToggle; return true;
+        case kRoleVoice: h->control = kPanelVoice; h->argument = kVoiceToggle; return true;
+        case kRoleHelp: h->control = kPanelHelp; return true;
+        case kRoleHide: h->action = kActionHide; return true;
+        case kRoleHandle: h->action = kActionShow; return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -747,6 +806,7 @@ int DrawPanel(PanelLayout* l, bool whole, uint32_t* out, int pitch, ScreenRect* 
         l->drawn[i] = std::move(look);
     }
     l->drawnGeneration = PanelViewGeneration();
+    l->drawnRing = RingGeneration;
     l->drawnPalette = SelectedPalette();
     l->drawnShade = ShownPalette()[Background() & 15];
     return n;
@@ -772,24 +832,42 @@ bool HitPanel(const PanelLayout& l, double x, double y, PanelHit* hit) {
         const PanelItem& it = l.items[i];
         if (!IsButton(it.role) || x < it.r.x || x >= it.r.x + it.r.w || y < it.r.y || y >= it.r.y + it.r.h) continue;
         PanelHit h{kActionEvent, 0, 0, static_cast<int>(i)};
-        switch (it.role) {
-            case kRoleMedium:
-                h.control = it.argument < kPanelMediaBase ? kPanelUpperMedium : kPanelLowerMedium;
-                h.argument = it.argument % kPanelMediaBase;
-                break;
-            case kRoleBoardKey: h.control = kPanelBoardKey; h.argument = it.argument; break;
-            case kRoleCritical: h.control = kPanelCritical; break;
-            case kRolePalette: h.control = kPanelPalette; h.argument = it.argument; break;
-            case kRoleRestart: h.control = kPanelRestart; break;
-            case kRoleLanguage: h.control = kPanelLanguage; h.argument = it.argument; break;
-            case kRoleLesson: h.control = kPanelView; h.argument = kViewToggle; break;
-            case kRoleHelp: h.control = kPanelHelp; break;
-            case kRoleHide: h.action = kActionHide; break;
-            case kRoleHandle: h.action = kActionShow; break;
-            default: continue;
-        }
+        if (!RoleHit(it.role, it.argument, &h)) continue;
         *hit = h;
         return true;
     }
     return false;
 }
+
+RingKey PanelRingKey(const PanelLayout& l, RingKeyKind key, PanelHit* hit) {
+    if (key == kNotRingKey || (key == kRingPress && !TheRing.shown)) return kRingKeyPicture;
+    std::vector<size_t> controls;  // in the layout's order: the reading order, column by column
+    size_t at = l.items.size();
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        if (!IsButton(l.items[i].role)) continue;
+        if (OnRing(l.items[i])) at = controls.size();
+        controls.push_back(i);
+    }
+    if (controls.empty()) return kRingKeyPicture;
+    const size_t n = controls.size();
+    if (key != kRingPress) {
+        const bool back = key == kRingBack;
+        const size_t next = at < n ? (at + (back ? n - 1 : 1)) % n : (back ? n - 1 : 0);
+        const PanelItem& it = l.items[controls[next]];
+        SetRing(true, it.role, it.argument);
+        return kRingKeyMoved;
+    }
+    if (at >= n) return kRingKeyPicture;
+    const PanelItem& it = l.items[controls[at]];
+    PanelHit h{kActionEvent, 0, 0, static_cast<int>(controls[at])};
+    RoleHit(it.role, it.argument, &h);
+    // The panel folds to its handle, or opens again: the ring goes with the press.
+    if (h.action == kActionHide) SetRing(true, kRoleHandle, 0);
+    if (h.action == kActionShow) SetRing(true, kRoleHide, 0);
+    *hit = h;
+    return kRingKeyPressed;
+}
+
+void HidePanelRing() { SetRing(false, kRoleTitle, 0); }
+
+bool PanelRingShown() { return TheRing.shown; }

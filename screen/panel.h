@@ -27,18 +27,26 @@
 // The left column holds what a lesson at the board reaches for together: the upper
 // medium's list level with the upper half of the disc, the lower medium's with the lower
 // half, and between them, at the boundary, the board keys and "Al limite"; the right
-// one the critical angle, Ricomincia, Aiuto, Lezione (the lesson view, lesson.h), the
-// palettes, the languages and the control that hides the panel, after which a small
-// handle in a corner brings it back. Aiuto
+// one the critical angle, Ricomincia, Aiuto, Lezione (the lesson view, lesson.h), Voce
+// (the state said aloud, demo/voice.h), the palettes, the languages and the control
+// that hides the panel, after which a small handle in a corner brings it back. Aiuto
 // shows the help over the picture until a tap dismisses it (HelpText, panel_view.h): a
 // look of the output, no pixel of the screen. Its texts are the program's (PanelView),
 // in the language it speaks.
+//
+// By keyboard (PanelRingKey): Tab shows a ring on the first control and moves it on
+// through the controls in their reading order (the left column, then the right one),
+// Shift+Tab back, each wrapping round; Enter or Space then presses the control in the
+// ring, as a tap on it does. The ring is drawn inside its control, in the words' shade
+// with a band of the panel's background inside it, so that it stands out from the
+// panel and from a lit face alike; a press of the pointer anywhere hides it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "keys/pc_key_press.h"
 #include "screen/graphics.h"
 #include "screen/panel_view.h"
 
@@ -46,7 +54,7 @@ constexpr int kPanelColumn = 144;  // a column's width in design pixels, where i
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson, kRoleHelp,
+    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson, kRoleHelp, kRoleVoice,
     kRoleHelpCard,  // the help over the picture: no control, a tap on it is the picture's
 };
 
@@ -70,10 +78,10 @@ struct PanelLayout {
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before
     std::string texts;               // every text it was laid out for (media, labels, languages)
     bool enabled = true, hidden = false;  // the panel as it was laid out
-    // The view's generation (panel.cpp) `texts` was taken at, and the view, palette and
-    // background shade every item was last drawn in: a present with none changed
+    // The view's generation (panel.cpp) `texts` was taken at, and the view, ring, palette
+    // and background shade every item was last drawn in: a present with none changed
     // compares nothing more.
-    unsigned long textsGeneration = 0, drawnGeneration = 0;
+    unsigned long textsGeneration = 0, drawnGeneration = 0, drawnRing = 0;
     int drawnPalette = -1;
     uint32_t drawnShade = 0;
 };
@@ -113,6 +121,29 @@ bool HitPanel(const PanelLayout& layout, double x, double y, PanelHit* hit);
 // Whether output point (x, y) (pixel (i, j) covers [i, i + 1) x [j, j + 1)) is on a
 // control, and which: a medium is the upper or the lower one alone (input.h). The help
 // card is none: a tap on it goes to the picture, whose gestures close it.
+
+enum RingKey {
+    kRingKeyPicture,  // not the panel's: the key goes to the program as it always does
+    kRingKeyMoved,    // Tab or Shift+Tab moved the ring: nothing more to do
+    kRingKeyPressed,  // Enter or Space: *hit is the control in the ring, as HitPanel gives it
+};
+
+RingKey PanelRingKey(const PanelLayout& layout, RingKeyKind key, PanelHit* hit);
+// One of the ring's keys (pc_key_press.h) as the panel takes it: Tab moves the ring while
+// the layout shows a control, on to the next (Shift+Tab: back to the one before), from
+// none to the first (Shift+Tab: the last); Enter or the space bar presses the control in
+// the ring while it is shown there. The ring follows a press of Nascondi to the handle
+// that brings the panel back, and the handle's to Nascondi. Otherwise the key is the
+// picture's (kNotRingKey always).
+
+void HidePanelRing();
+// The ring goes (a press of the pointer, anywhere): the next Tab starts again at the
+// first control.
+
+bool PanelRingShown();
+// Whether a Tab has shown the ring and nothing has hidden it since (whether its control
+// is on the layout shown is PanelRingKey's to find): without it Enter and Space are
+// the picture's whatever the layout.
 
 void PanelRepaintOver(PanelLayout* layout, const ScreenRect& drawn);
 // The output rectangle `drawn` was drawn over (the picture under the help): the next

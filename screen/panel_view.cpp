@@ -37,6 +37,7 @@ void SetPanelView(const PanelView& view) {
     number(view.help);
     for (const char* t : view.helpTexts) text(t);
     number(view.lesson);
+    number(view.voice);
     View = view;
     if (next == ViewFingerprint) return;
     ViewFingerprint.swap(next);

@@ -46,6 +46,7 @@ struct PanelView {
     bool help;                          // the help is shown over the picture
     const char* helpTexts[kHelpTextCount];
     bool lesson;                        // the lesson view is shown: its button lit
+    bool voice;                         // the voice is on (demo/voice.h): its button lit
 };
 
 void SetPanelView(const PanelView& view);

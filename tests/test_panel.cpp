@@ -13,10 +13,15 @@
 
 #include "demo/demo_state.h"
 #include "demo/language.h"
+#include "demo/media.h"
+#include "demo/update.h"
+#include "demo/voice.h"
 #include "keys/input.h"
+#include "keys/pc_keys.h"
 #include "screen/accented.h"
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
+#include "screen/lesson_view.h"
 #include "screen/palette.h"
 #include "screen/output_text.h"
 #include "screen/panel.h"
@@ -217,7 +222,9 @@ TEST_F(Panel, LayoutAtClassroomScreensInEveryLanguage) {
             EXPECT_EQ(counts[kRoleBoardKey], kBoardKeyCount) << size;
             EXPECT_EQ(counts[kRolePalette], kPaletteCount) << size;
             EXPECT_EQ(counts[kRoleLanguage], LanguageCount()) << size;
-            EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide] + counts[kRoleHelp], 4) << size;
+            EXPECT_EQ(counts[kRoleCritical] + counts[kRoleRestart] + counts[kRoleHide] + counts[kRoleHelp] + counts[kRoleLesson] +
+                          counts[kRoleVoice],
+                      6) << size;
             EXPECT_EQ(counts[kRoleHelpCard], 0) << size;
             EXPECT_GE(PanelExtraButtons(p, longest.c_str()), 2) << size << ": no room for two more buttons \"" << longest << "\"";
         }
@@ -529,6 +536,7 @@ TEST_F(Panel, HitTestGivesEachControl) {
             case kRoleLanguage: EXPECT_EQ(hit.control, kPanelLanguage) << what; EXPECT_EQ(hit.argument, it.argument); break;
             case kRoleHelp: EXPECT_EQ(hit.control, kPanelHelp) << what; break;
             case kRoleLesson: EXPECT_EQ(hit.control, kPanelView) << what; EXPECT_EQ(hit.argument, kViewToggle); break;
+            case kRoleVoice: EXPECT_EQ(hit.control, kPanelVoice) << what; EXPECT_EQ(hit.argument, kVoiceToggle); break;
             default: ADD_FAILURE() << what << ": unexpected role " << it.role;
         }
     }
@@ -784,6 +792,258 @@ TEST_F(Panel, AViewInTheSameBuffersWithOtherTextsIsRedrawn) {
     EXPECT_TRUE(PanelStale(p));
     EXPECT_GE(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 1);
     EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, drawn, 64), 0);
+}
+
+// ---- The panel by keyboard: the ring.
+
+// The panel's controls in the order the ring visits them: every button, in the layout's
+// order (the left column from the top, then the right one).
+std::vector<size_t> ControlsOf(const PanelLayout& p) {
+    std::vector<size_t> controls;
+    for (size_t i = 0; i < p.items.size(); ++i)
+        if (IsButton(p.items[i].role)) controls.push_back(i);
+    return controls;
+}
+
+std::string ShowHit(const PanelHit& h) {
+    return "action " + std::to_string(h.action) + " control " + std::to_string(h.control) + " argument " +
+           std::to_string(h.argument);
+}
+
+// Which key presses are the ring's, by the PC's rules: the Tab key (with Shift, back) and
+// the Enter key; not the other keys of their codes (Ctrl+I is 9, Ctrl+M 13), not Ctrl+Tab
+// or Alt+Tab (a system's own), not Alt+Enter (full screen).
+TEST_F(Panel, TheRingsKeysAreTabAndEnterThemselves) {
+    struct Row {
+        const char* name;
+        PcKey key;
+        RingKeyKind expected;
+    };
+    const auto key = [](PcKeyKind kind, int value, bool shift, bool ctrl, bool alt, int letter) {
+        PcKey k;
+        k.kind = kind;
+        k.value = value;
+        k.shift = shift;
+        k.ctrl = ctrl;
+        k.alt = alt;
+        k.letter = letter;
+        return k;
+    };
+    const Row rows[] = {
+        {"Tab", key(kCharacterKey, kKeyTab, false, false, false, -1), kRingNext},
+        {"Shift+Tab", key(kCharacterKey, kKeyTab, true, false, false, -1), kRingBack},
+        {"Ctrl+Tab", key(kCharacterKey, kKeyTab, false, true, false, -1), kNotRingKey},
+        {"Alt+Tab", key(kCharacterKey, kKeyTab, false, false, true, -1), kNotRingKey},
+        {"Enter", key(kCharacterKey, kKeyEnter, false, false, false, -1), kRingPress},
+        {"Shift+Enter", key(kCharacterKey, kKeyEnter, true, false, false, -1), kRingPress},
+        {"Alt+Enter: full screen", key(kCharacterKey, kKeyEnter, false, false, true, -1), kNotRingKey},
+        {"Ctrl+I, code 9 as Tab's", key(kOrdinaryKey, 0, false, true, false, 'i' - 'a'), kNotRingKey},
+        {"Ctrl+M, code 13 as Enter's", key(kOrdinaryKey, 0, false, true, false, 'm' - 'a'), kNotRingKey},
+        {"Esc", key(kCharacterKey, kKeyEscape, false, false, false, -1), kNotRingKey},
+    };
+    for (const Row& r : rows) {
+        const KeyPress press = PcKeyPress(r.key);
+        EXPECT_EQ(press.ring, r.expected) << r.name << ": expected " << r.expected << ", got " << press.ring;
+    }
+}
+
+// Tab shows the ring on the first control and walks every control in reading order,
+// Shift+Tab back, both wrapping round; Enter or the space bar then presses what a tap on
+// that control presses.
+TEST_F(Panel, TheRingWalksEveryControlAndPressesWhatATapPresses) {
+    PanelLayout p;
+    LayOutPanel(1920, 1080, &p);
+    const std::vector<size_t> controls = ControlsOf(p);
+    const size_t n = controls.size();
+    ASSERT_GT(n, 30u);
+    struct Row {
+        const char* name;
+        RingKeyKind move;  // kRingNext (Tab) or kRingBack (Shift+Tab)
+        size_t steps;      // presses from no ring
+        size_t at;         // the control the ring is on, in reading order
+    } rows[] = {
+        {"one Tab: the first control", kRingNext, 1, 0},
+        {"three Tabs: the third", kRingNext, 3, 2},
+        {"a Tab for every control: the last", kRingNext, n, n - 1},
+        {"one more: round to the first", kRingNext, n + 1, 0},
+        {"one Shift+Tab: the last", kRingBack, 1, n - 1},
+        {"Shift+Tab round past the first to the last", kRingBack, n + 1, n - 1},
+        {"Shift+Tab twice: the one before the last", kRingBack, 2, n - 2},
+    };
+    for (const Row& r : rows) {
+        HidePanelRing();
+        PanelHit hit{};
+        for (size_t i = 0; i < r.steps; ++i)
+            ASSERT_EQ(PanelRingKey(p, r.move, &hit), kRingKeyMoved) << r.name << ", press " << i;
+        ASSERT_EQ(PanelRingKey(p, kRingPress, &hit), kRingKeyPressed) << r.name;
+        const PanelItem& it = p.items[controls[r.at]];
+        PanelHit tap{};
+        ASSERT_TRUE(HitPanel(p, it.r.x + it.r.w / 2.0, it.r.y + it.r.h / 2.0, &tap));
+        EXPECT_EQ(ShowHit(hit), ShowHit(tap)) << r.name << ": the item at " << Show(it.r);
+    }
+    // Without the ring a press is the picture's key; so is every other key, and a Tab
+    // where the output shows no control.
+    HidePanelRing();
+    PanelHit hit{};
+    EXPECT_EQ(PanelRingKey(p, kRingPress, &hit), kRingKeyPicture) << "Enter without the ring";
+    EXPECT_EQ(PanelRingKey(p, kNotRingKey, &hit), kRingKeyPicture) << "another key without the ring";
+    ASSERT_EQ(PanelRingKey(p, kRingNext, &hit), kRingKeyMoved);
+    EXPECT_EQ(PanelRingKey(p, kNotRingKey, &hit), kRingKeyPicture) << "another key with the ring";
+    SetPanelEnabled(false);
+    PanelLayout none;
+    LayOutPanel(1920, 1080, &none);
+    EXPECT_EQ(PanelRingKey(none, kRingPress, &hit), kRingKeyPicture) << "--no-panel: the ring's control is not there";
+    EXPECT_EQ(PanelRingKey(none, kRingNext, &hit), kRingKeyPicture) << "--no-panel: Tab is the picture's";
+    SetPanelEnabled(true);
+    HidePanelRing();
+}
+
+// The ring is drawn on its control alone, never on the picture or another control, in
+// every palette and at every size, the panel folded too: the pixels it changes 3 : 1 or
+// more make a band at least two pixels wide at 1080 lines all round the control, and the
+// ring itself stands 3 : 1 or more from the panel beside it.
+TEST_F(Panel, TheRingStandsOutOnItsControlAlone) {
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.push_back({1024, 768, k5by4});
+    sizes.push_back({800, 600, k5by4});
+    struct Target {
+        const char* what;
+        PanelRole role;
+        int argument;
+        bool hidden;
+    } targets[] = {
+        {"the first medium", kRoleMedium, 0, false},
+        {"the lit palette", kRolePalette, 0, false},  // each palette lights its own: set below
+        {"a board key", kRoleBoardKey, kBoardUp, false},
+        {"the handle", kRoleHandle, 0, true},
+    };
+    for (int palette = 0; palette < kPaletteCount; ++palette) {
+        SelectPalette(static_cast<PaletteId>(palette));
+        for (const Size& s : sizes) {
+            for (Target t : targets) {
+                if (t.role == kRolePalette) t.argument = palette;
+                SetPanelHidden(t.hidden);
+                RunScript("");
+                const std::string what = std::string(PaletteNames[palette]) + " " + Name(s) + " " + t.what;
+                PanelLayout p;
+                LayOutPanel(s.w, s.h, &p);
+                const std::vector<size_t> controls = ControlsOf(p);
+                size_t at = controls.size();
+                for (size_t i = 0; i < controls.size(); ++i)
+                    if (p.items[controls[i]].role == t.role && p.items[controls[i]].argument == t.argument) at = i;
+                ASSERT_LT(at, controls.size()) << what << ": no such control";
+                std::vector<uint32_t> before, after;
+                RenderDisplayImage(s.w, s.h, &before);
+                PanelHit hit{};
+                for (size_t i = 0; i <= at; ++i) PanelRingKey(p, kRingNext, &hit);
+                RenderDisplayImage(s.w, s.h, &after);
+                HidePanelRing();
+                const ScreenRect r = p.items[controls[at]].r;
+                long strong = 0, outside = 0;
+                for (int y = 0; y < s.h; ++y)
+                    for (int x = 0; x < s.w; ++x) {
+                        const size_t i = static_cast<size_t>(y) * s.w + x;
+                        if (before[i] == after[i]) continue;
+                        outside += x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h;
+                        strong += Contrast(before[i], after[i]) >= 3;
+                    }
+                const long band = std::max(1L, std::lround(2 * s.h / 1080.0));
+                EXPECT_EQ(outside, 0) << what << ": the ring drew outside its control " << Show(r);
+                EXPECT_GE(strong, band * 2 * (r.w + r.h - 2 * band))
+                    << what << ": the pixels changed 3 : 1 or more make no band of " << band << " px round " << Show(r);
+                const uint32_t ring = after[static_cast<size_t>(r.y + r.h / 2) * s.w + r.x];
+                const uint32_t beside = after[static_cast<size_t>(r.y + r.h / 2) * s.w + (r.x > 0 ? r.x - 1 : r.x + r.w)];
+                EXPECT_GE(Contrast(ring, beside), 3) << what << ": the ring " << std::hex << ring << " beside " << beside;
+            }
+        }
+    }
+    SetPanelHidden(false);
+    SelectPalette(kClassicPalette);
+}
+
+// The number of Tabs from no ring that brings it to a control, as a token.
+std::string TabsTo(PanelRole role, int argument) {
+    PanelLayout p;
+    LayOutPanel(1920, 1080, &p);  // the headless script's output
+    const std::vector<size_t> controls = ControlsOf(p);
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (p.items[controls[i]].role == role && p.items[controls[i]].argument == argument)
+            return "tab*" + std::to_string(i + 1);
+    ADD_FAILURE() << "no control of role " << role << " and argument " << argument;
+    return "";
+}
+
+// The ring through the program's one queue, as the snapshot tool's tab and enter tokens
+// give it: each control pressed by keyboard does what the tap on it does, a board key
+// pressed and let go; Enter and Space without the ring, or after a tap hid it, are the
+// picture's keys and keep their meaning (nothing, and the help closed).
+TEST_F(Panel, EachControlByKeyboardDoesWhatItsTapDoes) {
+    const int german = FindLanguage("de");
+    struct Row {
+        std::string name, keyboard, tapped;
+    } rows[] = {
+        {"the upper list's water", TabsTo(kRoleMedium, kAcqua) + " enter", "medium:acqua:aria"},
+        {"the lower list's diamond after glass above", "medium:vetro:aria " + TabsTo(kRoleMedium, kPanelMediaBase + kDiamante) + " space",
+         "medium:vetro:diamante"},
+        {"the board's left arrow three times", TabsTo(kRoleBoardKey, kBoardLeft) + " enter enter space", "left*3"},
+        {"the board's N", TabsTo(kRoleBoardKey, kBoardNormal) + " enter", "N"},
+        {"All'angolo limite", "medium:acqua:aria " + TabsTo(kRoleCritical, 0) + " enter", "medium:acqua:aria critical"},
+        {"Ricomincia", "left*20 N " + TabsTo(kRoleRestart, 0) + " enter", "left*20 N restart"},
+        {"Aiuto", TabsTo(kRoleHelp, 0) + " enter", "help"},
+        {"Aiuto twice", TabsTo(kRoleHelp, 0) + " enter enter", ""},
+        {"Lezione", TabsTo(kRoleLesson, 0) + " enter", "lesson"},
+        {"Voce", TabsTo(kRoleVoice, 0) + " enter", "voice"},
+        {"carta", TabsTo(kRolePalette, kPaperPalette) + " enter", "palette:paper"},
+        {"DE", TabsTo(kRoleLanguage, german) + " space", "lang:de"},
+        {"Enter and Space without the ring", "left enter space left", "left left"},
+        {"Enter closes the help as any key does", "help enter", ""},
+        {"a tap hides the ring: Enter is the picture's", TabsTo(kRoleCritical, 0) + " tap:5,5 enter", "tap:5,5"},
+        {"Tab and Shift+Tab are the panel's: the picture keeps its keys", "tab shift-tab right", "right"},
+        {"Tab's and Enter's codes alone (Ctrl+I, Ctrl+M, a typed space) are no ring's keys",
+         "code:9 code:13 code:32 left", "left"},
+        {"code:9 does not move the ring", TabsTo(kRoleMedium, kAcqua) + " code:9 enter", "medium:acqua:aria"},
+    };
+    for (const Row& r : rows) {
+        const Output keyboard = OutputAfter(r.keyboard);
+        const bool lesson = ShownPanelView().lesson, voice = VoiceOn();
+        const int palette = SelectedPalette(), language = SelectedLanguageIndex();
+        SetLessonShown(false);
+        SetVoiceOn(false);
+        SelectPalette(kClassicPalette);
+        SelectLanguage(kDefaultLanguage);
+        const Output tapped = OutputAfter(r.tapped);
+        EXPECT_EQ(keyboard.state, tapped.state) << r.name << ": \"" << r.keyboard << "\" against \"" << r.tapped << "\"";
+        EXPECT_TRUE(keyboard.screen == tapped.screen) << r.name << ": the picture";
+        EXPECT_EQ(keyboard.help, tapped.help) << r.name << ": the help";
+        EXPECT_EQ(lesson, ShownPanelView().lesson) << r.name << ": the lesson view";
+        EXPECT_EQ(voice, VoiceOn()) << r.name << ": the voice";
+        EXPECT_EQ(palette, SelectedPalette()) << r.name << ": the palette";
+        EXPECT_EQ(language, SelectedLanguageIndex()) << r.name << ": the language";
+        SetLessonShown(false);
+        SetVoiceOn(false);
+        SelectPalette(kClassicPalette);
+        SelectLanguage(kDefaultLanguage);
+    }
+}
+
+// Nascondi by keyboard folds the panel and the ring goes to the handle, whose Enter
+// brings the panel back with the ring on Nascondi again.
+TEST_F(Panel, TheRingFollowsThePanelFoldedAndBack) {
+    struct Row {
+        const char* keys;
+        bool hidden;
+    } rows[] = {
+        {"shift-tab enter", true},
+        {"shift-tab enter enter", false},
+        {"shift-tab enter enter enter", true},
+        {"shift-tab enter tab enter", false},  // folded, the handle is the only control
+    };
+    for (const Row& r : rows) {
+        SetPanelHidden(false);
+        RunScript(r.keys);
+        EXPECT_EQ(PanelHidden(), r.hidden) << r.keys;
+    }
+    SetPanelHidden(false);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ GREEN = 0x00AA00       # lower medium
 DARK_GREY = 0x555555   # ring, boundary, shown normal
 YELLOW = 0xFFFF55      # incident ray
 WHITE = 0xFFFFFF       # outgoing ray
-PAPER_MEDIA = (0xC9DCFF, 0xCBEFC0)  # the media in the paper palette
+PAPER_MEDIA = (0xA9C3F5, 0xE2F6D8)  # the media in the paper palette
 PROJECTOR_MEDIA = (0x123C9C, 0x0F5E26)  # and in the projector's
 
 INDEX = 0.6                      # the start value of the relative refractive index
@@ -1681,7 +1681,7 @@ def settings_scenario(x, args, report, work_dir):
             f.write(text)
     env = dict(x.env, XDG_CONFIG_DIRS=system, XDG_CONFIG_HOME=user)
     complaint = (f"rifrazione: {system}/rifrazione/rifrazione.conf:3: unknown key 'colour'; the keys are "
-                 "language, palette, panel, view; line ignored\n").encode()
+                 "language, palette, panel, view, voice; line ignored\n").encode()
     for name, options, palette, media in (("settings", [], "paper", PAPER_MEDIA),
                                           ("settings-command-line", ["--palette=classic"], "classic", (BLUE, GREEN))):
         prog = start_program(x, args, report, work_dir, name, options, media=media, env=env)

@@ -250,7 +250,7 @@ MESSAGES = [
     (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
-    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", 0),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]\n", 0),
     (["--lang=de", "--palette=Sepia"], "Unbekannte Farben: \u201eSepia\u201c.", "rifrazione: unbekannte Palette 'Sepia'; ", 2),
 ]
 # How each language's box names the palettes, and its example.
@@ -354,7 +354,7 @@ def settings_scenario(x, args, report, work_dir):
     with open(console_path, "rb") as f:
         console = f.read().decode(errors="replace")
     want = (f"rifrazione: C:\\users\\{user}\\AppData\\Roaming\\Rifrazione\\rifrazione.ini:2: unknown key 'colour'; "
-            "the keys are language, palette, panel, view; line ignored")
+            "the keys are language, palette, panel, view, voice; line ignored")
     report.check("settings files: the line passed over on the prompt's console, once, and Esc ends the program",
                  console.startswith("exit 0\n") and "".join(console.split()).count("".join(want.split())) == 1,
                  f"exit 0, the console showing {want!r}", f"console {console[:400]!r}")
