@@ -1743,6 +1743,17 @@ def no_display_scenario(args, report, work_dir):
                  f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
 
+def clear_screenshots(directory):
+    """Makes `directory` (when one is given) and removes a previous run's screenshots and
+    logs from it, which would mislead."""
+    if not directory:
+        return
+    os.makedirs(directory, exist_ok=True)
+    for name in os.listdir(directory):
+        if name.endswith((".png", ".log")):
+            os.remove(os.path.join(directory, name))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", required=True, help="the built rifrazione")
@@ -1755,11 +1766,7 @@ def main():
     parser.add_argument("--driver", choices=("x11", "sdl"), default="x11", help="the program's window driver")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
-    if args.screenshots:
-        os.makedirs(args.screenshots, exist_ok=True)
-        for name in os.listdir(args.screenshots):  # a previous run's, which would mislead
-            if name.endswith((".png", ".log")):
-                os.remove(os.path.join(args.screenshots, name))
+    clear_screenshots(args.screenshots)
     report = Report()
     print(f"e2e: {args.program}, window manager: {args.window_manager}", flush=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # so the finally below still runs

@@ -256,11 +256,7 @@ def main():
     parser.add_argument("--snapshot", required=True, help="the built rifrazione-snapshot")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
-    if args.screenshots:
-        os.makedirs(args.screenshots, exist_ok=True)
-        for name in os.listdir(args.screenshots):
-            if name.endswith((".png", ".log")):
-                os.remove(os.path.join(args.screenshots, name))
+    e2e.clear_screenshots(args.screenshots)
     report = e2e.Report()
     print(f"e2e voice and keys: {args.program}", flush=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
