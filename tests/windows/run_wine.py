@@ -261,8 +261,11 @@ BOX_PALETTES = {
 
 
 def read_message_box(args, env):
-    """(found, text) of the box titled Rifrazione, read and closed by the helper."""
-    rc, out, err = e2e.run([WINE, args.message_box, "Rifrazione", "10"], env, timeout=30)
+    """(found, text) of the box titled Rifrazione, read and closed by the helper, which
+    waits for it as long as the suite waits for a picture; when none came, what the
+    helper saw."""
+    rc, out, err = e2e.run([WINE, args.message_box, "Rifrazione", str(round(e2e.BUSY_WAIT_SECONDS))], env,
+                           timeout=e2e.BUSY_WAIT_SECONDS + 30)
     return rc == 0, out.decode(errors="replace") if rc == 0 else f"no box ({e2e.exit_text(rc)} {err[-200:]})"
 
 
@@ -276,7 +279,7 @@ def message_scenario(x, args, report, work_dir):
         name = " ".join(options)
         prog = WineProgram(args.program, x.env, work_dir, "message", options)
         found, text = read_message_box(args, x.env)
-        code, out, err = prog.finish(10)
+        code, out, err = prog.finish(e2e.BUSY_WAIT_SECONDS)
         lang = next((o.split("=", 1)[1] for o in options if o.startswith("--lang=")), "it")
         names = [n for n in BOX_PALETTES[lang] if n not in text]
         report.check(f"rifrazione {name}: a message box in {'Italian' if lang == 'it' else lang}, every palette in it",
@@ -291,11 +294,13 @@ def message_scenario(x, args, report, work_dir):
                      f"{e2e.exit_text(code)}, stdout {out[:200]!r}, stderr {err[:200]!r}")
     # A command prompt: the program gets no handles, and finds the prompt's console.
     windows_path = "Z:" + os.path.abspath(args.program).replace("/", "\\")
-    runner = e2e.spawn([WINE, args.console_run, "20", windows_path, "--palette=Sepia"], x.env,
+    # The runner waits for the program longer than the helper waits for its box.
+    runner_seconds = round(2 * e2e.BUSY_WAIT_SECONDS)
+    runner = e2e.spawn([WINE, args.console_run, str(runner_seconds), windows_path, "--palette=Sepia"], x.env,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     found, text = read_message_box(args, x.env)
     try:
-        out, _ = runner.communicate(timeout=30)
+        out, _ = runner.communicate(timeout=runner_seconds + 30)
     except subprocess.TimeoutExpired:
         e2e.stop(runner)
         out = b""
