@@ -224,6 +224,54 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     DrawPicturePart(layout, x0, x1, y0, y1, out, pitchPixels);
 }
 
+ScreenRect DisplayArea(const DisplayLayout& layout, const ScreenRect& changed) {
+    int x0, x1, y0, y1;
+    Span(layout.colFrom, layout.colTo, changed.x, changed.x + changed.w, &x0, &x1);
+    Span(layout.rowFrom, layout.rowTo, changed.y, changed.y + changed.h, &y0, &y1);
+    return x0 < x1 && y0 < y1 ? ScreenRect{layout.x + x0, layout.y + y0, x1 - x0, y1 - y0} : ScreenRect{0, 0, 0, 0};
+}
+
+void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels) {
+    const int top = std::max(region.top, layout.y), bottom = std::min(region.bottom, layout.y + layout.h);
+    if (top >= bottom || layout.w <= 0) return;
+    uint32_t lut[ColorCount];
+    const uint32_t* shades = ShownPalette();
+    for (int i = 0; i < ColorCount; ++i) lut[i] = shades[i];
+    lut[0] = shades[Background() & 15];
+    const uint8_t* screen = ScreenPixels();
+    const uint32_t* pairs = layout.colPair.empty() ? nullptr : PairTables(layout.pairWeights, lut);
+    const int16_t* c0 = layout.col0.data();
+    const int16_t* c1 = layout.col1.data();
+    const int16_t* cw = layout.colWeight.data();
+    const int32_t* pair = layout.colPair.data();
+    // Column i of screen row src: a look-up in the pairs' tables, else the mix itself.
+    const auto across = [&](const uint8_t* src, int i) -> uint32_t {
+        if (pairs) return pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
+        const uint8_t a = src[c0[i]], b = src[c1[i]];
+        return a == b || cw[i] == 0 ? lut[a & 15] : Mix(lut[a & 15], lut[b & 15], cw[i]);
+    };
+    for (int y = top; y < bottom; ++y) {
+        const int32_t* spans = nullptr;
+        const int n = RegionRow(region, y, &spans);
+        if (n == 0) continue;
+        const int j = y - layout.y;
+        const int r0 = layout.row0[static_cast<size_t>(j)], r1 = layout.row1[static_cast<size_t>(j)];
+        const int wy = layout.rowWeight[static_cast<size_t>(j)];
+        const uint8_t* a = screen + static_cast<long>(r0) * ScreenWidth;
+        const uint8_t* b = screen + static_cast<long>(r1) * ScreenWidth;
+        uint32_t* row = out + static_cast<long>(y) * pitchPixels + layout.x;
+        for (int k = 0; k < n; ++k) {
+            const int i0 = std::max(spans[2 * k], layout.x) - layout.x;
+            const int i1 = std::min(spans[2 * k + 1], layout.x + layout.w) - layout.x;
+            if (r0 == r1 || wy == 0) {
+                for (int i = i0; i < i1; ++i) row[i] = across(a, i);
+            } else {
+                for (int i = i0; i < i1; ++i) row[i] = Mix(across(a, i), across(b, i), wy);
+            }
+        }
+    }
+}
+
 void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels) {
     const int x0 = std::max(area.x, layout.x) - layout.x, x1 = std::min(area.x + area.w, layout.x + layout.w) - layout.x;
     const int y0 = std::max(area.y, layout.y) - layout.y, y1 = std::min(area.y + area.h, layout.y + layout.h) - layout.y;

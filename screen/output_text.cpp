@@ -138,6 +138,33 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
     return true;
 }
 
+// CharStrokes of a character, kept from the first time it is asked for while the same
+// font stays loaded: a text laid out again and again (the lesson view's, at every key)
+// finds its glyphs made. Null without a stroked font.
+struct MadeChar {
+    std::vector<Segment> strokes;
+    double advance;
+};
+
+const MadeChar* CharOf(const Char& ch) {
+    static std::vector<MadeChar> made;   // by base, mark and degree sign
+    static std::vector<bool> known;
+    static unsigned long madeFor = 0;
+    if (!StrokeFontLoaded()) return nullptr;
+    const size_t slots = 256 * (kCedilla + 1) * 2;
+    if (madeFor != StrokeFontLoads() || made.size() != slots) {
+        made.assign(slots, MadeChar{});
+        known.assign(slots, false);
+        madeFor = StrokeFontLoads();
+    }
+    const size_t at = (static_cast<size_t>(ch.base) * (kCedilla + 1) + static_cast<size_t>(ch.mark)) * 2 + ch.degree;
+    if (!known[at]) {
+        if (!CharStrokes(ch, &made[at].strokes, &made[at].advance)) return nullptr;
+        known[at] = true;
+    }
+    return &made[at];
+}
+
 // Without the stroked font: the bitmap font at the nearest whole scale.
 void DrawBitmapText(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
                     double k, uint32_t color) {
@@ -164,13 +191,10 @@ int OutputTextWidth(const char* text, double k) { return OutputTextWidthAs(text,
 
 int OutputTextWidthAs(const char* text, double kx, double ky) {
     double pen = 0;
-    std::vector<Segment> strokes;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-        const Char ch = NextChar(&p);
-        double advance = 0;
-        if (!CharStrokes(ch, &strokes, &advance)) return static_cast<int>(std::strlen(text)) * 8 *
-                                                          std::max(1, static_cast<int>(std::lround(21 * ky / 8)));
-        pen += advance * kx;
+        const MadeChar* ch = CharOf(NextChar(&p));
+        if (ch == nullptr) return static_cast<int>(std::strlen(text)) * 8 * std::max(1, static_cast<int>(std::lround(21 * ky / 8)));
+        pen += ch->advance * kx;
     }
     return static_cast<int>(std::ceil(pen));
 }
@@ -180,22 +204,39 @@ void DrawOutputText(uint32_t* out, int pitch, const ScreenRect& clip, double x, 
     DrawOutputTextAs(out, pitch, clip, x, baseline, text, k, k, color);
 }
 
+bool OutputTextGlyphsAs(const char* text, double kx, double ky, std::vector<OutputGlyph>* glyphs, double* halfWidth) {
+    glyphs->clear();
+    double pen = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const MadeChar* ch = CharOf(NextChar(&p));
+        if (ch == nullptr) {
+            glyphs->clear();
+            return false;
+        }
+        glyphs->push_back({pen, {}});
+        // Hershey's baseline is y = 9.
+        for (const Segment& s : ch->strokes)
+            glyphs->back().strokes.push_back({s.x0 * kx, (s.y0 - 9) * ky, s.x1 * kx, (s.y1 - 9) * ky});
+        pen += ch->advance * kx;
+    }
+    *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
+    return true;
+}
+
 bool OutputTextStrokesAs(const char* text, double x, int baseline, double kx, double ky, std::vector<OutputStroke>* out,
                          double* halfWidth) {
     out->clear();
-    std::vector<Segment> strokes;
     double pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-        const Char ch = NextChar(&p);
-        double advance = 0;
-        if (!CharStrokes(ch, &strokes, &advance)) {
+        const MadeChar* ch = CharOf(NextChar(&p));
+        if (ch == nullptr) {
             out->clear();
             return false;
         }
         // Hershey's baseline is y = 9.
-        for (const Segment& s : strokes)
+        for (const Segment& s : ch->strokes)
             out->push_back({pen + s.x0 * kx, baseline + (s.y0 - 9) * ky, pen + s.x1 * kx, baseline + (s.y1 - 9) * ky});
-        pen += advance * kx;
+        pen += ch->advance * kx;
     }
     *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
     return true;
