@@ -231,7 +231,8 @@ ScreenRect DisplayArea(const DisplayLayout& layout, const ScreenRect& changed) {
     return x0 < x1 && y0 < y1 ? ScreenRect{layout.x + x0, layout.y + y0, x1 - x0, y1 - y0} : ScreenRect{0, 0, 0, 0};
 }
 
-void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels) {
+void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels,
+                       const OutputRegion* except) {
     const int top = std::max(region.top, layout.y), bottom = std::min(region.bottom, layout.y + layout.h);
     if (top >= bottom || layout.w <= 0) return;
     uint32_t lut[ColorCount];
@@ -245,8 +246,10 @@ void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, 
     const int16_t* cw = layout.colWeight.data();
     const int32_t* pair = layout.colPair.data();
     // Column i of screen row src: a look-up in the pairs' tables, else the mix itself.
-    const auto across = [&](const uint8_t* src, int i) -> uint32_t {
-        if (pairs) return pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
+    const auto looked = [pairs, pair, c0, c1](const uint8_t* src, int i) -> uint32_t {
+        return pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
+    };
+    const auto mixed = [&lut, c0, c1, cw](const uint8_t* src, int i) -> uint32_t {
         const uint8_t a = src[c0[i]], b = src[c1[i]];
         return a == b || cw[i] == 0 ? lut[a & 15] : Mix(lut[a & 15], lut[b & 15], cw[i]);
     };
@@ -260,14 +263,31 @@ void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, 
         const uint8_t* a = screen + static_cast<long>(r0) * ScreenWidth;
         const uint8_t* b = screen + static_cast<long>(r1) * ScreenWidth;
         uint32_t* row = out + static_cast<long>(y) * pitchPixels + layout.x;
-        for (int k = 0; k < n; ++k) {
-            const int i0 = std::max(spans[2 * k], layout.x) - layout.x;
-            const int i1 = std::min(spans[2 * k + 1], layout.x + layout.w) - layout.x;
-            if (r0 == r1 || wy == 0) {
-                for (int i = i0; i < i1; ++i) row[i] = across(a, i);
+        const int32_t* holes = nullptr;
+        const int h = except && y >= except->top && y < except->bottom ? RegionRow(*except, y, &holes) : 0;
+        const bool one = r0 == r1 || wy == 0;
+        const auto draw = [&](int i0, int i1) {
+            if (pairs && one) {
+                for (int i = i0; i < i1; ++i) row[i] = looked(a, i);
+            } else if (pairs) {
+                for (int i = i0; i < i1; ++i) row[i] = Mix(looked(a, i), looked(b, i), wy);
+            } else if (one) {
+                for (int i = i0; i < i1; ++i) row[i] = mixed(a, i);
             } else {
-                for (int i = i0; i < i1; ++i) row[i] = Mix(across(a, i), across(b, i), wy);
+                for (int i = i0; i < i1; ++i) row[i] = Mix(mixed(a, i), mixed(b, i), wy);
             }
+        };
+        for (int k = 0, hole = 0; k < n; ++k) {
+            int i0 = std::max(spans[2 * k], layout.x) - layout.x;
+            const int i1 = std::min(spans[2 * k + 1], layout.x + layout.w) - layout.x;
+            // The parts between the holes (sorted, apart) that lie in it.
+            for (; hole < h && holes[2 * hole + 1] - layout.x <= i0; ++hole) {
+            }
+            for (int e = hole; e < h && holes[2 * e] - layout.x < i1; ++e) {
+                draw(i0, holes[2 * e] - layout.x);
+                i0 = std::max(i0, holes[2 * e + 1] - layout.x);
+            }
+            draw(i0, i1);
         }
     }
 }

@@ -93,6 +93,7 @@ void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32
 // the screen as it stands: for what lies over the picture there (the lesson view) to be
 // drawn again on it. The bars are not drawn.
 
-void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels);
-// The same for the output pixels of the picture in `region` (of the whole output): each
-// written once, straight from the screen.
+void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels,
+                       const OutputRegion* except = nullptr);
+// The same for the output pixels of the picture in `region` (of the whole output), but
+// those in `except`: each written once, straight from the screen.

@@ -359,6 +359,27 @@ int ChangedRects(ScreenRect* out, int max) {
     return count;
 }
 
+bool ChangedRowSpan(int y, int x0, int x1, int* from, int* to) {
+    if (x0 >= x1) return false;
+    const ScreenRect r{x0, y, x1 - x0, 1};
+    const RowWords k = WordsOf(r);
+    const size_t row = static_cast<size_t>(y) * ScreenWidth;
+    const uint8_t* now = TheScreen.pixels + row;
+    const uint8_t* shown = TheScreen.presented + row;
+    int w = k.first;
+    uint64_t x = 0;
+    for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+    }
+    if (w > k.last) return false;
+    *from = w + __builtin_ctzll(x) / 8;
+    int v = k.last;
+    uint64_t z = 0;
+    for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+    }
+    *to = v + (63 - __builtin_clzll(z)) / 8 + 1;
+    return true;
+}
+
 void MarkPresented() {
     ScreenState& s = TheScreen;
     s.changed = false;

@@ -320,6 +320,7 @@ struct Placer {
         Reach reach;
     };
     std::vector<Thing> things;
+    std::vector<size_t> byWeight;  // the things, the heaviest first
 
     void Gather() {
         reaches.clear();
@@ -336,6 +337,11 @@ struct Placer {
                 things.push_back({i, 1, q});
             }
         }
+        byWeight.resize(things.size());
+        for (size_t i = 0; i < things.size(); ++i) byWeight[i] = i;
+        std::stable_sort(byWeight.begin(), byWeight.end(), [this](size_t a, size_t b) {
+            return obstacles[things[a].first].weight > obstacles[things[b].first].weight;
+        });
     }
 
     // How badly a text's box sits there: 0 when inside the disc, in its half (half < 0
@@ -345,10 +351,19 @@ struct Placer {
     int Conflicts(const Box& b, int half, int enough) { return ConflictsFrom(Placing(f, b, half), b, enough); }
 
     // The same, the placing's part (Placing) given.
+    // The sum does not depend on the order it is taken in; the dearest first (the texts,
+    // then the things by their weight) stop a place that cannot be better soonest.
     int ConflictsFrom(int bad, const Box& b, int enough) {
         if (reaches.size() != obstacles.size()) Gather();
         if (bad >= enough) return bad;
-        for (const Thing& t : things) {
+        const double clear = kClear * f.height;
+        for (const Box& p : placed)
+            if (b.x0 < p.x1 + clear && p.x0 < b.x1 + clear && b.y0 < p.y1 + clear && p.y0 < b.y1 + clear) {
+                bad += kOverText;
+                if (bad >= enough) return bad;
+            }
+        for (const size_t ti : byWeight) {
+            const Thing& t = things[ti];
             if (Beyond(t.reach, b)) continue;
             for (size_t i = t.first; i < t.first + t.count; ++i) {
                 const Obstacle& o = obstacles[i];
@@ -358,9 +373,6 @@ struct Placer {
                 break;
             }
         }
-        const double clear = kClear * f.height;
-        for (const Box& p : placed)
-            if (b.x0 < p.x1 + clear && p.x0 < b.x1 + clear && b.y0 < p.y1 + clear && p.y0 < b.y1 + clear) bad += kOverText;
         return bad;
     }
 };
@@ -792,7 +804,7 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     const uint32_t upper = shades[v.upperColor & 15], lower = shades[v.lowerColor & 15];
     const double side = v.incidence < 0 ? -1 : 1;  // the incident ray's side: left for positive, and at 0
     const double dash = std::max(2.0, kDashWidth * f.height);
-    Placer placer{f, {}, {}, {}, {}};
+    Placer placer{f, {}, {}, {}, {}, {}};
     const double clear = kClear * f.height;
     int things = 0;
     const auto obstacle = [&placer, &things](Point a, Point c, double around, int weight, bool more = false) {
@@ -986,6 +998,18 @@ void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* ou
             if (it.kind != kLessonText) walk.To(y);
             DrawItemRow(it, walk, y, r.x, r.x + r.w, out, pitch, scratch);
         }
+    }
+}
+
+void LessonOpaque(const LessonLayout& layout, const OutputRegion& region, OutputRegion* opaque) {
+    const ScreenRect& pic = layout.picture;
+    for (const LessonItem& it : layout.items) {
+        if (!Drawn(it)) continue;
+        const StrokeRows k = PrepareStrokeRows(it.strokes[0], it.halfWidth);
+        const int y0 = std::max({k.top, region.top, pic.y}), y1 = std::min({k.bottom, region.bottom, pic.y + pic.h});
+        for (int y = y0, x0, x1; y < y1; ++y)
+            if (region.counts[static_cast<size_t>(y)] != 0 && StrokeRowFull(k, y, &x0, &x1))
+                AddRegionSpan(opaque, y, std::max(x0, pic.x), std::min(x1, pic.x + pic.w));
     }
 }
 

@@ -116,6 +116,10 @@ void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* ou
 // Every item, in order, blended onto out within clip (which lies within the output):
 // over a picture drawn afresh there, the view's pixels.
 
+void LessonOpaque(const LessonLayout& layout, const OutputRegion& region, OutputRegion* opaque);
+// Adds to opaque (an exact region) pixels of region that the view covers whatever lies
+// under them (the middles of its rays): the picture need not be drawn there.
+
 void DrawLessonRegion(const LessonLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels);
 // The same within region: exactly DrawLesson's pixels there, each row's intervals taken
 // item by item (a ray's edge and fill in one pass).

@@ -134,8 +134,8 @@ bool StrokeRowSpan(const StrokeRows& k, int y, int* x0, int* x1) {
     if (y < k.top || y >= k.bottom || !CapsuleRow(k, k.outer, y + 0.5, &lo, &hi)) return false;
     // Pixels whose centres lie in [lo, hi]: px + 1/2 within it. Far beyond any output
     // there is nothing to draw: the bounds keep the conversions within an int.
-    *x0 = CeilInt(std::max(lo, -1e9) - 0.5);
-    *x1 = FloorInt(std::min(hi, 1e9) - 0.5) + 1;
+    *x0 = CeilInt(std::clamp(lo, -1e9, 1e9) - 0.5);
+    *x1 = FloorInt(std::clamp(hi, -1e9, 1e9) - 0.5) + 1;
     return *x0 < *x1;
 }
 
@@ -197,8 +197,8 @@ void StrokeRowCoverIn(const StrokeRows& k, int y, int from, int to, uint8_t* c) 
     int in0 = to, in1 = to;
     double ilo, ihi;
     if (k.inner.r > 0 && CapsuleRow(k, k.inner, cy, &ilo, &ihi)) {
-        in0 = std::max(from, CeilInt(std::max(ilo, -1e9) + 0.02 - 0.5));
-        in1 = std::min(to, FloorInt(std::min(ihi, 1e9) - 0.02 - 0.5) + 1);
+        in0 = std::max(from, CeilInt(std::clamp(ilo, -1e9, 1e9) + 0.02 - 0.5));
+        in1 = std::min(to, FloorInt(std::clamp(ihi, -1e9, 1e9) - 0.02 - 0.5) + 1);
         if (in0 >= in1) in0 = in1 = to;
     }
     double lo, hi;
@@ -238,10 +238,13 @@ void DrawStrokeLayersIn(const StrokeRows* layers, const uint32_t* colors, int n,
     double lo, hi;
     FootOnSegment(k, dy0, &lo, &hi);
     // The pixels whose feet fall within the segment: their distance is the line's.
-    const int f0 = std::max(from, CeilInt(std::max(lo, -1e9) - 0.5)), f1 = std::min(to, FloorInt(std::min(hi, 1e9) - 0.5) + 1);
-    for (int px = from; px < std::min(to, f0); ++px) row[px] = Layered(layers, colors, n, px, cy, dy0, false, row[px]);
-    for (int px = std::max(from, f1); px < to; ++px) row[px] = Layered(layers, colors, n, px, cy, dy0, false, row[px]);
-    if (f0 >= f1) return;
+    const int f0 = std::max(from, CeilInt(std::clamp(lo, -1e9, 1e9) - 0.5)), f1 = std::min(to, FloorInt(std::clamp(hi, -1e9, 1e9) - 0.5) + 1);
+    if (f0 >= f1) {
+        for (int px = from; px < to; ++px) row[px] = Layered(layers, colors, n, px, cy, dy0, false, row[px]);
+        return;
+    }
+    for (int px = from; px < f0; ++px) row[px] = Layered(layers, colors, n, px, cy, dy0, false, row[px]);
+    for (int px = f1; px < to; ++px) row[px] = Layered(layers, colors, n, px, cy, dy0, false, row[px]);
     if (k.acrossX == 0) {
         for (int px = f0; px < f1; ++px) row[px] = Layered(layers, colors, n, px, cy, dy0, true, row[px]);
         return;
@@ -281,6 +284,17 @@ void DrawStrokeLayersIn(const StrokeRows* layers, const uint32_t* colors, int n,
             row[px] = Layered(layers, colors, n, px, cy, dy0, true, row[px]);
         }
     }
+}
+
+bool StrokeRowFull(const StrokeRows& k, int y, int* x0, int* x1) {
+    if (y < k.top || y >= k.bottom || k.acrossX == 0 || k.reach <= 1) return false;
+    const double dy0 = y + 0.5 - k.y0;
+    double lo, hi;
+    FootOnSegment(k, dy0, &lo, &hi);
+    const double xc = k.x0 + dy0 * k.acrossSlope, r = k.reach - 1, w = k.acrossW;
+    *x0 = std::max(CeilInt(std::clamp(lo, -1e9, 1e9) - 0.5), CeilInt(xc - r * w + 0.01 - 0.5));
+    *x1 = std::min(FloorInt(std::clamp(hi, -1e9, 1e9) - 0.5) + 1, FloorInt(xc + r * w - 0.01 - 0.5) + 1);
+    return *x0 < *x1;
 }
 
 void AddStrokeRegion(const StrokeRows& k, const ScreenRect& clip, OutputRegion* region) {
@@ -443,8 +457,8 @@ bool TriangleRowSpan(const TriangleRows& k, int y, int* x0, int* x1) {
         }
     }
     if (lo > hi) return false;
-    *x0 = FloorInt(std::max(lo, -1e9)) - 1;
-    *x1 = CeilInt(std::min(hi, 1e9)) + 1;
+    *x0 = FloorInt(std::clamp(lo, -1e9, 1e9)) - 1;
+    *x1 = CeilInt(std::clamp(hi, -1e9, 1e9)) + 1;
     return true;
 }
 

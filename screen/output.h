@@ -88,6 +88,10 @@ void DrawStrokeLayersIn(const StrokeRows* layers, const uint32_t* colors, int n,
 
 struct OutputRegion;
 
+bool StrokeRowFull(const StrokeRows& stroke, int y, int* x0, int* x1);
+// Pixels x0 .. x1 - 1 of row y, where the stroke covers all of each pixel (away from its
+// ends), as DrawStrokeLayersIn finds them: what lies under them does not show.
+
 void AddStrokeRegion(const StrokeRows& stroke, const ScreenRect& clip, OutputRegion* region);
 // Every pixel within clip the stroke may cover (StrokeRowSpan's, row by row) into region.
 

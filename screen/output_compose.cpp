@@ -77,9 +77,18 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
         // is drawn again, each pixel once, and the view over it.
         static OutputRegion region;
         ClearRegion(&region, l->display.outW, l->display.outH);
-        for (int i = 0; i < count; ++i) AddRegionRect(&region, DisplayArea(l->display, changed[i]));
+        // The screen's changes row by row: a slanting line's boxes hold mostly pixels
+        // that did not change.
+        for (int i = 0; i < count; ++i)
+            for (int y = changed[i].y, from, to; y < changed[i].y + changed[i].h; ++y)
+                if (ChangedRowSpan(y, changed[i].x, changed[i].x + changed[i].w, &from, &to))
+                    AddRegionRect(&region, DisplayArea(l->display, {from, y, to - from, 1}));
         if (relaid) LessonChanges(l->lesson, now, &region);
-        DrawDisplayRegion(l->display, region, out, pitch);
+        static OutputRegion opaque;
+        opaque.exact = true;
+        ClearRegion(&opaque, l->display.outW, l->display.outH);
+        LessonOpaque(now, region, &opaque);
+        DrawDisplayRegion(l->display, region, out, pitch, &opaque);
         DrawLessonRegion(now, region, out, pitch);
         sending = RegionRects(region, drawn, forPicture);
     }

@@ -44,10 +44,12 @@ void ClearRegion(OutputRegion* r, int width, int height) {
         r->height = std::max(height, 0);
         r->counts.assign(static_cast<size_t>(r->height), 0);
         r->spans.assign(static_cast<size_t>(r->height) * 2 * kRegionRowSpans, 0);
-    } else {
-        std::fill(r->counts.begin() + r->top, r->counts.begin() + std::max(r->top, r->bottom), 0);
+    } else if (r->top < r->bottom) {
+        std::fill(r->counts.begin() + r->top, r->counts.begin() + r->bottom, 0);
     }
-    r->top = r->bottom = 0;
+    // Empty: no row yet; the first added sets both.
+    r->top = r->height;
+    r->bottom = 0;
 }
 
 bool RegionEmpty(const OutputRegion& r) { return r.top >= r.bottom; }
@@ -57,14 +59,37 @@ void AddRegionSpan(OutputRegion* r, int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, r->width);
     if (x0 >= x1) return;
-    int n = r->counts[static_cast<size_t>(y)];
+    r->top = std::min(r->top, y);
+    r->bottom = std::max(r->bottom, y + 1);
+    uint8_t& count = r->counts[static_cast<size_t>(y)];
+    int n = count;
     int32_t* s = r->spans.data() + static_cast<size_t>(y) * 2 * kRegionRowSpans;
+    const int gap = r->exact ? 0 : kRegionJoinGap;
+    // The common cases first: an empty row, and a span after or joining the last one.
+    if (n == 0) {
+        s[0] = x0;
+        s[1] = x1;
+        count = 1;
+        return;
+    }
+    if (x0 > s[2 * n - 1] + gap) {
+        if (n < kRegionRowSpans) {
+            s[2 * n] = x0;
+            s[2 * n + 1] = x1;
+            count = static_cast<uint8_t>(n + 1);
+            return;
+        }
+    } else if (x0 >= s[2 * n - 2] - gap && (n == 1 || x0 > s[2 * n - 3] + gap)) {
+        s[2 * n - 2] = std::min(s[2 * n - 2], x0);
+        s[2 * n - 1] = std::max(s[2 * n - 1], x1);
+        return;
+    }
     // The first interval that ends at or after x0 less the gap, and those from it on that
     // begin by x1 and the gap: all of them one with the new one.
     int i = 0;
-    while (i < n && s[2 * i + 1] + kRegionJoinGap < x0) ++i;
+    while (i < n && s[2 * i + 1] + gap < x0) ++i;
     int j = i;
-    while (j < n && s[2 * j] - kRegionJoinGap <= x1) {
+    while (j < n && s[2 * j] - gap <= x1) {
         x0 = std::min(x0, s[2 * j]);
         x1 = std::max(x1, s[2 * j + 1]);
         ++j;
@@ -74,6 +99,8 @@ void AddRegionSpan(OutputRegion* r, int y, int x0, int x1) {
         s[2 * i + 1] = x1;
         std::copy(s + 2 * j, s + 2 * n, s + 2 * (i + 1));
         n -= j - i - 1;
+    } else if (n == kRegionRowSpans && r->exact) {
+        return;
     } else if (n == kRegionRowSpans) {
         // Full: the new interval joins the neighbour nearer to it (the gap between is drawn).
         const long left = i > 0 ? static_cast<long>(x0) - s[2 * i - 1] : -1;
@@ -89,14 +116,7 @@ void AddRegionSpan(OutputRegion* r, int y, int x0, int x1) {
         s[2 * i + 1] = x1;
         ++n;
     }
-    r->counts[static_cast<size_t>(y)] = static_cast<uint8_t>(n);
-    if (r->top >= r->bottom) {
-        r->top = y;
-        r->bottom = y + 1;
-    } else {
-        r->top = std::min(r->top, y);
-        r->bottom = std::max(r->bottom, y + 1);
-    }
+    count = static_cast<uint8_t>(n);
 }
 
 void AddRegionRect(OutputRegion* r, const ScreenRect& rect) {

@@ -21,6 +21,9 @@ constexpr int kRegionRowSpans = 8;  // intervals a row keeps apart; one more joi
 constexpr int kRegionJoinGap = 3;   // intervals this near or nearer are one: drawing the gap costs less
 
 struct OutputRegion {
+    // Exactly the pixels added, or fewer (where a row is full, a new interval is left
+    // out), for what may only be left undrawn (a ray's opaque middle); else a few more.
+    bool exact = false;
     int width = 0, height = 0;
     int top = 0, bottom = 0;        // the rows that hold intervals lie within [top, bottom)
     std::vector<uint8_t> counts;    // per row, how many intervals
