@@ -50,6 +50,7 @@ struct DisplayLayout {
     // mixes of two colour numbers at those weights make each column one table look-up.
     std::vector<int16_t> pairWeights;
     std::vector<int32_t> colPair;
+    unsigned long made = 0;                // which lay-out this is: a new number for each
 };
 
 constexpr int kMaxPairWeights = 16;
