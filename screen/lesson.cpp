@@ -919,7 +919,7 @@ bool LessonTextRole(LessonRole role) {
 }
 
 
-void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed) {
+void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque) {
     std::vector<uint64_t> had, has;
     for (const LessonItem& it : before.items)
         for (const LessonPiece& p : it.pieces) had.push_back(p.look);
@@ -927,7 +927,7 @@ void LessonChanges(const LessonLayout& before, const LessonLayout& after, Output
         for (const LessonPiece& p : it.pieces) has.push_back(p.look);
     std::sort(had.begin(), had.end());
     std::sort(has.begin(), has.end());
-    const auto gone = [changed](const LessonLayout& from, const std::vector<uint64_t>& other) {
+    const auto gone = [changed](const LessonLayout& from, const std::vector<uint64_t>& other, OutputRegion* full) {
         const ScreenRect& pic = from.picture;
         const auto kept = [&other](const LessonPiece& p) { return std::binary_search(other.begin(), other.end(), p.look); };
         for (size_t i = 0; i < from.items.size(); ++i) {
@@ -936,7 +936,7 @@ void LessonChanges(const LessonLayout& before, const LessonLayout& after, Output
                 // A fill lies within its ray's edge: when that went too, it holds the fill's pixels.
                 const bool within = i > 0 && FillOf(from.items[i - 1], it) && !kept(from.items[i - 1].pieces[0]);
                 if (!kept(it.pieces[0]) && !within)
-                    AddStrokeRegion(PrepareStrokeRows(it.strokes[0], it.halfWidth), pic, changed);
+                    AddStrokeRegion(PrepareStrokeRows(it.strokes[0], it.halfWidth), pic, changed, full);
                 continue;
             }
             for (const LessonPiece& p : it.pieces) {
@@ -955,8 +955,8 @@ void LessonChanges(const LessonLayout& before, const LessonLayout& after, Output
             }
         }
     };
-    gone(before, has);
-    gone(after, had);
+    gone(before, has, nullptr);
+    gone(after, had, opaque);
 }
 
 namespace {
@@ -998,18 +998,6 @@ void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* ou
             if (it.kind != kLessonText) walk.To(y);
             DrawItemRow(it, walk, y, r.x, r.x + r.w, out, pitch, scratch);
         }
-    }
-}
-
-void LessonOpaque(const LessonLayout& layout, const OutputRegion& region, OutputRegion* opaque) {
-    const ScreenRect& pic = layout.picture;
-    for (const LessonItem& it : layout.items) {
-        if (!Drawn(it)) continue;
-        const StrokeRows k = PrepareStrokeRows(it.strokes[0], it.halfWidth);
-        const int y0 = std::max({k.top, region.top, pic.y}), y1 = std::min({k.bottom, region.bottom, pic.y + pic.h});
-        for (int y = y0, x0, x1; y < y1; ++y)
-            if (region.counts[static_cast<size_t>(y)] != 0 && StrokeRowFull(k, y, &x0, &x1))
-                AddRegionSpan(opaque, y, std::max(x0, pic.x), std::min(x1, pic.x + pic.w));
     }
 }
 

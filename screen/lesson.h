@@ -108,17 +108,15 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout);
 bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& display);
 // Whether layout is still the view's on that picture: nothing changed since it was laid out.
 
-void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed);
+void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque);
 // Adds to changed the output pixels where the two may differ: those of every piece one
-// of them has and the other has not, row by row along its strokes.
+// of them has and the other has not, row by row along its strokes; and to opaque (an
+// exact region) pixels of those that after covers whatever lies under them (the
+// middles of its rays that moved): the picture need not be drawn there.
 
 void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* out, int pitchPixels);
 // Every item, in order, blended onto out within clip (which lies within the output):
 // over a picture drawn afresh there, the view's pixels.
-
-void LessonOpaque(const LessonLayout& layout, const OutputRegion& region, OutputRegion* opaque);
-// Adds to opaque (an exact region) pixels of region that the view covers whatever lies
-// under them (the middles of its rays): the picture need not be drawn there.
 
 void DrawLessonRegion(const LessonLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels);
 // The same within region: exactly DrawLesson's pixels there, each row's intervals taken

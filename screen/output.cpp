@@ -297,8 +297,9 @@ bool StrokeRowFull(const StrokeRows& k, int y, int* x0, int* x1) {
     return *x0 < *x1;
 }
 
-void AddStrokeRegion(const StrokeRows& k, const ScreenRect& clip, OutputRegion* region) {
+void AddStrokeRegion(const StrokeRows& k, const ScreenRect& clip, OutputRegion* region, OutputRegion* full) {
     for (int y = std::max(k.top, clip.y), x0, x1; y < std::min(k.bottom, clip.y + clip.h); ++y) {
+        if (full && StrokeRowFull(k, y, &x0, &x1)) AddRegionSpan(full, y, std::max(x0, clip.x), std::min(x1, clip.x + clip.w));
         const double cy = y + 0.5, dy0 = cy - k.y0;
         double lo, hi;
         FootOnSegment(k, dy0, &lo, &hi);

@@ -92,8 +92,9 @@ bool StrokeRowFull(const StrokeRows& stroke, int y, int* x0, int* x1);
 // Pixels x0 .. x1 - 1 of row y, where the stroke covers all of each pixel (away from its
 // ends), as DrawStrokeLayersIn finds them: what lies under them does not show.
 
-void AddStrokeRegion(const StrokeRows& stroke, const ScreenRect& clip, OutputRegion* region);
-// Every pixel within clip the stroke may cover (StrokeRowSpan's, row by row) into region.
+void AddStrokeRegion(const StrokeRows& stroke, const ScreenRect& clip, OutputRegion* region, OutputRegion* full = nullptr);
+// Every pixel within clip the stroke may cover (StrokeRowSpan's, row by row) into
+// region, and those it covers all of (StrokeRowFull's) into full, when given.
 
 void BlendCover(uint32_t* row, const uint8_t* cover, int n, uint32_t color);
 // color laid on row[0 .. n) with coverage cover[i]: row[i] itself where 0, color where 255.

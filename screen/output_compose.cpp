@@ -83,11 +83,10 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
             for (int y = changed[i].y, from, to; y < changed[i].y + changed[i].h; ++y)
                 if (ChangedRowSpan(y, changed[i].x, changed[i].x + changed[i].w, &from, &to))
                     AddRegionRect(&region, DisplayArea(l->display, {from, y, to - from, 1}));
-        if (relaid) LessonChanges(l->lesson, now, &region);
         static OutputRegion opaque;
         opaque.exact = true;
         ClearRegion(&opaque, l->display.outW, l->display.outH);
-        LessonOpaque(now, region, &opaque);
+        if (relaid) LessonChanges(l->lesson, now, &region, &opaque);
         DrawDisplayRegion(l->display, region, out, pitch, &opaque);
         DrawLessonRegion(now, region, out, pitch);
         sending = RegionRects(region, drawn, forPicture);

@@ -54,36 +54,11 @@ void ClearRegion(OutputRegion* r, int width, int height) {
 
 bool RegionEmpty(const OutputRegion& r) { return r.top >= r.bottom; }
 
-void AddRegionSpan(OutputRegion* r, int y, int x0, int x1) {
-    if (y < 0 || y >= r->height) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, r->width);
-    if (x0 >= x1) return;
-    r->top = std::min(r->top, y);
-    r->bottom = std::max(r->bottom, y + 1);
+void AddRegionSpanIn(OutputRegion* r, int y, int x0, int x1) {
     uint8_t& count = r->counts[static_cast<size_t>(y)];
     int n = count;
     int32_t* s = r->spans.data() + static_cast<size_t>(y) * 2 * kRegionRowSpans;
     const int gap = r->exact ? 0 : kRegionJoinGap;
-    // The common cases first: an empty row, and a span after or joining the last one.
-    if (n == 0) {
-        s[0] = x0;
-        s[1] = x1;
-        count = 1;
-        return;
-    }
-    if (x0 > s[2 * n - 1] + gap) {
-        if (n < kRegionRowSpans) {
-            s[2 * n] = x0;
-            s[2 * n + 1] = x1;
-            count = static_cast<uint8_t>(n + 1);
-            return;
-        }
-    } else if (x0 >= s[2 * n - 2] - gap && (n == 1 || x0 > s[2 * n - 3] + gap)) {
-        s[2 * n - 2] = std::min(s[2 * n - 2], x0);
-        s[2 * n - 1] = std::max(s[2 * n - 1], x1);
-        return;
-    }
     // The first interval that ends at or after x0 less the gap, and those from it on that
     // begin by x1 and the gap: all of them one with the new one.
     int i = 0;

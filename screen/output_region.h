@@ -33,9 +33,44 @@ struct OutputRegion {
 void ClearRegion(OutputRegion* region, int width, int height);
 // Empty, for an output of width x height pixels.
 
-void AddRegionSpan(OutputRegion* region, int y, int x0, int x1);
+void AddRegionSpanIn(OutputRegion* region, int y, int x0, int x1);
+// The same for a span that lies within the output and joins no interval of the row's
+// last one on: the general case of AddRegionSpan.
+
 // Adds the pixels x0 .. x1 - 1 of row y, what lies within the output of them. The row
-// may then hold a few more pixels than were added, never fewer.
+// may then hold a few more pixels than were added, never fewer. Inline for the common
+// cases, a first interval of a row and one after or joining the row's last.
+inline void AddRegionSpan(OutputRegion* r, int y, int x0, int x1) {
+    if (y < 0 || y >= r->height) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > r->width) x1 = r->width;
+    if (x0 >= x1) return;
+    if (y < r->top) r->top = y;
+    if (y >= r->bottom) r->bottom = y + 1;
+    uint8_t& count = r->counts[static_cast<size_t>(y)];
+    int32_t* s = r->spans.data() + static_cast<size_t>(y) * 2 * kRegionRowSpans;
+    const int n = count, gap = r->exact ? 0 : kRegionJoinGap;
+    if (n == 0) {
+        s[0] = x0;
+        s[1] = x1;
+        count = 1;
+        return;
+    }
+    int32_t* last = s + 2 * n - 2;
+    if (x0 > last[1] + gap) {
+        if (n < kRegionRowSpans) {
+            last[2] = x0;
+            last[3] = x1;
+            count = static_cast<uint8_t>(n + 1);
+            return;
+        }
+    } else if (x1 >= last[0] - gap && (n == 1 || x0 > last[-1] + gap)) {
+        if (x0 < last[0]) last[0] = x0;
+        if (x1 > last[1]) last[1] = x1;
+        return;
+    }
+    AddRegionSpanIn(r, y, x0, x1);
+}
 
 void AddRegionRect(OutputRegion* region, const ScreenRect& rect);
 // Adds every pixel of rect within the output.
