@@ -16,19 +16,29 @@
 // waits, ReadInput throws KeyReadStop{0}; at a Ctrl-Break entry it throws
 // KeyReadStop{255}, and leaves the "^C" to its caller, whose standard output may be
 // carrying a picture. Either way the caller sees the screen exactly as it stood.
+//
+// The panel's keys are taken as a window takes them (panel.h, PanelRingKey): Tab and
+// Shift+Tab move the keyboard's ring over the panel's controls as laid out on the
+// script's output (SetScriptOutputSize), Enter and Space then press the control in it,
+// a board key pressed and let go; a press of the pointer or a panel entry hides the ring.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "keys/input.h"
+#include "keys/pc_key_press.h"
 
 void ClearKeyScript();
 // Empties the script, rewinds it and sets its clock to 0.
 
-void AppendKeys(int first, int second, long count);
+void AppendKeys(int first, int second, long count, RingKeyKind ring = kNotRingKey);
 // Appends count presses of one key: the code `first`, followed by `second` when
-// second >= 0 (first is then normally 0). Codes are taken modulo 256; count <= 0 adds
-// nothing. Keys come at once, after the entry before them.
+// second >= 0 (first is then normally 0), and what the key is to the panel's ring (Tab,
+// Shift+Tab, Enter, the space bar: pc_key_press.h). Codes are taken modulo 256; count
+// <= 0 adds nothing. Keys come at once, after the entry before them.
 
 void AppendBreak();
 // Appends a Ctrl-Break: reading it throws KeyReadStop{255}.
@@ -54,5 +64,24 @@ void RepeatSince(size_t mark, long count);
 // Precondition: no repetition given before covers an entry at or after mark; nothing
 // is appended between the mark and this call but the run. count <= 1 changes nothing.
 
+void SetScriptOutputSize(int width, int height);
+// The output the panel's keys find its controls on, as a window of that size lays them
+// out: 1920 x 1080 until set. Kept by ClearKeyScript.
+
 long KeysRead();
 // Number of key codes ReadInput has returned since the last ClearKeyScript.
+
+struct GivenWords {
+    uint64_t atMs;     // on the script's clock
+    bool atOnce;       // WordsDeviceAtOnce, else WordsDeviceState
+    std::string text;  // UTF-8
+};
+
+const std::vector<GivenWords>& WordsGiven();
+// What the words device was given since the last ClearKeyScript, in order; of a script of
+// more than kWordsKept the last kWordsKept at least (a long run keeps no more memory).
+
+constexpr size_t kWordsKept = 1000;
+
+bool VoiceGiven();
+// The voice as the device was last told (off until it is told).

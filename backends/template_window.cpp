@@ -5,8 +5,9 @@
 // timer, Ctrl-Break, close as Esc, composing the picture and mapping the pointer.
 //
 // Its "window" is a 1280 x 960 buffer in memory; its "keyboard" is standard input, as a
-// terminal types: printable characters, Esc, and the arrows as ESC [ A..D, one key
-// press each time the core waits, so that the core presents the picture before each.
+// terminal types: printable characters, Esc, Enter, Tab, Shift+Tab as ESC [ Z, and the
+// arrows as ESC [ A..D, one key press each time the core waits, so that the core
+// presents the picture before each.
 // When the input runs out the window is taken as closed.
 // At the end it writes the window's last picture to standard output as a binary PPM,
 // so that the tests can run it (tests/CMakeLists.txt) and compare what it showed.
@@ -42,10 +43,17 @@ void Press(const PcKey& key, int text) {
 }
 
 // The key press at the start of the input left, as a terminal sends it: ESC [ A..D is
-// an arrow, ESC alone is Esc; returns how many bytes it took.
+// an arrow, ESC [ Z Shift+Tab, ESC alone is Esc; returns how many bytes it took.
 size_t PressNextKey(const std::string& in, size_t at) {
     const unsigned char c = static_cast<unsigned char>(in[at]);
     PcKey key;
+    if (c == 0x1B && at + 2 < in.size() && in[at + 1] == '[' && in[at + 2] == 'Z') {
+        key.kind = kCharacterKey;
+        key.value = '\t';
+        key.shift = true;
+        Press(key, -1);
+        return 3;
+    }
     if (c == 0x1B && at + 2 < in.size() && in[at + 1] == '[' && in[at + 2] >= 'A' && in[at + 2] <= 'D') {
         static constexpr PcCursorKey kArrows[] = {kPcUp, kPcDown, kPcRight, kPcLeft};
         key.kind = kCursorKey;

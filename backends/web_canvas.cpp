@@ -5,6 +5,7 @@
 // runs out, so the page never polls.
 
 #include "backends/web_input.h"
+#include "demo/demo_state.h"
 #include "screen/device.h"
 #include "screen/graphics.h"
 #include "screen/lesson_view.h"
@@ -68,10 +69,23 @@ EM_JS(void, PageCanvasPixels, (int* w, int* h), {
     HEAP32[w >> 2] = size[0];
     HEAP32[h >> 2] = size[1];
 });
+// The words (demo/words_device.h), for page.js's live region and the browser's voice.
+EM_JS(void, PageWordsState, (const char* utf8), {
+    if (typeof rifraWordsState === "function") rifraWordsState(UTF8ToString(utf8));
+});
+EM_JS(void, PageWordsAtOnce, (const char* utf8), {
+    if (typeof rifraWordsAtOnce === "function") rifraWordsAtOnce(UTF8ToString(utf8));
+});
+EM_JS(void, PageWordsVoice, (int on), {
+    if (typeof rifraWordsVoice === "function") rifraWordsVoice(on != 0);
+});
 EM_JS(int, PageTakeInput, (double* fields, int max), { return rifraTakeInput(fields, max); });
 EM_JS(void, PageShowPanel, (const char* media, int upper, int lower, const char* critical, int acts, int language,
-                            int palette),
-      { rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language, palette); });
+                            int palette, int normal, int projections, int lesson),
+      {
+          rifraShowPanel(UTF8ToString(media), upper, lower, UTF8ToString(critical), acts, language, palette,
+                         normal != 0, projections != 0, lesson != 0);
+      });
 // Sleeps (Asyncify, its frames kept in sleep[0..sleepBytes)) until page.js hands in
 // input, and returns how many inputs it wrote at fields (at most max), 0 with the time
 // in its time field when timeoutMs (when not negative) ran out first, or -1 when the
@@ -187,17 +201,19 @@ bool Behind() {
 
 // The page's own panel (page.js) shows what the program's panel would: the media's
 // names, one a line, the media named, the critical angle's text, the language spoken,
-// the palette shown; sent when it changed, which a key seldom does: compared field by
-// field with what was sent, no text built and no allocation while nothing changed.
+// the palette shown, and what its N, P and Lezione say they show (the normal, the
+// projections, the lesson view); sent when it changed, which a key seldom does: compared
+// field by field with what was sent, no text built and no allocation while nothing changed.
 void ShowPanel() {
     const PanelView& v = ShownPanelView();
     static bool sentAny = false;
     static int sentCount, sentUpper, sentLower, sentLanguage, sentPalette;
-    static bool sentActs;
+    static bool sentActs, sentNormal, sentProjections, sentLesson;
     static std::string sentCritical, sentMedia[kPanelMaxMedia];
     const int palette = SelectedPalette();
     bool same = sentAny && v.mediaCount == sentCount && v.upper == sentUpper && v.lower == sentLower &&
                 v.language == sentLanguage && v.criticalActs == sentActs && palette == sentPalette &&
+                Demo.ShowNormal == sentNormal && Demo.ShowProjections == sentProjections && v.lesson == sentLesson &&
                 sentCritical == v.critical;
     for (int i = 0; same && i < v.mediaCount; ++i) same = sentMedia[i] == v.media[i];
     if (same) return;
@@ -208,6 +224,9 @@ void ShowPanel() {
     sentLanguage = v.language;
     sentActs = v.criticalActs;
     sentPalette = palette;
+    sentNormal = Demo.ShowNormal;
+    sentProjections = Demo.ShowProjections;
+    sentLesson = v.lesson;
     sentCritical = v.critical;
     static std::string media;
     media.clear();
@@ -215,7 +234,8 @@ void ShowPanel() {
         sentMedia[i] = v.media[i];
         (i ? media += '\n' : media) += v.media[i];
     }
-    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language, palette);
+    PageShowPanel(media.c_str(), v.upper, v.lower, v.critical, v.criticalActs ? 1 : 0, v.language, palette,
+                  sentNormal ? 1 : 0, sentProjections ? 1 : 0, sentLesson ? 1 : 0);
 }
 
 }  // namespace
@@ -241,6 +261,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_start_palette(const char* name
     SelectPalette(id);
     return PaletteNames[id];
 }
+
+void WordsDeviceState(const std::string& utf8) { PageWordsState(utf8.c_str()); }
+
+void WordsDeviceAtOnce(const char* utf8) { PageWordsAtOnce(utf8); }
+
+void WordsDeviceVoice(bool on) { PageWordsVoice(on ? 1 : 0); }
 
 bool DeviceOpen() {
     if (IsOpen) return true;

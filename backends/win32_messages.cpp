@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "backends/win32_utf8.h"
+
 namespace {
 
 constexpr wchar_t kTitle[] = L"Rifrazione";
@@ -30,16 +32,6 @@ void WriteLines(DWORD which, const char* lines) {
     DWORD written = 0;
     if (Usable(out)) WriteFile(out, lines, static_cast<DWORD>(std::strlen(lines)), &written, nullptr);
     if (Usable(opened)) CloseHandle(opened);
-}
-
-// UTF-8 as UTF-16. Bytes that are no UTF-8 (a name typed in the ANSI code page) become
-// U+FFFD.
-std::wstring Wide(const char* text) {
-    const int size = static_cast<int>(std::strlen(text));
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text, size, nullptr, 0);
-    std::wstring wide(n > 0 ? n : 0, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text, size, &wide[0], n);
-    return wide;
 }
 
 }  // namespace

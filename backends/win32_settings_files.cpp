@@ -2,7 +2,7 @@
 // for every user of the PC (the MSI writes its properties there), then
 // %APPDATA%\Rifrazione for one, each holding rifrazione.ini. The folders are the
 // environment's, which Windows sets for every process from the known folders.
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 
 #include <windows.h>
 
@@ -81,4 +81,10 @@ std::vector<SettingsFileText> ReadSettingsFiles() {
     if (!system.empty()) files.push_back(Read(system + kFile));
     if (!user.empty() && user != system) files.push_back(Read(user + kFile));
     return files;
+}
+
+bool SystemAsksForMoreContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }

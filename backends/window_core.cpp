@@ -4,7 +4,11 @@
 #include "backends/window_core.h"
 
 #include "screen/device.h"
+#include "backends/voice_driver.h"
 #include "backends/window_driver.h"
+#include "demo/language.h"
+#include "demo/voice.h"
+#include "demo/words_device.h"
 #include "keys/pc_keys.h"
 #include "screen/display_scaler.h"
 #include "screen/output_compose.h"
@@ -13,6 +17,7 @@
 #include "screen/panel.h"
 
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -40,6 +45,47 @@ struct Window {
 
 Window W;
 
+// The words device (words_device.h): the state in words said aloud once no newer state
+// has come for kWordsSettleMs, total reflection's start and end at once, while the voice
+// is on. Kept when the window opens: the voice may be turned on before (--voice).
+struct Words {
+    bool voice = false;        // the voice is on
+    bool open = false;         // the voice driver is open
+    bool failed = false;       // it could not be opened since the voice was turned on
+    std::string state;         // the state in words as last given
+    bool due = false;          // `state` not said yet
+    uint64_t sayAt = 0;        // when it is said
+    bool afterAtOnce = false;  // the last words said were words said at once
+};
+
+Words V;
+
+uint64_t NowMs() { return W.open ? DriverNowMs() : 0; }
+
+bool VoiceReady() {
+    if (!V.open && !V.failed) {
+        V.open = VoiceDriverOpen();
+        V.failed = !V.open;
+    }
+    return V.open;
+}
+
+void CloseVoice() {
+    if (V.open) VoiceDriverClose();
+    V.open = false;
+}
+
+const char* LanguageSpoken() { return LanguageCode(SelectedLanguageIndex()); }
+
+// The state, once its time has come. A state after words said at once waits for them;
+// a newer state takes an older one's place.
+void SayStateIfDue(uint64_t now) {
+    if (!V.voice || !V.due || now < V.sayAt || !VoiceReady()) return;
+    VoiceDriverSay(V.state.c_str(), LanguageSpoken(), V.afterAtOnce ? kVoiceQueue : kVoiceReplace);
+    V.afterAtOnce = false;
+    V.due = false;
+}
+
 void Push(InputEvent e) {
     e.timeMs = DriverNowMs();
     W.queue.push_back(e);
@@ -61,6 +107,16 @@ void FoldPanel(bool hidden) {
     W.needWhole = true;
 }
 
+// A control of the panel pressed (a tap, or Enter on the keyboard's ring): folding the
+// panel is the window's own; the rest is queued for the program.
+void PressControl(const PanelHit& hit) {
+    if (hit.action != kActionEvent) {
+        FoldPanel(hit.action == kActionHide);
+        return;
+    }
+    Push(InputEvent{kInputPanel, 0, 0, 0, true, false, 0, 0, hit.control, hit.argument});
+}
+
 // A press, move or release at a window point that is the panel's: true when it was
 // (and nothing goes to the picture). A board key is held until the pointer comes up
 // or leaves it.
@@ -70,12 +126,8 @@ bool PanelPointer(InputKind kind, double windowX, double windowY) {
     if (kind == kInputPress) {
         if (!on) return false;
         W.onPanel = true;
-        if (hit.action != kActionEvent) {
-            FoldPanel(hit.action == kActionHide);
-            return true;
-        }
-        if (hit.control == kPanelBoardKey) W.heldKey = hit.item;
-        Push(InputEvent{kInputPanel, 0, 0, 0, true, false, 0, 0, hit.control, hit.argument});
+        if (hit.action == kActionEvent && hit.control == kPanelBoardKey) W.heldKey = hit.item;
+        PressControl(hit);
         return true;
     }
     if (!W.onPanel) return false;
@@ -87,6 +139,19 @@ bool PanelPointer(InputKind kind, double windowX, double windowY) {
     }
     if (kind == kInputRelease) W.onPanel = false;
     return true;
+}
+
+// One of the panel's ring's keys (Tab, Shift+Tab, Enter, the space bar; panel.h): true
+// when the panel took it. A board key pressed so is let go at once, as a tap.
+bool RingTakes(RingKeyKind ring) {
+    PanelHit hit{};
+    const RingKey key = PanelRingKey(W.output.panel, ring, &hit);
+    if (key == kRingKeyPressed) {
+        PressControl(hit);
+        if (hit.action == kActionEvent && hit.control == kPanelBoardKey)
+            Push(InputEvent{kInputPanel, 0, 0, 0, false, false, 0, 0, hit.control, hit.argument});
+    }
+    return key != kRingKeyPicture;
 }
 
 // Draws what changed into the driver's buffer and has it sent. False when the window
@@ -161,8 +226,10 @@ void WindowKeyPress(const KeyPress& press, int repeats) {
         case kBreak: W.breakPressed = true; break;
         case kCloseWindow: PushKey(kKeyEscape); break;
         case kNoCommand:
-            for (int r = 0; r < repeats; ++r)
+            for (int r = 0; r < repeats; ++r) {
+                if (RingTakes(press.ring)) continue;
                 for (int i = 0; i < press.count; ++i) PushKey(press.codes[i]);
+            }
             break;
     }
     W.textAllowed = press.leavesText;
@@ -170,11 +237,13 @@ void WindowKeyPress(const KeyPress& press, int repeats) {
 
 void WindowText(int code, int repeats) {
     if (!W.textAllowed || code < 0) return;
-    for (int r = 0; r < repeats; ++r) PushKey(code);
+    for (int r = 0; r < repeats; ++r)
+        if (code != ' ' || !RingTakes(kRingPress)) PushKey(code);
 }
 
 void WindowPointer(InputKind kind, double windowX, double windowY, bool down, bool finger) {
     if (W.output.display.w <= 0 || W.output.display.h <= 0) return;
+    if (kind == kInputPress) HidePanelRing();
     if (PanelPointer(kind, windowX, windowY)) return;
     double x, y;
     WindowToScreen(windowX, windowY, &x, &y);
@@ -219,6 +288,31 @@ void WindowFrameSize(int* width, int* height) {
     *height = W.output.display.outH;
 }
 
+void WordsDeviceState(const std::string& utf8) {
+    V.state = utf8;
+    V.due = true;
+    V.sayAt = NowMs() + kWordsSettleMs;
+}
+
+void WordsDeviceAtOnce(const char* utf8) {
+    if (!V.voice || !VoiceReady()) return;
+    VoiceDriverSay(utf8, LanguageSpoken(), kVoiceAtOnce);
+    V.afterAtOnce = true;
+}
+
+void WordsDeviceVoice(bool on) {
+    V.voice = on;
+    V.failed = false;
+    V.afterAtOnce = false;
+    if (!on) {
+        CloseVoice();
+        return;
+    }
+    // Turned on: the state as it stands is said at the next wait.
+    V.due = !V.state.empty();
+    V.sayAt = NowMs();
+}
+
 bool DeviceOpen() {
     if (W.open) return true;
     W = Window{};
@@ -228,10 +322,12 @@ bool DeviceOpen() {
     // next, and showing the window composes it whole, once.
     if (!DriverOpen() || !FrameAvailable()) return false;
     W.open = true;
+    HidePanelRing();
     return true;
 }
 
 void DeviceClose() {
+    CloseVoice();
     DriverClose();
     W = Window{};
 }
@@ -265,14 +361,16 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
             ShowCursor(false);
             W.cursorHideAt = 0;
         }
+        SayStateIfDue(now);
         if (timeoutMs >= 0 && now >= start + static_cast<uint64_t>(timeoutMs)) {
             event->timeMs = now;
             return false;
         }
-        // Blocks in the system until an event, the caller's time or the cursor's: no
-        // CPU while waiting.
+        // Blocks in the system until an event, the caller's time, the cursor's or the
+        // state's to be said: no CPU while waiting.
         uint64_t until = timeoutMs >= 0 ? start + static_cast<uint64_t>(timeoutMs) : 0;
         if (W.cursorHideAt != 0 && (until == 0 || W.cursorHideAt < until)) until = W.cursorHideAt;
+        if (V.voice && V.due && !V.failed && (until == 0 || V.sayAt < until)) until = V.sayAt;
         if (!DriverWait(until == 0 ? -1 : static_cast<int>(until - now)) && until == 0) {
             *event = Escape();
             return true;

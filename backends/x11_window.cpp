@@ -110,16 +110,28 @@ struct Device {
 
 Device g;
 
+// The window destroyed by another client: the screen is gone, and the run ends as when
+// none can be opened, with code 1 and nothing printed. Whichever news of it comes
+// first ends it: its DestroyNotify, or the error of a request sent before that was
+// read (a put, or the cursor hidden, while a board button is held), which the server
+// answers after the event but Xlib hands to its error handler as it reads it, before
+// the event queued with it is taken.
+[[noreturn]] void WindowDestroyed() { std::exit(1); }
+
 // X errors: a failed MIT-SHM attach (a server on another machine cannot read our memory)
 // is noted, and the image is then sent in requests; a focus asked for a window that a
-// window manager unmapped meanwhile is passed over. Every other error goes to the
-// handler there was before (Xlib's: a message and code 1).
+// window manager unmapped meanwhile is passed over; a request naming the window after
+// another client destroyed it ends the run (WindowDestroyed). Every other error goes to
+// the handler there was before (Xlib's: a message and code 1).
 XErrorHandler PreviousXErrorHandler = nullptr;
 bool shmAttachFailed = false;
 unsigned long shmAttachSerial = 0;  // the attach's request number: its error names it
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->request_code == X_SetInputFocus) return 0;
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && g.window != 0 &&
+        error->resourceid == g.window)
+        WindowDestroyed();
     if (shmAttachSerial != 0 && error->serial == shmAttachSerial) {
         shmAttachFailed = true;
         return 0;
@@ -366,6 +378,9 @@ void HandleEvent(XEvent& e) {
             break;
         case MapNotify: TakeFocus(); break;
         case UnmapNotify: g.exposed = false; break;
+        case DestroyNotify:
+            if (e.xdestroywindow.window == g.window) WindowDestroyed();
+            break;
         case ConfigureNotify:
             if (e.xconfigure.width != g.width || e.xconfigure.height != g.height) {
                 g.width = e.xconfigure.width;
@@ -503,6 +518,14 @@ bool DriverOpen() {
     if (g.display == nullptr) return false;
     InstallSignals();  // from here every way out passes DriverClose
     g.screen = DefaultScreen(g.display);
+    // The picture is sent as the channel values of a TrueColor visual (Convert). On a
+    // screen whose pixels index a colour map (PseudoColor, GrayScale, StaticColor or
+    // StaticGray at a depth of 8 or below, or DirectColor's map per channel) it would
+    // show black or in false colours: that is no screen for it.
+    if (DefaultVisual(g.display, g.screen)->c_class != TrueColor) {
+        DriverClose();
+        return false;
+    }
     const Window root = RootWindow(g.display, g.screen);
     g.desktop = Rect{0, 0, DisplayWidth(g.display, g.screen), DisplayHeight(g.display, g.screen)};
     g.windowed = DefaultWindowRect(g.desktop);

@@ -1,7 +1,7 @@
 // The settings files where the XDG Base Directory Specification puts them: each of
 // $XDG_CONFIG_DIRS (by default /etc/xdg) for every user of the computer, then
 // $XDG_CONFIG_HOME (by default ~/.config) for one, each holding rifrazione/rifrazione.conf.
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 
 #include <sys/stat.h>
 
@@ -89,3 +89,5 @@ std::vector<SettingsFileText> ReadSettingsFiles() {
     for (const std::string& dir : Directories()) files.push_back(Read(dir + kFile));
     return files;
 }
+
+bool SystemAsksForMoreContrast() { return false; }

@@ -47,6 +47,8 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/demo/update.cpp
   ${RIFRA_ROOT}/demo/gestures.cpp
   ${RIFRA_ROOT}/demo/media.cpp
+  ${RIFRA_ROOT}/demo/state_words.cpp
+  ${RIFRA_ROOT}/demo/voice.cpp
   ${RIFRA_ROOT}/demo/standard_streams.cpp
   ${RIFRA_ROOT}/screen/graphics.cpp
   ${RIFRA_ROOT}/screen/palette.cpp

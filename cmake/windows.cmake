@@ -78,8 +78,8 @@ set_source_files_properties(${gen}/rifrazione.rc PROPERTIES OBJECT_DEPENDS "${RI
 set(RIFRA_WINDOWS_MATH ${RIFRA_ROOT}/maths/win32_libm.cpp ${RIFRA_ROOT}/maths/exact_trig.cpp)
 
 add_executable(rifrazione WIN32 ${RIFRA_ROOT}/demo/main.cpp ${RIFRA_ROOT}/backends/win32_window.cpp
-  ${RIFRA_ROOT}/backends/win32_messages.cpp ${RIFRA_ROOT}/backends/win32_settings_files.cpp ${RIFRA_WINDOWS_MATH}
-  ${gen}/rifrazione.rc)
+  ${RIFRA_ROOT}/backends/win32_messages.cpp ${RIFRA_ROOT}/backends/win32_settings_files.cpp
+  ${RIFRA_ROOT}/backends/voice_sapi.cpp ${RIFRA_WINDOWS_MATH} ${gen}/rifrazione.rc)
 target_link_libraries(rifrazione PRIVATE rifra_window)
 # No build time in the PE header, and no build folder in the program: two builds of a
 # commit give the same bytes.

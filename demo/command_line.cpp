@@ -38,14 +38,15 @@ CommandLine Help(const char* lang) {
     c.kind = kMessageHelp;
     c.lines = lang ? Message(lang, kUsage, Message(lang, kUsagePalettes, PaletteNameList(), ItalianPaletteNameList()),
                              LanguageCodeList())
-                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n"
+                   : std::string("usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]\n"
                                  "  --palette=NAME  the picture's shades: ") + PaletteNameList() +
                          " (default classic),\n"
                          "                  or in Italian " + ItalianPaletteNameList() + "; in any letter case\n"
                          "  --lang=CODE     the language of the captions and of these lines: " + LanguageCodeList() +
                          " (default it)\n"
                          "  --no-panel      the picture alone, without the teacher's panel\n"
-                         "  --view=NAME     classic (the default) or lesson: the picture alone, or the lesson view over it\n";
+                         "  --view=NAME     classic (the default) or lesson: the picture alone, or the lesson view over it\n"
+                         "  --voice         reads the angles and the index aloud from the start (Voice on the panel)\n";
     c.text = Message(BoxLanguage(lang), kBoxHelp) + BoxLanguageList() + BoxPaletteList(lang);
     return c;
 }
@@ -110,6 +111,9 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--no-panel") == 0) {
             c.panel = false;
             continue;
+        } else if (std::strcmp(arg, "--voice") == 0) {
+            c.voice = true;
+            continue;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             return Help(c.lang);
         } else if (std::strcmp(arg, "--palette") == 0) {
@@ -121,6 +125,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         if (*name == '\0')
             return Bad(c.lang, c.lang ? Message(c.lang, kPaletteNeedsName, BothNames(c.lang)) : "--palette needs a name: " + BothNames(c.lang),
                        Message(BoxLanguage(c.lang), kBoxPaletteNeedsName));
+        c.paletteGiven = true;
         if (!FindPalette(name, &c.palette))
             return Bad(c.lang, c.lang ? Message(c.lang, kUnknownPalette, QuotedArgument(name), BothNames(c.lang))
                               : "unknown palette " + QuotedArgument(name) + "; the palettes are " + BothNames(c.lang),

@@ -1,11 +1,12 @@
 // command_line.h: the program's command line, and what it tells the user about it.
 //
-//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]
+//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]
 //                (or --palette NAME, --lang CODE, --view NAME; --help or -h for the help)
 //
 // NAME is any name FindPalette takes (screen/palette.h): classic, projector, paper, or
 // in Italian classici, proiettore, carta, in any letter case. The last --palette counts.
 // --no-panel shows the classic picture alone, without the teacher's panel beside it.
+// --voice turns the voice on at the start (demo/voice.h: the state said aloud).
 // --view=lesson shows the lesson view over the picture (screen/lesson_view.h), classic
 // (the default) the picture alone; the names in any letter case.
 // CODE is one of the languages (language.h), read before the rest so that the help and
@@ -30,8 +31,10 @@ constexpr int kBadCommandLine = 2;  // the exit code of a command line that is n
 
 struct CommandLine {
     PaletteId palette = kClassicPalette;  // the palette asked for
+    bool paletteGiven = false;            // a --palette came (the system's wish for contrast yields to it)
     bool panel = true;                    // the teacher's panel beside the picture
     bool lesson = false;                  // the lesson view over the picture (--view=lesson)
+    bool voice = false;                   // the voice on from the start (--voice)
     const char* lang = nullptr;           // the language asked for (argv's), nullptr for none
     int exitCode = -1;                    // -1: run; 0: the help asked for; kBadCommandLine
     MessageKind kind = kMessageHelp;      // what the message is, when exitCode >= 0

@@ -192,6 +192,7 @@ void PanelPress(const InputEvent& e) {
         case kPanelUpperMedium: Pending.push_back({kCommandUpperMedium, e.argument}); break;
         case kPanelLowerMedium: Pending.push_back({kCommandLowerMedium, e.argument}); break;
         case kPanelView: Pending.push_back({kCommandView, e.argument}); break;
+        case kPanelVoice: Pending.push_back({kCommandVoice, e.argument}); break;
         case kPanelCritical: {
             // By single arrow commands, as the keys would bring it there.
             const int target = CriticalIncidence();
@@ -202,6 +203,7 @@ void PanelPress(const InputEvent& e) {
         case kPanelRestart: Pending.push_back({kCommandRestart, 0}); break;
         case kPanelLanguage: Pending.push_back({kCommandLanguage, e.argument}); break;
         case kPanelPalette: Pending.push_back({kCommandPalette, e.argument}); break;
+        case kPanelHelp: Pending.push_back({kCommandHelp, kHelpToggle}); break;
         default: break;
     }
 }
@@ -255,19 +257,19 @@ int RefractedIncidence(double angle) {
     const int side = angle < 0 ? -1 : 1;
     const double want = std::fabs(angle);
     // The refracted angle grows with the incidence; the search runs over the whole
-    // degrees that refract, by the comparison the update decides with.
+    // degrees that refract, by the comparison the update decides with. Past the last
+    // refracted ray the nearest is that last one: below the boundary a finger never
+    // reaches total reflection, whose rays would vanish into the boundary at 89.
     int best = 0;
-    double bestGap = HUGE_VAL, farthest = 0;
+    double bestGap = HUGE_VAL;
     for (int a = 0; a <= kIncidenceLimit && a < Demo.Critical; ++a) {
-        const double out = std::fabs(RefractionAngle(a, Demo.Index));
-        const double gap = std::fabs(out - want);
+        const double gap = std::fabs(std::fabs(RefractionAngle(a, Demo.Index)) - want);
         if (gap <= bestGap) {  // a tie goes to the larger incidence, away from zero
             best = a;
             bestGap = gap;
         }
-        farthest = out;
     }
-    return side * (want > farthest ? kIncidenceLimit : best);
+    return side * best;
 }
 
 ScreenRect ButtonArea(ButtonId button) {
@@ -296,7 +298,14 @@ namespace {
 void Take(const InputEvent& e) {
     switch (e.kind) {
         case kInputKey: break;
-        case kInputPress: Press(e.x, e.y); break;
+        case kInputPress:
+            if (HelpShown()) {
+                LetGo();
+                Pending.push_back({kCommandHelp, kHelpDismiss});
+            } else {
+                Press(e.x, e.y);
+            }
+            break;
         case kInputMove:
             if (e.down) Move(e.x, e.y);
             break;

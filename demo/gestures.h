@@ -7,8 +7,9 @@
 // picture after those keys:
 //   - a press inside the disc, then a drag: in the upper medium the incident ray turns
 //     to point at the pointer, to the nearest whole degree on the 4:3 picture, within
-//     +-89; in the lower one the outgoing ray is the refracted ray nearest the pointer:
-//     the left or right arrow, one degree at a time;
+//     +-89; in the lower one the outgoing ray is the refracted ray nearest the pointer
+//     (past the last one, that last one: never total reflection): the left or right
+//     arrow, one degree at a time;
 //   - the legend is a row of buttons: "N_ormale" and "P_roiezioni" are N and P;
 //     "Sinistra", "Destra", "Su" and "Giu" are the left, right, up and down arrows, and
 //     held they repeat like a held key (after kRepeatDelayMs, every kRepeatMs);
@@ -20,7 +21,10 @@
 //   - the panel's controls (input.h): its board keys are the legend's arrow and letter
 //     buttons, held as they are; the critical control the arrow commands to
 //     CriticalIncidence (update.h) from where the ray stands when it is read; a choice
-//     of media, Ricomincia, a palette and a language are commands of their own.
+//     of media, Ricomincia, a palette, a language and Aiuto are commands of their own;
+//   - while the help is shown over the picture (HelpShown, update.h), a press of the
+//     pointer anywhere but on the panel's controls only closes it: it starts no drag
+//     and presses no button of the legend, which the help covers.
 //
 // Usage (the command loop):
 //     const Command c = ReadCommand();
@@ -49,7 +53,11 @@ enum CommandKind {
     kCommandLanguage,  // argument: a language's index, as given
     kCommandEndLit,    // argument: 1 while "U_scita" is held down, 0 once let go before it ended
     kCommandView,      // argument: a ViewChoice (input.h), as given
+    kCommandHelp,      // argument: kHelpToggle (Aiuto) or kHelpDismiss (a tap while it is shown)
+    kCommandVoice,     // argument: a VoiceChoice (input.h), as given
 };
+
+enum HelpArgument { kHelpDismiss, kHelpToggle };
 
 // A command: what it is and its one argument. Arguments come as the device gave them;
 // the loop that carries a command out checks them.
@@ -77,8 +85,10 @@ int PointedIncidence(double x, double y);
 
 int RefractedIncidence(double angle);
 // The whole incidence that refracts (|a| < Critical) whose refracted ray lies nearest
-// the outgoing angle `angle` (degrees, signed as the incidence), a tie to the larger;
-// +-89 on that side when no incidence refracts that far. Incidence for a NaN.
+// the outgoing angle `angle` (degrees, signed as the incidence), a tie to the larger:
+// past the last refracted ray, the last degree that refracts on that side (89 where
+// every degree does), so that only the upper medium leads a drag into total
+// reflection. Incidence for a NaN.
 
 void ResetGestures();
 // Forgets a gesture under way and the codes it has still to give (a new run).

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum RowKind { kRowLanguage, kRowCaption, kRowPanel, kRowMedium, kRowCritical, kRowMessage, kRowText };
+enum RowKind { kRowLanguage, kRowCaption, kRowPanel, kRowMedium, kRowCritical, kRowWords, kRowMessage, kRowText };
 
 struct Row {
     RowKind kind;
@@ -28,6 +28,7 @@ struct Row {
 #define PANEL(id, text) {kRowPanel, id, text, nullptr, 0, 0},
 #define MEDIUM(id, text) {kRowMedium, id, text, nullptr, 0, 0},
 #define CRITICAL(id, text) {kRowCritical, id, text, nullptr, 0, 0},
+#define WORDS(id, text) {kRowWords, id, text, nullptr, 0, 0},
 #define MESSAGE(id, text) {kRowMessage, id, text, nullptr, 0, 0},
 #define PAGE(key, text) {kRowText, 0, text, #key, 0, 0, "PAGE"},
 #define DESKTOP(key, text) {kRowText, 0, text, #key, 0, 0, "DESKTOP"},
@@ -41,6 +42,7 @@ constexpr Row kRows[] = {
 #undef PANEL
 #undef MEDIUM
 #undef CRITICAL
+#undef WORDS
 #undef MESSAGE
 #undef PAGE
 #undef DESKTOP
@@ -55,6 +57,7 @@ struct Language {
     const char* panel[kLabelCount] = {};
     const char* media[kMediumCount] = {};
     const char* critical[kCriticalPhraseCount] = {};
+    const char* words[kWordsCount] = {};
     const char* messages[kMessageCount] = {};
     std::vector<const Row*> texts;
     std::string latin1[kCaptionCount];
@@ -77,6 +80,7 @@ std::vector<Language>& Languages() {
                 if (r.kind == kRowPanel && r.id < kLabelCount) list.back().panel[r.id] = r.a;
                 if (r.kind == kRowMedium && r.id < kMediumCount) list.back().media[r.id] = r.a;
                 if (r.kind == kRowCritical && r.id < kCriticalPhraseCount) list.back().critical[r.id] = r.a;
+                if (r.kind == kRowWords && r.id < kWordsCount) list.back().words[r.id] = r.a;
                 if (r.kind == kRowMessage && r.id < kMessageCount) list.back().messages[r.id] = r.a;
                 if (r.kind == kRowText) list.back().texts.push_back(&r);
             }
@@ -149,6 +153,14 @@ const char* TableMediumName(int language, int medium) { return Languages()[stati
 
 const char* TableCriticalPhrase(int language, CriticalPhraseId id) {
     return Languages()[static_cast<size_t>(language)].critical[id];
+}
+
+const char* TableWords(int language, WordsId id) { return Languages()[static_cast<size_t>(language)].words[id]; }
+
+const char* Words(int language, WordsId id) {
+    if (const char* text = TableWords(language, id)) return text;
+    if (id == kWordsMediaVowel) return Words(language, kWordsMedia);
+    return TableWords(0, id) ? TableWords(0, id) : "";
 }
 
 const char* PanelText(int language, PanelLabel id) {

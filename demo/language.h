@@ -4,7 +4,7 @@
 // LANGUAGE row (its code and its own name), then a CAPTION row for every caption
 // (labels.h), the teacher's panel's texts (a PANEL row for each of its labels,
 // screen/panel.h; a MEDIUM row for each medium's name, media.h; a CRITICAL row for each
-// of its phrases, below), then a MESSAGE row for every line of the command line (below). Texts are
+// of its phrases, below), a WORDS row for each piece of the state in words (below), then a MESSAGE row for every line of the command line (below). Texts are
 // UTF-8 in the tables; the captions are handed to the screen in Latin-1. A caption
 // may be CAPTION_MOVED(id, right, down, text), drawn that many pixels right of and
 // below its place (negative: left, up), where its words would come nearer a neighbour
@@ -12,8 +12,8 @@
 // accented capital (four rows up raise it clear), or a bottom title one column longer
 // than the readouts beside it leave room for. After them, rows for what other
 // programs show, read by tools/language_texts.cpp at build time: PAGE(key, text) for
-// the web page's texts (but its panel's labels and
-// Ricomincia, which are the PANEL rows), DESKTOP(key, text) for the desktop entry's Name, GenericName,
+// the web page's texts (but its panel's labels,
+// Ricomincia and Aiuto, which are the PANEL rows), DESKTOP(key, text) for the desktop entry's Name, GenericName,
 // Comment and Keywords, APPSTREAM(summary | p | li, text) for the AppStream metadata.
 // A sixth language is one new file there.
 #pragma once
@@ -57,6 +57,19 @@ enum CriticalPhraseId {
     kCriticalPhraseCount,
 };
 
+// The state in words (state_words.h), for whoever cannot see the picture.
+enum WordsId {
+    kWordsIncidence,       // %1 the incidence in whole degrees: "incidenza 30 gradi"
+    kWordsRefraction,      // %1 the refraction angle
+    kWordsReflection,      // %1 the reflection angle, under total reflection
+    kWordsIndex,           // %1 the index as the picture writes it: "indice 0.752"
+    kWordsMedia,           // %1 the upper medium, %2 the lower: "da acqua a vetro"
+    kWordsMediaVowel,      // the same when the lower's name begins with a vowel ("da vetro ad aria"); as kWordsMedia where the table lacks it
+    kWordsTotalReflection, // the light wholly reflected: said at once as it begins
+    kWordsRefractionAgain, // said at once as total reflection ends
+    kWordsCount,
+};
+
 constexpr const char* kDefaultLanguage = "it";   // the captions of the classic picture
 constexpr const char* kMessageLanguage = "en";   // the lines when no language is chosen
 // (a message box speaks the default language then)
@@ -98,6 +111,10 @@ const char* MediumName(int language, int medium);
 const char* CriticalPhrase(int language, CriticalPhraseId id);
 // The phrase in that language (UTF-8), the default language's where the table lacks it.
 
+const char* Words(int language, WordsId id);
+// The words in that language (UTF-8), the default language's where the table lacks them
+// (kWordsMediaVowel: that language's kWordsMedia first).
+
 const char* CaptionText(int language, CaptionId id);
 // The caption's text in that language, Latin-1; the default language's where the
 // table lacks it.
@@ -112,6 +129,7 @@ const char* TableCaption(int language, CaptionId id);
 const char* TablePanelText(int language, PanelLabel id);
 const char* TableMediumName(int language, int medium);
 const char* TableCriticalPhrase(int language, CriticalPhraseId id);
+const char* TableWords(int language, WordsId id);
 // The text as that language's table writes it; nullptr when it lacks it.
 
 const char* TableMessage(int language, MessageId id);

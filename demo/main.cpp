@@ -1,10 +1,12 @@
 // rifrazione: a ray of light refracted, or totally reflected, at the boundary of two
 // media, driven from the keyboard and the pointer.
 //
-//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]
+//     rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]
 //
 // The command line is command_line.h's, after the defaults of the settings files
-// (settings_file.h), whose lines it cannot take are told aside. One it cannot take: its
+// (settings_file.h), whose lines it cannot take are told aside. Where neither gives a
+// palette and the system asks for more contrast (Windows' high-contrast mode), the
+// projector's palette. One it cannot take: its
 // message (on standard error, or on Windows in a message box too) and exit code 2;
 // --help: the help, 0, or 2 when it could not be written.
 #include <string>
@@ -16,6 +18,7 @@
 #include "demo/program.h"
 #include "demo/settings_file.h"
 #include "demo/standard_streams.h"
+#include "demo/voice.h"
 #include "keys/input.h"
 #include "screen/graphics.h"
 #include "screen/lesson_view.h"
@@ -40,7 +43,8 @@ int main(int argc, char** argv) {
     }
     SetPanelEnabled(line.panel);
     SetLessonShown(line.lesson);
-    SelectPalette(line.palette);
+    SelectPalette(!line.paletteGiven && SystemAsksForMoreContrast() ? kProjectorPalette : line.palette);
+    SetVoiceOn(line.voice);
     SelectLanguage(line.lang ? line.lang : kDefaultLanguage);
     try {
         StartUp();

@@ -6,6 +6,7 @@
 #include "demo/media.h"
 #include "demo/scene.h"
 #include "demo/update.h"
+#include "demo/voice.h"
 #include "screen/graphics.h"
 #include "keys/input.h"
 #include "keys/pc_keys.h"
@@ -33,6 +34,8 @@ void StartLesson() {
 
 void StartUp() {
     TurtleInit();
+    ShowHelp(false);
+    ResetWords();
     StartLesson();
 }
 
@@ -79,7 +82,32 @@ void PanelCommand(const Command& c) {
             if (c.argument == kViewToggle) SetLessonShown(!LessonShown());
             if (c.argument == kViewClassic || c.argument == kViewLesson) SetLessonShown(c.argument == kViewLesson);
             break;
+        case kCommandHelp: ShowHelp(c.argument == kHelpToggle && !HelpShown()); break;
+        case kCommandVoice:
+            if (c.argument == kVoiceToggle) SetVoiceOn(!VoiceOn());
+            if (c.argument == kVoiceOff || c.argument == kVoiceOn) SetVoiceOn(c.argument == kVoiceOn);
+            break;
     }
+}
+
+// What closes the help before it is carried out: whatever changes the picture, so that
+// the help never hides a change (a key keeps its meaning and closes the help); a palette
+// or a language shows the help again in its shades or words.
+bool ClosesHelp(const Command& c) {
+    switch (c.kind) {
+        case kCommandKey:
+        case kCommandMedia:
+        case kCommandUpperMedium:
+        case kCommandLowerMedium:
+        case kCommandRestart:
+        case kCommandEndLit:
+        case kCommandView: return true;
+        case kCommandPalette:
+        case kCommandLanguage:
+        case kCommandHelp:
+        case kCommandVoice: return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -89,7 +117,9 @@ void CommandLoop() {
         // Before a read, which may wait: the panel and the lesson view show the state as it stands.
         PublishPanel();
         PublishLesson();
+        PublishWords();
         const Command c = ReadCommand();
+        if (HelpShown() && ClosesHelp(c)) ShowHelp(false);
         if (c.kind != kCommandKey) {
             PanelCommand(c);
             continue;

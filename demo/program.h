@@ -24,7 +24,9 @@ void CommandLoop();
 // Key is Esc (27) or "U". A key's code is upper-cased into Key (and its scan code into
 // ExtKey after a 0), typed or standing for a gesture, and the arrow and letter commands
 // applied; a panel's command is run as its control names it (a medium, Ricomincia, a
-// palette, a language, "U_scita" lit). Before each read the panel is given the state
+// palette, a language, "U_scita" lit, Aiuto). While the help is shown, a key, a choice
+// of media, Ricomincia and "U_scita" close it and then do what they always do; a
+// palette and a language leave it open. Before each read the panel is given the state
 // (PublishPanel).
 
 void ShutDown();

@@ -22,6 +22,7 @@ constexpr SettingKey kKeys[] = {
     {"palette", "--palette", nullptr, nullptr},
     {"panel", nullptr, nullptr, "--no-panel"},
     {"view", "--view", nullptr, nullptr},
+    {"voice", nullptr, "--voice", nullptr},
 };
 constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
 

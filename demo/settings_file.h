@@ -1,11 +1,13 @@
 // settings_file.h: a school's and a user's defaults for the command line, read from
-// plain "key = value" files before it (backends/settings_files.h finds them):
+// plain "key = value" files before it (demo/settings_files.h finds them):
 //
 //     # a comment; so is a line that begins with ;
 //     [rifrazione]           a section, as a Windows .ini has one: passed over
 //     language = de          as --lang=de
 //     palette = projector    as --palette=projector
 //     panel = no             as --no-panel (yes, no, on, off, true, false, 1 or 0)
+//     view = lesson          as --view=lesson
+//     voice = yes            as --voice (yes/no as panel)
 //
 // Keys are taken in any letter case, spaces and tabs around key and value are passed
 // over, and a UTF-8 byte order mark is allowed. Each key stands for one option of the
@@ -30,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 
 struct Settings {
     std::vector<std::string> options;  // by key, in the table's order: the option its value gave, "" for none
@@ -45,7 +47,7 @@ void TakeSettingsFiles(const std::vector<SettingsFileText>& files, Settings* set
 // Each file in turn: its text taken, a refusal complained of, a missing file passed over.
 
 const char* SettingsKeyList();
-// Every key, as "language, palette, panel".
+// Every key, as "language, palette, panel, view, voice".
 
 std::vector<const char*> WithSettings(const Settings& settings, int argc, const char* const* argv);
 // argv[0], the options the settings give, then argv[1..argc - 1]: a command line for

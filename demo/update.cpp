@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "demo/demo_state.h"
 #include "demo/labels.h"
 #include "demo/language.h"
 #include "demo/media.h"
 #include "demo/scene.h"
+#include "demo/voice.h"
 #include "maths/number_text.h"
 #include "optics/optics_math.h"
 #include "keys/pc_keys.h"
@@ -155,6 +157,46 @@ void FormatCriticalText(char* out, unsigned cap) {
     std::snprintf(out, cap, "%s", last.text.c_str());
 }
 
+namespace {
+
+bool HelpOpen = false;
+
+// Each language's texts that the panel lays out for, and its help's, made once.
+struct PanelTexts {
+    std::string criticalForms[2];
+    const char* help[kHelpTextCount];
+};
+
+const PanelTexts& TextsOf(int language) {
+    static std::vector<PanelTexts> made;
+    static std::vector<bool> done;
+    if (made.size() < static_cast<size_t>(LanguageCount())) {
+        made.resize(static_cast<size_t>(LanguageCount()));
+        done.resize(made.size());
+    }
+    PanelTexts& t = made[static_cast<size_t>(language)];
+    if (done[static_cast<size_t>(language)]) return t;
+    // The critical angle at its widest: every angle that reflects has two digits.
+    t.criticalForms[0] = FillPlaces(CriticalPhrase(language, kCriticalAngle), "88.8");
+    t.criticalForms[1] = CriticalPhrase(language, kNoTotalReflection);
+    static const char* const kKeys[kHelpTextCount] = {"help_title", "help_keys", "help_board", "close"};
+    for (int i = 0; i < kHelpTextCount; ++i) {
+        t.help[i] = "";
+        // The default language's row where this one lacks it.
+        for (const int from : {language, 0})
+            for (const TableText& row : TableTexts(from, "PAGE"))
+                if (!*t.help[i] && std::strcmp(row.key, kKeys[i]) == 0) t.help[i] = row.text;
+    }
+    done[static_cast<size_t>(language)] = true;
+    return t;
+}
+
+}  // namespace
+
+void ShowHelp(bool shown) { HelpOpen = shown; }
+
+bool HelpShown() { return HelpOpen; }
+
 void PublishLesson() {
     if (!LessonShown()) return;
     LessonView v{};
@@ -190,7 +232,7 @@ void PublishLesson() {
     std::snprintf(v.reflectedText, sizeof v.reflectedText, "R %d %%", reflected);
     std::snprintf(v.transmittedText, sizeof v.transmittedText, "T %d %%", 100 - reflected);
     const auto degrees = [](double a, char* out, size_t cap) {
-        char number[32];
+        char number[12];
         FormatNumber(std::fabs(a), 0, 0, number, sizeof number);
         std::snprintf(out, cap, "%s\u00B0", number);
     };
@@ -222,6 +264,11 @@ void PublishPanel() {
     view.lower = Demo.Lower;
     std::snprintf(view.critical, sizeof view.critical, "%s", Demo.CriticalText);
     view.criticalActs = Demo.Index < 1;
+    const PanelTexts& texts = TextsOf(language);
+    for (int i = 0; i < 2; ++i) view.criticalForms[i] = texts.criticalForms[i].c_str();
+    view.help = HelpOpen;
+    for (int i = 0; i < kHelpTextCount; ++i) view.helpTexts[i] = texts.help[i];
     view.lesson = LessonShown();
+    view.voice = VoiceOn();
     SetPanelView(view);
 }

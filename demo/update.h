@@ -41,6 +41,13 @@ void FormatCriticalText(char* out, unsigned cap);
 // "angolo limite 40.5°" (one decimal, halves away from zero) while Index < 1, else
 // "nessuna riflessione totale"; UTF-8.
 
+void ShowHelp(bool shown);
+// The help shown over the picture, or not: a look of the output beside the state, which
+// it never changes (the screen's pixels neither); PublishPanel tells the panel.
+
+bool HelpShown();
+// As last set; false at first.
+
 void PublishLesson();
 // Gives the lesson view (screen/lesson_view.h) what it shows of the state while the
 // teacher has it shown: the angles, the share of the light reflected (Fresnel's
@@ -49,5 +56,7 @@ void PublishLesson();
 
 void PublishPanel();
 // Gives the panel (screen/panel.h) what it shows of the state, in the language spoken:
-// its labels, the media's names, the media named, CriticalText, whether the critical
-// control acts (Index < 1), and the languages with the one spoken.
+// its labels, the media's names, the media named, CriticalText and every form it takes,
+// whether the critical control acts (Index < 1), the languages with the one spoken, and
+// whether the help is shown, with its texts (the page's help, PAGE rows of language.h),
+// the lesson view and the voice (voice.h) on or not.

@@ -51,11 +51,16 @@ enum PanelControl {
                         // names it when the choice is carried out (aria when it names none)
     kPanelLowerMedium,  // argument: a medium, the lower one; likewise with the upper
     kPanelView,         // argument: a ViewChoice, the picture's look (the lesson view or not)
+    kPanelHelp,         // the help over the picture shown, or closed when it is
+    kPanelVoice,        // argument: a VoiceChoice, the state spoken aloud (demo/voice.h) or not
 };
 
 // The look the view control asks for: one of the two, or the other one than shown when
 // it is carried out (the panel's toggle).
 enum ViewChoice { kViewClassic, kViewLesson, kViewToggle };
+
+// Likewise for the voice: off, on, or the other one than it is (the panel's toggle).
+enum VoiceChoice { kVoiceOff, kVoiceOn, kVoiceToggle };
 
 // The board keys, in the order of the legend's buttons (demo/gestures.h).
 enum BoardKey { kBoardLeft, kBoardRight, kBoardUp, kBoardDown, kBoardNormal, kBoardProjections, kBoardKeyCount };

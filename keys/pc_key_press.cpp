@@ -65,5 +65,9 @@ KeyPress PcKeyPress(const PcKey& key) {
         if (key.place >= 0 && key.place < 26) press.count = PcAltLetterCodes(key.place, press.codes);
     }
     press.leavesText = press.count == 0 && !key.textBlocked;
+    if (key.kind == kCharacterKey && key.value == kKeyTab && !key.ctrl && !key.alt)
+        press.ring = key.shift ? kRingBack : kRingNext;
+    else if (key.kind == kCharacterKey && key.value == kKeyEnter)
+        press.ring = kRingPress;
     return press;
 }

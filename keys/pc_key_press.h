@@ -39,6 +39,12 @@ int PcAltLetterCodes(int place, int codes[2]);
 int PcCharacterCodes(int code, int codes[2]);
 // A key with a character code of its own (Esc, Enter, ...): that code.
 
+// The keys that work the teacher's panel's keyboard ring (screen/panel.h) before they are
+// the picture's keys: the Tab key moves it on (with Shift back), the Enter key presses
+// the control in it. Other keys of the same codes (Ctrl+I is 9, Ctrl+M 13) are none of
+// them. The space bar presses too; a device tells it by the space it types.
+enum RingKeyKind { kNotRingKey, kRingNext, kRingBack, kRingPress };
+
 // A window's commands, which a key press may stand for instead of codes.
 enum KeyCommand {
     kNoCommand,         // an ordinary key: its codes, if any
@@ -54,6 +60,7 @@ struct KeyPress {
     int codes[2] = {0, 0};
     bool leavesText = false;  // the text the system sends for the press is delivered: no codes, no
                               // command, and no modifier that keeps a key's text from the program
+    RingKeyKind ring = kNotRingKey;  // what it does to the panel's ring, if it is one of its keys
 };
 
 // The kinds of key the rules tell apart, whatever device reports them.

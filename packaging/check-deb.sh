@@ -38,6 +38,7 @@ Version|$version
 Architecture|$arch
 Section|education
 Priority|optional
+Recommends|speech-dispatcher
 EOF
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "control field Maintainer: empty"
 synopsis=$(dpkg-deb -f "$deb" Description | head -n 1)
@@ -49,9 +50,11 @@ if [ "$driver" = x11 ]; then window_packages="libx11-6 libxext6 libxi6" unwanted
 for package in $window_packages libpng16-16 libc6 libstdc++6 hershey-fonts-data; do
     echo "$depends" | grep -qx -- "$package" || fail "Depends: no $package in '$(dpkg-deb -f "$deb" Depends)'"
 done
-if [ -n "$unwanted" ] && echo "$depends" | grep -qx -- "$unwanted"; then
-    fail "Depends: $unwanted, which the program does not link, in '$(dpkg-deb -f "$deb" Depends)'"
-fi
+for package in $unwanted libspeechd2; do
+    if echo "$depends" | grep -qx -- "$package"; then
+        fail "Depends: $package, which the program does not link, in '$(dpkg-deb -f "$deb" Depends)'"
+    fi
+done
 
 # Files: every one listed, and no other; owned by root; 755 for programs, 644 else.
 dpkg-deb -c "$deb" >"$scratch/contents"

@@ -69,6 +69,7 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
             if (rect.w <= 0 || rect.h <= 0) continue;
             wholeDrawn |= rect.w == l->display.outW && rect.h == l->display.outH;
             if (!now.items.empty()) DrawLesson(now, rect, out, pitch);
+            if (l->withPanel) PanelRepaintOver(&l->panel, rect);  // the help over the picture
             Append(drawn, &sending, forPicture, rect);
         }
     } else {
@@ -90,6 +91,8 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
         DrawDisplayRegion(l->display, region, out, pitch, &opaque);
         DrawLessonRegion(now, region, out, pitch);
         sending = RegionRects(region, drawn, forPicture);
+        if (l->withPanel)
+            for (int i = 0; i < sending; ++i) PanelRepaintOver(&l->panel, drawn[i]);  // the help over the picture
     }
     l->lesson = std::move(now);
     if (!l->withPanel) return sending;

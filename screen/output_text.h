@@ -11,8 +11,11 @@
 // (Hershey's baseline is its y = 9). Accented letters of Latin-1 (accented.h) take
 // marks made of the face's own strokes, ß as the picture's font makes it, ° a small o
 // raised to the capitals; lowercase ascenders rise above the capitals, so that l is
-// not I. Without the stroked font, the 8 x 8 bitmap font enlarged to the nearest whole
-// scale.
+// not I. The signs of the help are made of the face's own glyphs too: the arrows ← ↑
+// → ↓ its ^ turned, the quotation marks ‘ ’ “ ” „ its ` ' and , (doubled), « » a small
+// < or > doubled, · its period raised. A soft hyphen (U+00AD) draws and advances
+// nothing. Any other character draws as ?. Without the stroked font, the 8 x 8 bitmap
+// font enlarged to the nearest whole scale.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +26,18 @@
 
 constexpr double kOutputStrokeUnits = 2.4;  // the strokes' width, in face units
 
+double OutputTextAdvance(const char* text, double unitsToPixels);
+// The advance in output pixels of a UTF-8 text at that scale of the face.
+
 int OutputTextWidth(const char* text, double unitsToPixels);
-// The advance in output pixels (rounded up) of a UTF-8 text at that scale of the face.
+// OutputTextAdvance rounded up.
 
 void DrawOutputText(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
                     double unitsToPixels, uint32_t color);
 // The text's strokes, antialiased, from pen position x on the baseline row, blended
 // onto what out holds, within clip (which lies within the buffer).
 
+double OutputTextAdvanceAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown);
 int OutputTextWidthAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown);
 void DrawOutputTextAs(uint32_t* out, int pitchPixels, const ScreenRect& clip, double x, int baseline, const char* text,
                       double unitsToPixelsAcross, double unitsToPixelsDown, uint32_t color);

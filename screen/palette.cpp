@@ -15,9 +15,12 @@ const uint32_t Palettes[kPaletteCount][ColorCount] = {
      0xB8B8B8, 0x5555FF, 0x55FF55, 0x5CF2FF, 0xFFEBEB, 0xFF55FF, 0xFFF04D, 0xFFFFFF},
     // paper: white, the media light tints of blue and green, the incident ray amber
     // and the outgoing one near black (the white ray of the dark picture), the lit
-    // toggles dark red.
-    {0xFFFFFF, 0xC9DCFF, 0xCBEFC0, 0x00AAAA, 0xD63C3C, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-     0x5E5E5E, 0x5555FF, 0x55FF55, 0x00687A, 0x5A0000, 0xFF55FF, 0x9C5700, 0x1C1C1C},
+    // toggles dark red. Printed in grey it still reads: the blue 16 units of CIE L*
+    // darker than the green, and the ring, boundary and normal a dark grey that lies
+    // 17 units from the outgoing ray's near black and from the amber, as far as their
+    // 3 : 1 against the media and each other leaves room for.
+    {0xFFFFFF, 0xA9C3F5, 0xE2F6D8, 0x00AAAA, 0xD63C3C, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+     0x404040, 0x5555FF, 0x55FF55, 0x00687A, 0x5A0000, 0xFF55FF, 0x9C5700, 0x1C1C1C},
 };
 
 const LessonShades LessonPalettes[kPaletteCount] = {
@@ -27,8 +30,20 @@ const LessonShades LessonPalettes[kPaletteCount] = {
     // projector: both media dark.
     {0x5CF2FF, 0x5CF2FF, 0xB8B8B8, 0xB8B8B8, 0xFFFFFF, 0xFFFFFF},
     // paper: both media light tints; the critical ray darker than the amber incident one,
-    // so that the two stay apart printed in grey.
-    {0x004D5C, 0x004D5C, 0x5E5E5E, 0x5E5E5E, 0x1C1C1C, 0x1C1C1C},
+    // so that the two stay apart printed in grey; the dashed normal the picture's.
+    {0x004D5C, 0x004D5C, 0x404040, 0x404040, 0x1C1C1C, 0x1C1C1C},
+};
+
+// The borders are a mid grey, as far from the words' shade as from the background's, so
+// that the keyboard's ring (drawn in the words' shade over a border) changes every pixel
+// of it 3 : 1 or more.
+const PanelShades PanelPalettes[kPaletteCount] = {
+    // classic: white words, the lit buttons the captions' light cyan with black words.
+    {0xFFFFFF, 0x8A8A8A, 0x55FFFF, 0x000000, 0x8A8A8A},
+    // projector: the same, the words of an idle control the picture's light grey.
+    {0xFFFFFF, 0x8A8A8A, 0x5CF2FF, 0x000000, 0xB8B8B8},
+    // paper: near-black words, the lit buttons the index's teal with white words.
+    {0x1C1C1C, 0x707070, 0x00687A, 0xFFFFFF, 0x6E6E6E},
 };
 
 const char* const PaletteNames[kPaletteCount] = {"classic", "projector", "paper"};

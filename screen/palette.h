@@ -35,6 +35,18 @@ struct LessonShades {
 
 extern const LessonShades LessonPalettes[kPaletteCount];
 
+// The teacher's panel's shades (panel.h), chosen with each palette, on the picture's
+// background: every word and every control's border at least 4.5 : 1 from what lies
+// under it.
+struct PanelShades {
+    uint32_t text;              // the words on a button's face and the titles; the keyboard's ring
+    uint32_t border;            // a button's frame
+    uint32_t litFace, litText;  // a button that is on: its face and its words
+    uint32_t off;               // the words of a control that does nothing now
+};
+
+extern const PanelShades PanelPalettes[kPaletteCount];
+
 // Each palette's name, as the command lines and the page take it: "classic", ...
 extern const char* const PaletteNames[kPaletteCount];
 

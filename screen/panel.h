@@ -12,23 +12,41 @@
 //     PanelHit hit;
 //     if (HitPanel(panel, x, y, &hit)) ...               // a press at output pixel (x, y)
 //
-// The layout is a function of the output's size. Where the 4:3 picture leaves bars of
-// kPanelColumn design pixels or more beside it (16:9, 16:10), it keeps its size and
-// place and the panel's two columns stand in the bars; on a narrower output the
-// picture shrinks to leave two columns of 160 design pixels room, and is never covered. Design pixels are
-// pixels of a 1080-line output and grow with its height: every control is at least 48
-// of them on its short side, and text is the Hershey face's strokes, antialiased
-// (output_text.h), 21 of them from its capital line to its descender line. The left column chooses the
-// upper medium and holds the board keys and the palettes; the right one the lower
-// medium, the critical angle, Ricomincia, the languages and the control that hides the
-// panel, after which a small handle in a corner brings it back. Its texts are the
-// program's (PanelView), in the language it speaks.
+// The layout is a function of the output's size and of the texts it shows. Where the
+// 4:3 picture leaves bars of kPanelColumn design pixels or more beside it (16:9, 16:10),
+// it keeps its size and place and the panel's two columns stand in the bars; on a
+// narrower output the picture shrinks to leave two columns of 160 design pixels room, and
+// is never covered. Design pixels are pixels of a 1080-line output and grow with its
+// height: every control is at least 48 of them on its short side. Text is the Hershey
+// face's strokes, antialiased (output_text.h), read from the back of a classroom: its
+// capitals 21 design pixels tall (1.9 % of the height), the critical angle's 30 (2.7 %);
+// where the columns are too narrow for that (16:10, 5:4) as large as their widest word
+// allows, never smaller than 18, and where a word needs more room even then the picture
+// gives it. A text breaks into lines at spaces and soft hyphens (U+00AD, shown as a
+// hyphen where the line breaks), each line's dots and accents clear of the line above.
+// The left column holds what a lesson at the board reaches for together: the upper
+// medium's list level with the upper half of the disc, the lower medium's with the lower
+// half, and between them, at the boundary, the board keys and "Al limite"; the right
+// one the critical angle, Ricomincia, Aiuto, Lezione (the lesson view, lesson.h), Voce
+// (the state said aloud, demo/voice.h), the palettes, the languages and the control
+// that hides the panel, after which a small handle in a corner brings it back. Aiuto
+// shows the help over the picture until a tap dismisses it (HelpText, panel_view.h): a
+// look of the output, no pixel of the screen. Its texts are the program's (PanelView),
+// in the language it speaks.
+//
+// By keyboard (PanelRingKey): Tab shows a ring on the first control and moves it on
+// through the controls in their reading order (the left column, then the right one),
+// Shift+Tab back, each wrapping round; Enter or Space then presses the control in the
+// ring, as a tap on it does. The ring is drawn inside its control, in the words' shade
+// with a band of the panel's background inside it, so that it stands out from the
+// panel and from a lit face alike; a press of the pointer anywhere hides it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "keys/pc_key_press.h"
 #include "screen/graphics.h"
 #include "screen/panel_view.h"
 
@@ -36,7 +54,8 @@ constexpr int kPanelColumn = 144;  // a column's width in design pixels, where i
 
 enum PanelRole {
     kRoleTitle, kRoleMedium, kRoleBoardKey, kRoleCriticalText, kRoleCritical, kRolePalette, kRoleRestart,
-    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson,
+    kRoleHide, kRoleHandle, kRoleLanguage, kRoleLesson, kRoleHelp, kRoleVoice,
+    kRoleHelpCard,  // the help over the picture: no control, a tap on it is the picture's
 };
 
 struct PanelItem {
@@ -52,15 +71,17 @@ struct PanelLayout {
     int outW = 0, outH = 0;
     bool shown = false;       // the panel's controls are drawn
     double unit = 1;          // output pixels per design pixel
+    double text = 1;          // output pixels per Hershey unit of its texts (the critical angle's may be larger)
+    int room = 0;             // output rows free below the right column's last control
     ScreenRect picture{0, 0, 0, 0};  // the area the picture is centred in
     std::vector<PanelItem> items;
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before
     std::string texts;               // every text it was laid out for (media, labels, languages)
     bool enabled = true, hidden = false;  // the panel as it was laid out
-    // The view's generation (panel.cpp) `texts` was taken at, and the view, palette and
-    // background shade every item was last drawn in: a present with none changed
+    // The view's generation (panel.cpp) `texts` was taken at, and the view, ring, palette
+    // and background shade every item was last drawn in: a present with none changed
     // compares nothing more.
-    unsigned long textsGeneration = 0, drawnGeneration = 0;
+    unsigned long textsGeneration = 0, drawnGeneration = 0, drawnRing = 0;
     int drawnPalette = -1;
     uint32_t drawnShade = 0;
 };
@@ -98,7 +119,52 @@ struct PanelHit {
 
 bool HitPanel(const PanelLayout& layout, double x, double y, PanelHit* hit);
 // Whether output point (x, y) (pixel (i, j) covers [i, i + 1) x [j, j + 1)) is on a
-// control, and which: a medium is the upper or the lower one alone (input.h).
+// control, and which: a medium is the upper or the lower one alone (input.h). The help
+// card is none: a tap on it goes to the picture, whose gestures close it.
+
+enum RingKey {
+    kRingKeyPicture,  // not the panel's: the key goes to the program as it always does
+    kRingKeyMoved,    // Tab or Shift+Tab moved the ring: nothing more to do
+    kRingKeyPressed,  // Enter or Space: *hit is the control in the ring, as HitPanel gives it
+};
+
+RingKey PanelRingKey(const PanelLayout& layout, RingKeyKind key, PanelHit* hit);
+// One of the ring's keys (pc_key_press.h) as the panel takes it: Tab moves the ring while
+// the layout shows a control, on to the next (Shift+Tab: back to the one before), from
+// none to the first (Shift+Tab: the last); Enter or the space bar presses the control in
+// the ring while it is shown there. The ring follows a press of Nascondi to the handle
+// that brings the panel back, and the handle's to Nascondi. Otherwise the key is the
+// picture's (kNotRingKey always).
+
+void HidePanelRing();
+// The ring goes (a press of the pointer, anywhere): the next Tab starts again at the
+// first control.
+
+bool PanelRingShown();
+// Whether a Tab has shown the ring and nothing has hidden it since (whether its control
+// is on the layout shown is PanelRingKey's to find): without it Enter and Space are
+// the picture's whatever the layout.
+
+void PanelRepaintOver(PanelLayout* layout, const ScreenRect& drawn);
+// The output rectangle `drawn` was drawn over (the picture under the help): the next
+// DrawPanel draws again every item it overlaps.
 
 double PanelTextScale(const PanelLayout& layout);
-// Output pixels per Hershey unit of the panel's text on that layout (output_text.h).
+// Output pixels per Hershey unit of the panel's texts on that layout (output_text.h).
+
+struct PanelLines {
+    std::vector<std::string> lines;  // as drawn, a break at a soft hyphen ending in "-"
+    std::vector<double> x;           // each line's pen position, in output pixels
+    std::vector<int> baselines;      // and its baseline row
+    double scale;                    // output pixels per Hershey unit
+    ScreenRect room;                 // where the lines must stand: the item less its borders
+};
+
+PanelLines PanelItemLines(const PanelLayout& layout, const PanelItem& item);
+// The lines of an item's text as DrawPanel draws them (none for the arrows and the
+// handle); the help card's are its title, paragraphs and close word, key caps as their
+// keys' text.
+
+int PanelExtraButtons(const PanelLayout& layout, const char* label);
+// How many more buttons with that label the right column holds below its last control,
+// as its own would stand.

@@ -28,12 +28,16 @@ void SetPanelView(const PanelView& view) {
     number(view.upper);
     number(view.lower);
     text(view.critical);
+    for (const char* form : view.criticalForms) text(form);
     number(view.criticalActs);
     for (const char* label : view.labels) text(label);
     number(view.languageCount);
     for (int i = 0; i < std::min(std::max(view.languageCount, 0), kPanelMaxLanguages); ++i) text(view.languages[i]);
     number(view.language);
+    number(view.help);
+    for (const char* t : view.helpTexts) text(t);
     number(view.lesson);
+    number(view.voice);
     View = view;
     if (next == ViewFingerprint) return;
     ViewFingerprint.swap(next);

@@ -14,11 +14,17 @@ constexpr int kPanelMaxLanguages = 8;  // four rows of two
 // The panel's fixed texts: its titles and the labels of its buttons.
 enum PanelLabel {
     kLabelUpperTitle, kLabelLowerTitle, kLabelPalettesTitle, kLabelLanguageTitle,
-    kLabelCritical, kLabelRestart, kLabelHide,
+    kLabelCritical, kLabelRestart, kLabelHide, kLabelHelp,
     kLabelClassic, kLabelProjector, kLabelPaper,  // the palettes' buttons, in PaletteId order
     kLabelLesson,                                 // the lesson view's toggle
+    kLabelVoice,                                  // the voice's toggle (demo/voice.h)
     kLabelCount,
 };
+
+// The help shown over the picture (the page's help, in its words): its title, its
+// paragraphs on the keys and on the board, and the word that closes it. The
+// paragraphs mark a key as <kbd>KEY</kbd>, drawn as a key cap; they hold no other markup.
+enum HelpText { kHelpTitle, kHelpKeys, kHelpBoard, kHelpClose, kHelpTextCount };
 
 // What the panel shows, as the program sets it; every text UTF-8, and each pointer
 // valid until the next SetPanelView.
@@ -28,13 +34,19 @@ struct PanelView {
     int mediaCount;
     int upper, lower;                   // the media named, -1 for none
     char critical[48];                  // the critical angle's text
+    const char* criticalForms[2];       // every text `critical` takes in the language, for
+                                        // the layout: the angle's at its widest, and the
+                                        // phrase without total reflection
     bool criticalActs;                  // the critical control does something (index below 1)
     const char* labels[kLabelCount];    // nullptr shows nothing
     const char* languages[kPanelMaxLanguages];  // each language's button, in the order
                                                 // kPanelLanguage's argument counts them
     int languageCount;
     int language;                       // the language the program speaks, lit
+    bool help;                          // the help is shown over the picture
+    const char* helpTexts[kHelpTextCount];
     bool lesson;                        // the lesson view is shown: its button lit
+    bool voice;                         // the voice is on (demo/voice.h): its button lit
 };
 
 void SetPanelView(const PanelView& view);

@@ -33,6 +33,7 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         std::string lines;    // when it does not: exactly (the help: its first line)
         std::string italian;  // the box's first words
         bool lesson = false;  // when it runs: the lesson view (the last --view counts)
+        bool voice = false;   // when it runs: the voice on from the start
     } cases[] = {
         {{}, -1, kClassicPalette, "", ""},
         {{"--palette=paper"}, -1, kPaperPalette, "", ""},
@@ -46,6 +47,10 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
         {{"--view=lesson"}, -1, kClassicPalette, "", "", true},
         {{"--view", "LESSON"}, -1, kClassicPalette, "", "", true},
         {{"--view=lesson", "--view=Classic"}, -1, kClassicPalette, "", ""},
+        {{"--voice"}, -1, kClassicPalette, "", "", false, true},
+        {{"--palette=paper", "--voice", "--view=lesson"}, -1, kPaperPalette, "", "", true, true},
+        {{"--voice=yes"}, 2, kClassicPalette, "rifrazione: unknown option '--voice=yes'\n",
+         "Opzione sconosciuta: \u201c--voice=yes\u201d."},
         {{"--view=lezione"}, 2, kClassicPalette, "rifrazione: unknown view 'lezione'; the views are classic, lesson\n",
          "Vista \u201clezione\u201d sconosciuta: le viste sono classic, lesson."},
         {{"--lang=de", "--view"}, 2, kClassicPalette,
@@ -63,8 +68,8 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
          "Opzione sconosciuta: \u201c--frobnicate\u201d."},
         {{"--palette=paper", "-x"}, 2, kClassicPalette, "rifrazione: unknown option '-x'\n",
          "Opzione sconosciuta: \u201c-x\u201d."},
-        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", "Rifrazione: la legge di Snell"},
-        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n",
+        {{"--help"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]\n", "Rifrazione: la legge di Snell"},
+        {{"-h", "--frobnicate"}, 0, kClassicPalette, "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]\n",
          "Rifrazione: la legge di Snell"},
     };
     for (const Case& c : cases) {
@@ -78,6 +83,10 @@ TEST(CommandLine, RunsWithThePaletteNamedOrGivesItsMessageAndExitCode) {
             for (const char* arg : c.args) panel = panel && std::string(arg) != "--no-panel";
             EXPECT_EQ(got.panel, panel) << row << ": the panel";
             EXPECT_EQ(got.lesson, c.lesson) << row << ": the view";
+            EXPECT_EQ(got.voice, c.voice) << row << ": the voice";
+            bool palette = false;
+            for (const char* arg : c.args) palette = palette || std::string(arg).compare(0, 9, "--palette") == 0;
+            EXPECT_EQ(got.paletteGiven, palette) << row << ": whether a palette was given";
             continue;
         }
         EXPECT_EQ(got.kind, c.exitCode == 0 ? kMessageHelp : kMessageError) << row;

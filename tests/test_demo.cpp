@@ -22,6 +22,7 @@
 #include "tools/png_file.h"
 #include "turtle/turtle.h"
 #include "screen/palette.h"
+#include "screen/panel_view.h"
 
 namespace {
 
@@ -445,6 +446,10 @@ TEST(Demo, GoldenPictures) {
         {"panel-01-start.png", "", true},
         {"panel-02-glass-air-at-the-limit.png", "medium:vetro:aria critical", true},
         {"panel-03-no-total-reflection.png", "medium:aria:diamante left*20 N", true},
+        // The keyboard's ring: on the lower list's lit medium, and on the handle of the
+        // panel folded by Enter on Nascondi.
+        {"panel-04-ring-on-a-lit-medium.png", "medium:acqua:aria tab*15", true},
+        {"panel-05-ring-on-the-handle.png", "shift-tab enter", true},
     };
     constexpr int kPanelWidth = 1280, kPanelHeight = 720;
     const bool update = std::getenv("RIFRA_UPDATE_GOLDEN") != nullptr;
@@ -455,6 +460,7 @@ TEST(Demo, GoldenPictures) {
         if (update)
             ASSERT_TRUE(std::filesystem::create_directories(SourcePath(folder)) || std::filesystem::is_directory(SourcePath(folder)));
         for (const Case& c : cases) {
+            SetPanelHidden(false);
             RunScript(c.keys);
             const std::string path = SourcePath(folder + c.file);
             const std::string name = folder.substr(6) + c.file;
@@ -483,6 +489,7 @@ TEST(Demo, GoldenPictures) {
             ExpectGolden(name, c.keys, ScreenCopy(), golden, w);
         }
     }
+    SetPanelHidden(false);
     SelectLanguage(kDefaultLanguage);
 }
 

@@ -3,6 +3,7 @@
 // the headless program and the snapshot tokens that press the panel's controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -176,8 +177,8 @@ TEST(Lesson, DragBelowTheBoundary) {
         {"medium:aria:vetro", 41.5, 84},  // 83 at 41.43, 84 at 41.53
         {"up", 60, 34},                   // 0.65: 34 at 59.35, 35 at 61.94
         {"up", 80, 40},                   // 39 at 75.50, 40 at 81.46
-        {"up", 85, 89},                   // past the last refracted ray: total reflection
-        {"up", -85, -89},
+        {"up", 85, 40},                   // past the last refracted ray: that last one
+        {"up", -85, -40},
         {"", 45, 25},                     // 0.6: 25 at 44.77, 26 at 46.95
         {"medium:aria:aria", 37, 37},     // 1: the straight continuation
     };
@@ -188,6 +189,32 @@ TEST(Lesson, DragBelowTheBoundary) {
         const int got = PointedIncidence(320.5 + r * std::sin(a), 175.5 + r * std::cos(a) * k);
         EXPECT_EQ(got, c.incidence) << "index " << Demo.Index << ", finger " << c.angle << " degrees below";
     }
+    // Every pair of media with total reflection: a finger past the last refracted ray, just
+    // past it, far past it and along the boundary, gives that last degree (from the
+    // critical angle: below it, the next one not), never the grazing ray of total reflection.
+    int pairs = 0;
+    for (int up = 0; up < kMediumCount; ++up)
+        for (int low = 0; low < kMediumCount; ++low) {
+            if (Media[low].index >= Media[up].index) continue;
+            const std::string media = std::string("medium:") + Media[up].token + ":" + Media[low].token;
+            RunScript(media);
+            ++pairs;
+            const int last = std::min(89, static_cast<int>(std::ceil(Demo.Critical)) - 1);
+            const double lastRay = RefractionAngle(last, Demo.Index);
+            for (const double past : {lastRay + 0.5 * (90 - lastRay), 89.0, 89.9})
+                for (const int side : {1, -1}) {
+                    const double a = side * past * M_PI / 180;
+                    const int got = PointedIncidence(320.5 + r * std::sin(a), 175.5 + r * std::cos(a) * k);
+                    EXPECT_EQ(got, side * last) << media << ": finger " << side * past << " degrees below, the last ray at "
+                                                << lastRay;
+                }
+        }
+    EXPECT_EQ(pairs, 21) << "media pairs with total reflection: every two of seven indices";
+    // As a drag through the snapshot tool's token, water above air: a finger at 82 degrees
+    // below, past the last refracted ray (48 at 81.3), sets 48, and the picture refracts.
+    RunScript("medium:acqua:aria drag:330,250:469,190");
+    EXPECT_EQ(Demo.Incidence, 48);
+    EXPECT_FALSE(Demo.TotalReflection);
 }
 
 // Runs the headless program on a script already appended; whether it ended by itself.

@@ -294,19 +294,6 @@ TEST_F(LessonViewTest, EveryTextReadsAsOnePieceACharacter) {
 
 // ---- Colours: each line and text at least 3 : 1 from what lies under it.
 
-double Luminance(uint32_t c) {
-    const auto channel = [](uint32_t v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel((c >> 16) & 255) + 0.7152 * channel((c >> 8) & 255) + 0.0722 * channel(c & 255);
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-    const double x = Luminance(a), y = Luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
-
 TEST_F(LessonViewTest, EveryLineAndTextStandsOutFromWhatLiesUnderIt) {
     for (int p = 0; p < kPaletteCount; ++p) {
         SelectPalette(static_cast<PaletteId>(p));

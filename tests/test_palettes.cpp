@@ -19,37 +19,12 @@
 
 namespace {
 
-double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(uint32_t rgb) {
-    return 0.2126 * Linear(rgb >> 16 & 255) + 0.7152 * Linear(rgb >> 8 & 255) + 0.0722 * Linear(rgb & 255);
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // CIE 1976 colour difference (D65), for "plainly two colours": 2.3 is the smallest
 // difference seen side by side; 20 and more are told apart at a glance.
 double ColourDifference(uint32_t a, uint32_t b) {
-    const auto lab = [](uint32_t c, double out[3]) {
-        const double r = Linear(c >> 16 & 255), g = Linear(c >> 8 & 255), bl = Linear(c & 255);
-        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * bl,
-                               (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883};
-        double f[3];
-        for (int i = 0; i < 3; ++i)
-            f[i] = xyz[i] > 216.0 / 24389 ? std::cbrt(xyz[i]) : (24389.0 / 27 * xyz[i] + 16) / 116;
-        out[0] = 116 * f[1] - 16;
-        out[1] = 500 * (f[0] - f[1]);
-        out[2] = 200 * (f[1] - f[2]);
-    };
     double p[3], q[3];
-    lab(a, p);
-    lab(b, q);
+    CieLab(a, p);
+    CieLab(b, q);
     return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
 }
 
@@ -159,6 +134,66 @@ TEST_P(BrightPalette, ToggleLitStandsApartAndTheMediaAreTwoColours) {
 
 INSTANTIATE_TEST_SUITE_P(ForABrightRoom, BrightPalette, testing::Values(kProjectorPalette, kPaperPalette),
                          [](const testing::TestParamInfo<PaletteId>& info) { return PaletteNames[info.param]; });
+
+// The paper palette printed in grey (or by a pupil who tells colours apart by lightness
+// alone): every two of its shades that must be told apart stand far enough apart in CIE
+// L*: the two media 15 units and more, each ray (and its projection, drawn in the ray's
+// colour) 10 and more from the ring, the boundary and the normal.
+TEST(PaperPalette, ReadsInGrey) {
+    constexpr double kMedia = 15, kLines = 10;
+    struct Row {
+        const char* what;
+        int a, b;  // colour numbers, in the picture's roles (demo/scene.cpp)
+        double least;
+    } rows[] = {
+        {"the upper medium and the lower one", kBlue, kGreen, kMedia},
+        {"the incident ray and its projection, and the boundary and the normal", kYellow, kDarkGray, kLines},
+        {"the outgoing ray and its projection, and the boundary and the normal", kWhite, kDarkGray, kLines},
+        {"the incident ray and the outgoing one", kYellow, kWhite, kLines},
+    };
+    RunScript("");
+    ASSERT_EQ(Demo.MediumColor1, kBlue);
+    ASSERT_EQ(Demo.MediumColor2, kGreen);
+    ASSERT_EQ(Demo.IncidentColor, kYellow);
+    ASSERT_EQ(Demo.OutgoingColor, kWhite);
+    ASSERT_EQ(Demo.AxisColor, kDarkGray);
+    const uint32_t* paper = Palettes[kPaperPalette];
+    for (const Row& r : rows) {
+        double a[3], b[3];
+        CieLab(paper[r.a], a);
+        CieLab(paper[r.b], b);
+        EXPECT_GE(std::fabs(a[0] - b[0]), r.least)
+            << r.what << ": L* " << a[0] << " and " << b[0] << ", expected " << r.least << " apart or more";
+    }
+}
+
+// Every word and every control of the teacher's panel at least 4.5 : 1 from what lies
+// under it, in every palette: the words on a button's face and on the panel, a lit
+// button's words on its face, the words of a control that does nothing now, a button's
+// border, the keyboard's ring, and the help's title (the lit face's shade on the panel).
+TEST(PanelPalette, EveryWordAndControlStandsOut) {
+    constexpr double kLeast = 4.5;
+    for (int p = 0; p < kPaletteCount; ++p) {
+        const uint32_t back = Palettes[p][kBlack];  // the picture's background, under the panel
+        const PanelShades& own = PanelPalettes[p];
+        struct Row {
+            const char* what;
+            uint32_t ink, ground;
+        } rows[] = {
+            {"a word on the panel", own.text, back},
+            {"a lit button's word", own.litText, own.litFace},
+            {"an idle control's word", own.off, back},
+            {"a button's border", own.border, back},
+            {"the keyboard's ring", own.text, back},
+            {"the ring's inner band on a lit face", back, own.litFace},
+            {"the help's title", own.litFace, back},
+        };
+        for (const Row& r : rows)
+            EXPECT_GE(Contrast(r.ink, r.ground), kLeast)
+                << PaletteNames[p] << ", " << r.what << ": " << std::hex << r.ink << " on " << r.ground << std::dec
+                << ", " << Contrast(r.ink, r.ground) << " : 1";
+    }
+}
 
 TEST(PaletteChoice, ASwitchRedrawsTheWholePicture) {
     // The devices redraw what ChangedRects names: after a switch, every pixel's shade.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/settings_files.h"
+#include "demo/settings_files.h"
 #include "demo/command_line.h"
 #include "demo/language.h"
 #include "demo/settings_file.h"
@@ -59,11 +59,14 @@ TEST(SettingsFile, EachLineGivesItsOptionOrOneComplaint) {
         {"view = lesson\n", "--view=lesson", ""},
         {"View = LESSON\nview = classic\n", "--view=classic", ""},
         {"view = lezione\n", "", "1: unknown view 'lezione'; the views are classic, lesson; line ignored\n"},
+        {"voice = yes\n", "--voice", ""},
+        {"Voice = ON\nvoice = 0\n", "", ""},
+        {"voice = loud\n", "", "1: voice takes yes or no, on or off, true or false, 1 or 0, not 'loud'; line ignored\n"},
         {"palette = paper\nlanguage = en\npanel = no\n", "--lang=en --palette=paper --no-panel", ""},
         {"# comment\n; comment\n\n   \n[rifrazione]\n[Impostazioni]\nlanguage=es\n", "--lang=es", ""},
         {"\xEF\xBB\xBFlanguage = de\n", "--lang=de", ""},
-        {"colour = red\n", "", "1: unknown key 'colour'; the keys are language, palette, panel, view; line ignored\n"},
-        {"lang = de\n", "", "1: unknown key 'lang'; the keys are language, palette, panel, view; line ignored\n"},
+        {"colour = red\n", "", "1: unknown key 'colour'; the keys are language, palette, panel, view, voice; line ignored\n"},
+        {"lang = de\n", "", "1: unknown key 'lang'; the keys are language, palette, panel, view, voice; line ignored\n"},
         {"palette = sepia\n", "", "1: unknown palette 'sepia'; " + kPalettes + "; line ignored\n"},
         {"palette =\n", "", "1: --palette needs a name: classic, projector, paper (or classici, proiettore, carta); line ignored\n"},
         {"language = xx\n", "", "1: unknown language 'xx'; the languages are it, de, en, es, fr; line ignored\n"},
@@ -75,7 +78,7 @@ TEST(SettingsFile, EachLineGivesItsOptionOrOneComplaint) {
         {"panel =\n", "", "1: panel takes yes or no, on or off, true or false, 1 or 0, not ''; line ignored\n"},
         {"projector\n", "", "1: not a 'key = value' line: 'projector'; line ignored\n"},
         {"[rifrazione\n", "", "1: not a 'key = value' line: '[rifrazione'; line ignored\n"},
-        {"= de\n", "", "1: unknown key ''; the keys are language, palette, panel, view; line ignored\n"},
+        {"= de\n", "", "1: unknown key ''; the keys are language, palette, panel, view, voice; line ignored\n"},
         {std::string("palette = paper\0x\n", 18), "",
          "1: a NUL byte in 'palette = paper\\x00x'; line ignored\n"},
         {"palette = \x1b[2J\n", "", "1: unknown palette '\\x1b[2J'; " + kPalettes + "; line ignored\n"},

@@ -87,7 +87,9 @@ TEST(SnapshotTool, StartStateAndIndexedPicture) {
         "OutgoingColor=15\nAxisColor=8\nIndexColor=11\nBackColor=0\nKey=0\nExtKey=0\n"
         "ShowNormal=false\nTotalReflection=false\nShowProjections=false\nEndHeld=false\nUpper=-\nLower=-\n"
         "CriticalText=\"angolo limite 36.9\xc2\xb0\"\n"
-        "View=classic\n";
+        "View=classic\n"
+        "Voice=off\n"
+        "Words=\"incidenza 0 gradi, rifrazione 0 gradi, indice 0.600\"\n";
     EXPECT_EQ(o.out, expected);
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;

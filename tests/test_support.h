@@ -50,3 +50,10 @@ std::string ShowPress(int command, const std::vector<int>& codes);
 
 int TypedCharacter(const SharedKeyPress& row);
 // The character a row's key types (its key when that is one character), or -1.
+
+double Contrast(uint32_t a, uint32_t b);
+// The WCAG 2 contrast ratio of two 0xRRGGBB shades, 1 to 21.
+
+void CieLab(uint32_t rgb, double lab[3]);
+// A 0xRRGGBB sRGB shade in CIE 1976 L*a*b* (D65): lab[0] is its lightness L*, 0 to 100,
+// what is left of it printed in grey.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/panel_view.h"
 #include "tests/test_support.h"
 #include "tools/display_image.h"
 
@@ -60,6 +61,14 @@ TEST(TemplateWindow, ShowsThePictureOfTheKeysTypedAndEndsWithExitCodeZero) {
         {"30 left arrows, N and P, then the input runs out", left30 + "NP", "left*30 N P"},
         {"up and right, then Esc", "\x1b[A\x1b[A\x1b[C\x1b", "up up right esc"},
         {"u ends it: the keys after it are never read", "\x1b[B\x1b[Bu\x1b[D\x1b[DN", "down down u"},
+        // The panel by keyboard: the ring drawn where the snapshot tool draws it, and its
+        // control pressed by Enter or Space as a tap presses it.
+        {"Tab three times: the ring on the third control", "\t\t\t", "tab*3"},
+        {"Shift+Tab from none: the last control; Enter folds the panel, the ring on its handle", "\x1b[Z\r",
+         "shift-tab enter"},
+        {"Tab to the upper list's water, Enter, then on to the board's N and Space", "\t\t\r\t\t\t\t\t\t ",
+         "tab*2 enter tab*6 space"},
+        {"Enter and Space without a Tab are the picture's, and keep it", "\r \x1b[D", "enter space left"},
     };
     char tmpl[] = "/tmp/rifra-template-XXXXXX";
     const char* dir = mkdtemp(tmpl);
@@ -68,6 +77,7 @@ TEST(TemplateWindow, ShowsThePictureOfTheKeysTypedAndEndsWithExitCodeZero) {
         const TemplateRun run = RunTemplate(row.typed, dir);
         EXPECT_EQ(run.code, 0) << row.name << ": expected exit code 0, got " << run.code;
         const std::vector<uint32_t> got = PpmPixels(run.picture);
+        SetPanelHidden(false);  // as every run of the window starts; a row's Enter may fold it
         RunScript(row.keys);
         std::vector<uint32_t> expected;
         RenderDisplayImage(1280, 960, &expected);
@@ -80,6 +90,7 @@ TEST(TemplateWindow, ShowsThePictureOfTheKeysTypedAndEndsWithExitCodeZero) {
         EXPECT_EQ(differing, 0) << row.name << ": expected the picture of \"" << row.keys << "\", got " << differing
                                 << " pixels otherwise";
     }
+    SetPanelHidden(false);
     EXPECT_EQ(std::system(("rm -rf '" + std::string(dir) + "'").c_str()), 0);
 }
 

@@ -2,6 +2,7 @@
 // between two reads, and what the reads then return.
 
 #include "screen/device.h"
+#include "backends/voice_driver.h"
 #include "backends/window_core.h"
 #include "backends/window_driver.h"
 #include "demo/demo_state.h"
@@ -9,11 +10,14 @@
 #include "demo/program.h"
 #include "demo/update.h"
 #include "keys/pc_keys.h"
+#include "screen/display_scaler.h"
 #include "screen/lesson_view.h"
 #include "screen/output_compose.h"
 #include "screen/palette.h"
 #include "screen/panel.h"
 #include "demo/language.h"
+#include "demo/voice.h"
+#include "demo/words_device.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,14 @@ std::function<void()> Reports;
 std::vector<uint32_t> Frame(static_cast<size_t>(kWidth) * kHeight);
 int Presents = 0;  // DriverPresent calls with something to send
 int Waits = 0;     // DriverWait calls: the window had nothing more to do
+uint64_t Now = 0;  // the driver's clock, as a test moves it
+std::vector<int> WaitedFor;  // each DriverWait's time out
+bool ClockRuns = false;      // a wait moves the clock on by its time out, as a sleep would
+
+// What the voice driver was told, one line each: "open", "say U TEXT" (U: q for
+// kVoiceQueue, r for kVoiceReplace, a for kVoiceAtOnce), "close".
+std::vector<std::string> Voiced;
+bool VoiceOpens = true;  // whether the voice driver opens
 
 // One letter per event read: P press, M move, R release, K key, W wheel, C a panel
 // control; a move with
@@ -67,14 +79,16 @@ void Release() { WindowPointer(kInputRelease, 100.5, 100.5, false, false); }
 
 bool DriverOpen() { return true; }
 void DriverClose() {}
-uint64_t DriverNowMs() { return 0; }
+uint64_t DriverNowMs() { return Now; }
 void DriverTakeEvents() {
     std::function<void()> now;
     now.swap(Reports);
     if (now) now();
 }
-bool DriverWait(int) {
+bool DriverWait(int timeoutMs) {
     ++Waits;
+    WaitedFor.push_back(timeoutMs);
+    if (ClockRuns && timeoutMs > 0) Now += static_cast<uint64_t>(timeoutMs);
     return true;
 }
 void DriverShowWindow() {}
@@ -90,6 +104,15 @@ void DriverPresent(const ScreenRect*, int count) { Presents += count > 0; }
 bool DriverSetFullScreen(bool) { return true; }
 void DriverShowCursor(bool) {}
 void DriverWriteBreak() {}
+
+bool VoiceDriverOpen() {
+    Voiced.push_back(VoiceOpens ? "open" : "open failed");
+    return VoiceOpens;
+}
+void VoiceDriverSay(const char* utf8, const char* language, VoiceUrgency urgency) {
+    Voiced.push_back(std::string("say ") + "qra"[urgency] + " " + language + " " + utf8);
+}
+void VoiceDriverClose() { Voiced.push_back("close"); }
 
 TEST(WindowCore, MovesNoOneReadMergeIntoTheLastBeforeAPressReleaseKeyOrWheel) {
     struct Row {
@@ -188,6 +211,85 @@ TEST(WindowCore, PanelTapsReadTogetherAreTakenAsTheyAreCarriedOut) {
         ShutDown();
         ResetDemoState();
     }
+}
+
+namespace {
+
+// The help's walk through the window: what each presentation showed.
+struct HelpWalk {
+    int phase = 0, presentsSeen = 0, takes = 0;
+    std::vector<uint32_t> start, shown, after;
+    double incidence = 0;
+};
+HelpWalk Walk;
+
+void Tap(double x, double y) {
+    WindowPointer(kInputPress, x, y, true, false);
+    WindowPointer(kInputRelease, x, y, false, false);
+}
+
+void Escape() {
+    PcKey esc;
+    esc.kind = kCharacterKey;
+    esc.value = kKeyEscape;
+    WindowKeyPress(PcKeyPress(esc), 1);
+}
+
+// At each look for events: once a new picture is shown, the next step. Aiuto is
+// tapped, then the help (over the disc, where a tap would otherwise turn the ray).
+void HelpSteps() {
+    Reports = HelpSteps;
+    if (++Walk.takes > 1000) {
+        ADD_FAILURE() << "the walk stopped in phase " << Walk.phase;
+        Escape();
+        Walk.phase = 9;
+        return;
+    }
+    if (Presents == Walk.presentsSeen || Walk.phase >= 3) return;
+    Walk.presentsSeen = Presents;
+    PanelLayout p;
+    LayOutPanel(Width, Height, &p);
+    if (Walk.phase == 0) {
+        Walk.start = Frame;
+        for (const PanelItem& it : p.items)
+            if (it.role == kRoleHelp) Tap(it.r.x + it.r.w / 2.0, it.r.y + it.r.h / 2.0);
+        Walk.phase = 1;
+    } else if (Walk.phase == 1 && HelpShown()) {
+        Walk.shown = Frame;
+        DisplayLayout d;
+        LayOutOutput(Width, Height, &p, &d);
+        Tap(d.x + d.w * 0.3, d.y + d.h * 0.3);
+        Walk.phase = 2;
+    } else if (Walk.phase == 2 && !HelpShown()) {
+        Walk.after = Frame;
+        Walk.incidence = Demo.Incidence;
+        Escape();
+        Walk.phase = 3;
+    }
+}
+
+}  // namespace
+
+// Aiuto in the window: the help drawn over the picture; a tap on it closes it, turns no
+// ray, and leaves the window as it was.
+TEST(WindowCore, HelpShownByAiutoAndClosedByATap) {
+    Walk = HelpWalk{};
+    Presents = 0;
+    Reports = HelpSteps;
+    StartUp();
+    CommandLoop();
+    ASSERT_EQ(Walk.phase, 3);
+    EXPECT_EQ(Walk.incidence, 0) << "the tap on the help turned the ray";
+    EXPECT_FALSE(Walk.shown == Walk.start) << "the help did not show";
+    EXPECT_TRUE(Walk.after == Walk.start) << "once closed, the window is not as it was";
+    // Over the picture: the media's blue is gone from its middle.
+    PanelLayout p;
+    DisplayLayout d;
+    LayOutOutput(Width, Height, &p, &d);
+    const size_t middle = static_cast<size_t>(d.y + d.h / 4) * Width + d.x + d.w / 2 + 40;
+    EXPECT_NE(Walk.shown[middle], Walk.start[middle]) << "the help left the upper medium showing";
+    ShutDown();
+    ResetDemoState();
 }
 
 // The window composed as it goes, a few changed rectangles at each key, ends with the
@@ -305,3 +407,177 @@ TEST(WindowCore, APictureComposedKeyByKeyIsThePictureComposedWhole) {
     Width = kWidth;
     Height = kHeight;
 }
+
+namespace {
+
+// What the reads return, one word each: K and the code for a key, C and the control,
+// argument and + or - (down or up) for the panel, P and R for the pointer.
+std::string ReadEvents() {
+    std::string got;
+    InputEvent e;
+    while (ReadInput(&e, 0)) {
+        if (e.kind == kInputKey) got += "K" + std::to_string(e.code);
+        if (e.kind == kInputPanel)
+            got += "C" + std::to_string(e.control) + ":" + std::to_string(e.argument) + (e.down ? "+" : "-");
+        if (e.kind == kInputPress) got += "P";
+        if (e.kind == kInputRelease) got += "R";
+        got += ' ';
+    }
+    return got;
+}
+
+void PressKey(PcKeyKind kind, int value, bool shift) {
+    PcKey key;
+    key.kind = kind;
+    key.value = value;
+    key.shift = shift;
+    WindowKeyPress(PcKeyPress(key), 1);
+}
+
+void Tab(int times, bool shift = false) {
+    for (int i = 0; i < times; ++i) PressKey(kCharacterKey, kKeyTab, shift);
+}
+
+void Enter() { PressKey(kCharacterKey, kKeyEnter, false); }
+
+void Space() {
+    PressKey(kOrdinaryKey, 0, false);
+    WindowText(' ', 1);
+}
+
+// The Tabs from no ring to a control of the window's layout.
+int TabsTo(PanelRole role, int argument) {
+    PanelLayout p;
+    LayOutPanel(kWidth, kHeight, &p);
+    int n = 0;
+    for (const PanelItem& it : p.items) {
+        if (it.role == kRoleTitle || it.role == kRoleCriticalText || it.role == kRoleHelpCard) continue;
+        ++n;
+        if (it.role == role && it.argument == argument) return n;
+    }
+    ADD_FAILURE() << "no control of role " << role << " and argument " << argument;
+    return 0;
+}
+
+}  // namespace
+
+// The panel's keys in the window: Tab and Shift+Tab move the ring and queue nothing; Enter
+// or Space on it queue what a tap on its control queues, a board key pressed and let go;
+// without the ring, or after a press of the pointer hid it, they are keys as ever.
+TEST(WindowCore, TheRingsKeysQueueWhatATapQueues) {
+    StartUp();  // the window open, the panel's view as the program sets it
+    PublishPanel();
+    struct Row {
+        const char* name;
+        std::function<void()> reports;
+        std::string expected;
+    };
+    const int n = TabsTo(kRoleBoardKey, kBoardNormal), voice = TabsTo(kRoleVoice, 0);
+    const std::string normal = std::to_string(kPanelBoardKey) + ":" + std::to_string(kBoardNormal);
+    const Row rows[] = {
+        {"Enter without the ring", [] { Enter(); }, "K13 "},
+        {"Space without the ring", [] { Space(); }, "K32 "},
+        {"Tab and Enter: the upper list's first medium", [] { Tab(1); Enter(); },
+         "C" + std::to_string(kPanelUpperMedium) + ":0+ "},
+        {"Tabs to N, then Space: pressed and let go", [n] { Tab(n); Space(); }, "C" + normal + "+ C" + normal + "- "},
+        {"Tabs to Voce, Enter twice", [voice] { Tab(voice); Enter(); Enter(); },
+         "C" + std::to_string(kPanelVoice) + ":" + std::to_string(kVoiceToggle) + "+ C" + std::to_string(kPanelVoice) + ":" +
+             std::to_string(kVoiceToggle) + "+ "},
+        {"a press on the picture hides the ring", [] {
+             Tab(2);
+             WindowPointer(kInputPress, kWidth / 2.0, kHeight / 2.0, true, false);
+             WindowPointer(kInputRelease, kWidth / 2.0, kHeight / 2.0, false, false);
+             Enter();
+         },
+         "P R K13 "},
+        {"Tab, Shift+Tab: the ring moves, nothing is queued", [] { Tab(3); Tab(1, true); }, ""},
+    };
+    ReadEvents();  // shown and laid out
+    for (const Row& row : rows) {
+        HidePanelRing();
+        Reports = row.reports;
+        EXPECT_EQ(ReadEvents(), row.expected) << row.name;
+    }
+    // Shift+Tab from none is Nascondi, the last control: Enter folds the panel (the
+    // window's own doing, nothing queued), and Enter again on the handle opens it.
+    HidePanelRing();
+    Reports = [] { Tab(1, true); Enter(); };
+    EXPECT_EQ(ReadEvents(), "");
+    EXPECT_TRUE(PanelHidden()) << "Enter on Nascondi";
+    Reports = [] { Enter(); };
+    EXPECT_EQ(ReadEvents(), "");
+    EXPECT_FALSE(PanelHidden()) << "Enter on the handle";
+    ShutDown();
+    ResetDemoState();
+}
+
+// The voice in the window: the state said once no newer state has come for
+// kWordsSettleMs, the window waking for it without looking more often; words said at
+// once said at once, the state after them waiting for them; nothing while the voice is
+// off, and the state as it stands once it is turned on again; a voice that cannot be
+// opened tried once and the window waits as without one.
+TEST(WindowCore, TheStateIsSaidOnceTheKeysStopAndTotalReflectionAtOnce) {
+    Voiced.clear();
+    WaitedFor.clear();
+    Now = 10000;
+    ClockRuns = true;
+    VoiceOpens = true;
+    WordsDeviceVoice(false);
+    ASSERT_TRUE(DeviceOpen());
+    InputEvent e;
+    ReadInput(&e, 0);
+    struct Step {
+        const char* name;
+        std::function<void()> given;  // what the words device is given, the clock moved
+        int readMs;                   // then one read of this time out
+        std::vector<std::string> said;
+        std::vector<int> waits;       // the read's waits
+    };
+    const Step steps[] = {
+        {"a state while the voice is off: nothing said, no wake", [] { WordsDeviceState("z"); }, 1000, {}, {1000}},
+        {"the voice on: the state as it stands, at once", [] { WordsDeviceVoice(true); }, 100, {"open", "say r it z"},
+         {100}},
+        {"a state: said kWordsSettleMs later", [] { WordsDeviceState("a"); }, 600, {"say r it a"},
+         {kWordsSettleMs, 600 - kWordsSettleMs}},
+        {"two states 200 ms apart: the second alone, 500 ms after it",
+         [] {
+             WordsDeviceState("b");
+             Now += 200;
+             WordsDeviceState("c");
+         },
+         800, {"say r it c"}, {kWordsSettleMs, 800 - kWordsSettleMs}},
+        {"total reflection at once, the state after it", [] {
+             WordsDeviceAtOnce("riflessione totale");
+             WordsDeviceState("d");
+         },
+         600, {"say a it riflessione totale", "say q it d"}, {kWordsSettleMs, 600 - kWordsSettleMs}},
+        {"the voice off: nothing said, no wake", [] {
+             WordsDeviceVoice(false);
+             WordsDeviceState("e");
+         },
+         1000, {"close"}, {1000}},
+        {"on again: the state as it stands at once", [] { WordsDeviceVoice(true); }, 100, {"open", "say r it e"}, {100}},
+        {"a voice that cannot be opened: tried once", [] {
+             WordsDeviceVoice(false);
+             VoiceOpens = false;
+             WordsDeviceVoice(true);
+             WordsDeviceState("f");
+             WordsDeviceAtOnce("riflessione totale");
+         },
+         1000, {"close", "open failed"}, {1000}},
+    };
+    for (const Step& step : steps) {
+        Voiced.clear();
+        step.given();
+        WaitedFor.clear();
+        EXPECT_FALSE(ReadInput(&e, step.readMs)) << step.name << ": an input came";
+        EXPECT_EQ(Voiced, step.said) << step.name;
+        EXPECT_EQ(WaitedFor, step.waits) << step.name << ": the waits";
+    }
+    WordsDeviceVoice(false);
+    VoiceOpens = true;
+    DeviceClose();
+    ClockRuns = false;
+    Now = 0;
+}
+

@@ -68,6 +68,15 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.second = kScanDown;
     } else if (base == "esc") {
         t.first = kKeyEscape;
+    } else if (base == "tab" || base == "shift-tab" || base == "backtab") {
+        t.first = kKeyTab;
+        t.ring = base == "tab" ? kRingNext : kRingBack;
+    } else if (base == "enter") {
+        t.first = kKeyEnter;
+        t.ring = kRingPress;
+    } else if (base == "space") {
+        t.first = ' ';
+        t.ring = kRingPress;
     } else if (base == "ctrl-break") {
         t.kind = TokenKind::kBreak;
     } else if (StartsWith(base, "code:")) {
@@ -121,9 +130,9 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.kind = TokenKind::kPanel;
         t.control = kPanelMedia;
         t.argument = upper * kPanelMediaBase + lower;
-    } else if (base == "critical" || base == "restart") {
+    } else if (base == "critical" || base == "restart" || base == "help") {
         t.kind = TokenKind::kPanel;
-        t.control = base == "critical" ? kPanelCritical : kPanelRestart;
+        t.control = base == "critical" ? kPanelCritical : base == "restart" ? kPanelRestart : kPanelHelp;
     } else if (StartsWith(base, "palette:")) {
         PaletteId id = kClassicPalette;
         if (!FindPalette(base.substr(8).c_str(), &id)) {
@@ -159,6 +168,10 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
         t.kind = TokenKind::kPanel;
         t.control = kPanelView;
         t.argument = kViewToggle;
+    } else if (base == "voice") {
+        t.kind = TokenKind::kPanel;
+        t.control = kPanelVoice;
+        t.argument = kVoiceToggle;
     } else if (base.size() == 1 && base[0] >= 32 && base[0] <= 126) {
         t.first = static_cast<unsigned char>(base[0]);
     } else {
@@ -172,7 +185,7 @@ bool ParseKeyToken(const std::string& text, KeyToken* token, std::string* error)
 void AppendToken(const KeyToken& t) {
     const double x1 = t.x1 + 0.5, y1 = t.y1 + 0.5, x2 = t.x2 + 0.5, y2 = t.y2 + 0.5;
     switch (t.kind) {
-        case TokenKind::kKey: AppendKeys(t.first, t.second, t.count); return;
+        case TokenKind::kKey: AppendKeys(t.first, t.second, t.count, t.ring); return;
         case TokenKind::kBreak: AppendBreak(); return;
         default: break;
     }

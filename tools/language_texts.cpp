@@ -57,7 +57,8 @@ struct PageLabel {
 };
 constexpr PageLabel kPagePanelLabels[] = {
     {"again", kLabelRestart}, {"upper", kLabelUpperTitle}, {"lower", kLabelLowerTitle},
-    {"limit", kLabelCritical}, {"language", kLabelLanguageTitle}, {"fold", kLabelHide},
+    {"limit", kLabelCritical}, {"language", kLabelLanguageTitle}, {"fold", kLabelHide}, {"help", kLabelHelp},
+    {"lesson", kLabelLesson}, {"voice", kLabelVoice},
 };
 
 std::string PageJs() {
@@ -67,7 +68,7 @@ std::string PageJs() {
     for (int l = 0; l < LanguageCount(); ++l) {
         js += "    " + Js(LanguageCode(l)) + ": {\n        \"name\": " + Js(LanguageName(l));
         for (const TableText& t : TableTexts(l, "PAGE")) js += ",\n        " + Js(t.key) + ": " + Js(t.text);
-        // The page's panel and its Ricomincia say what the program's panel says, from its rows.
+        // The page's panel, its Ricomincia, Aiuto, Lezione and Voce say what the program's panel says, from its rows.
         for (const PageLabel& p : kPagePanelLabels) js += ",\n        " + Js(p.key) + ": " + Js(PanelText(l, p.label));
         js += "\n    },\n";
     }

@@ -14,6 +14,7 @@
 #include "backends/web_input.h"
 #include "backends/window_core.h"
 #include "demo/gestures.h"
+#include "demo/voice.h"
 #include "keys/input.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
@@ -37,8 +38,16 @@ constexpr Named kPanelControls[] = {
     {"RIFRA_PANEL_CRITICAL", kPanelCritical},  {"RIFRA_PANEL_RESTART", kPanelRestart},
     {"RIFRA_PANEL_PALETTE", kPanelPalette},    {"RIFRA_PANEL_LANGUAGE", kPanelLanguage},
     {"RIFRA_PANEL_UPPER_MEDIUM", kPanelUpperMedium}, {"RIFRA_PANEL_LOWER_MEDIUM", kPanelLowerMedium},
+    {"RIFRA_PANEL_VIEW", kPanelView}, {"RIFRA_PANEL_HELP", kPanelHelp},
+    {"RIFRA_PANEL_VOICE", kPanelVoice},
 };
-static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelLowerMedium + 1, "every control named");
+static_assert(sizeof kPanelControls / sizeof kPanelControls[0] == kPanelVoice + 1, "every control named");
+
+// The arguments of the view and voice controls.
+constexpr Named kChoices[] = {
+    {"RIFRA_VIEW_CLASSIC", kViewClassic}, {"RIFRA_VIEW_LESSON", kViewLesson}, {"RIFRA_VIEW_TOGGLE", kViewToggle},
+    {"RIFRA_VOICE_OFF", kVoiceOff},       {"RIFRA_VOICE_ON", kVoiceOn},       {"RIFRA_VOICE_TOGGLE", kVoiceToggle},
+};
 
 // The board's buttons by their data-board names (web/shell.html).
 constexpr Named kBoardKeys[] = {
@@ -54,6 +63,8 @@ std::string Facts() {
     js += Var("RIFRA_WIDTH", ScreenWidth) + Var("RIFRA_HEIGHT", ScreenHeight);
     for (const Named& n : kInputKinds) js += Var(n.name, n.value);
     for (const Named& n : kPanelControls) js += Var(n.name, n.value);
+    for (const Named& n : kChoices) js += Var(n.name, n.value);
+    js += Var("RIFRA_WORDS_SETTLE_MS", kWordsSettleMs);
     js += "var RIFRA_BOARD_KEYS = {";
     for (const Named& n : kBoardKeys) js += std::string(n.value ? ", " : "") + n.name + ": " + std::to_string(n.value);
     js += "};\n";

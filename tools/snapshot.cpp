@@ -12,6 +12,7 @@
 #include "demo/language.h"
 #include "demo/program.h"
 #include "demo/standard_streams.h"
+#include "demo/voice.h"
 #include "screen/graphics.h"
 #include "backends/headless_script.h"
 #include "keys/input.h"
@@ -33,10 +34,11 @@ constexpr const char* kUsage =
     "FILE: a file name, or - for standard output (then without --state and --trace)\n"
     "NAME: %s (the first is the default), in any case, or %s\n"
     "CODE: the captions' language: %s (the first is the default)\n"
-    "keys: left right up down esc ctrl-break, one printable character, code:N, ext:N\n"
+    "keys: left right up down esc tab shift-tab enter space ctrl-break, one printable character,\n"
+    "      code:N, ext:N (tab, shift-tab, enter, space: the panel's keyboard ring, as in the window)\n"
     "gestures, in pixels of the 640 x 350 picture: tap:X,Y hold:X,Y drag:X1,Y1:X2,Y2 wheel:N\n"
     "VIEW: %s (the first is the default; lesson shows the lesson view over the picture)\n"
-    "the panel: medium:UPPER:LOWER critical restart palette:NAME lang:CODE view:VIEW lesson\n"
+    "the panel: medium:UPPER:LOWER critical restart help palette:NAME lang:CODE view:VIEW lesson voice\n"
     "MEDIUM: %s\n"
     "any token may end in *COUNT (1..100000)\n";
 
@@ -185,6 +187,7 @@ int RunKeys(const Options& o, bool* ended) {
     for (const KeyToken& t : o.keys) {
         AppendToken(t);
     }
+    SetScriptOutputSize(o.displayWidth, o.displayHeight);
     SelectPalette(o.palette);
     SelectLanguage(o.lang);
     SetLessonShown(o.lesson);
@@ -228,12 +231,12 @@ void PrintBool(const char* name, bool v) { std::printf("%s=%s\n", name, v ? "tru
 // "control ROLE ARGUMENT X Y W H", in output pixels.
 void PrintControls(const Options& o) {
     static const char* const kRoles[] = {"title", "medium", "key", "text", "critical", "palette", "restart", "hide", "handle",
-                                         "language", "lesson"};
-    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleLesson + 1, "a name for every role of the panel");
+                                         "language", "lesson", "help", "voice", "card"};
+    static_assert(sizeof kRoles / sizeof kRoles[0] == kRoleHelpCard + 1, "a name for every role of the panel");
     PanelLayout panel;
     LayOutPanel(o.displayWidth, o.displayHeight, &panel);
     for (const PanelItem& it : panel.items) {
-        if (it.role == kRoleTitle || it.role == kRoleCriticalText) continue;
+        if (it.role == kRoleTitle || it.role == kRoleCriticalText || it.role == kRoleHelpCard) continue;
         std::printf("control %s %d %d %d %d %d\n", kRoles[it.role], it.argument, it.r.x, it.r.y, it.r.w, it.r.h);
     }
 }
@@ -264,6 +267,12 @@ void PrintState() {
     std::printf("Lower=%s\n", s.Lower == kNoMedium ? "-" : Media[s.Lower].token);
     std::printf("CriticalText=\"%s\"\n", s.CriticalText);
     std::printf("View=%s\n", LessonShown() ? kLessonViewName : kClassicViewName);
+    std::printf("Voice=%s\n", VoiceOn() ? "on" : "off");
+    // The state in words as the program last gave it (what the voice says once it settles).
+    std::string words;
+    for (const GivenWords& w : WordsGiven())
+        if (!w.atOnce) words = w.text;
+    std::printf("Words=\"%s\"\n", words.c_str());
 }
 
 // The tool: its command line, the run, the picture and what it prints; the exit code.

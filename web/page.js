@@ -1,12 +1,19 @@
 // page.js: the page side of backends/web_canvas.cpp and web/main_web.cpp: the canvas,
 // the queue of input (key codes, the board's buttons and the panel's controls as the
 // program's panel gives them, and the pointer on the canvas through Pointer Events, one
-// path for mouse, pen and finger), full screen, help, the page's language, and starting
-// again after the program ended. Everything the user does goes to the program through
-// the queue; what the page shows of the program's state (its panel, its palette, its
-// language) comes back from the program (rifraShowPanel). Loaded ahead of the program
+// path for mouse, pen and finger), full screen, help, the page's language, the state in
+// words (a live region, and the browser's voice), and starting again after the program
+// ended. Everything the user does goes to the program through the queue; what the page
+// shows of the program's state (its panel, its palette, its language, its words) comes
+// back from the program (rifraShowPanel, rifraWords*). Loaded ahead of the program
 // (--pre-js), after pagefacts.js (the program's numbers: the kinds of input, the
 // panel's controls, the screen's size, ...), keytable.js, pagetext.js and keymap.js.
+//
+// The keyboard: Tab moves through the page's controls in reading order; the picture (the
+// canvas) is one of them, has the focus at the start, and alone takes the program's
+// keys, so that a letter typed on a control does nothing to the lesson. A control used
+// from the keyboard keeps the focus; one used by a pointer gives it back to the picture,
+// so that the keys go on working as they did before the click.
 //
 // The stage's data-state tells where the program stands: "loading", "running"
 // (drawing, before its first read), "waiting" (the picture is shown and a key read is
@@ -36,6 +43,12 @@ var rifraState = {
     stage: null,          // the stage element, and the data-state last written to it
     stageSays: "",
     help: undefined,      // the help dialog, once looked up (null: the page has none)
+    helpByPointer: false, // the help was opened by a pointer: the picture has the focus after it
+    voice: false,         // the program's voice is on (rifraWordsVoice): the words are spoken too
+    voiceAtStart: false,  // ?voice=1: the voice asked for once the program starts
+    words: "",            // the state in words as the program last gave it
+    wordsTimer: null,     // runs while those words wait for the keys to stop
+    speaking: null,       // the utterance last handed to the browser's voice, until it ends
 };
 
 function rifraNow() {
@@ -59,7 +72,8 @@ function rifraSetStage(state) {
     rifraState.stageSays = state;
 }
 
-// 1 when the canvas is there to draw on.
+// 1 when the canvas is there to draw on. The picture takes the keyboard's focus at each
+// start, and the voice asked for in the address is the program's first input.
 function rifraOpen() {
     var canvas = rifraElement("screen");
     var context = canvas && canvas.getContext ? canvas.getContext("2d", { alpha: false }) : null;
@@ -67,8 +81,25 @@ function rifraOpen() {
     rifraState.context = context;
     rifraState.queue = [];
     rifraState.open = true;
+    if (rifraState.voiceAtStart) {
+        rifraState.voiceAtStart = false;
+        rifraQueue([RIFRA_PANEL, 0, 0, 0, 1, 0, 0, rifraNow(), RIFRA_PANEL_VOICE, RIFRA_VOICE_ON]);
+    }
     rifraSetStage("running");
+    rifraFocusPicture();
     return 1;
+}
+
+// The picture takes the keyboard's focus, where it stands (no scrolling to it).
+function rifraFocusPicture() {
+    var canvas = rifraElement("screen");
+    if (canvas && canvas.focus) canvas.focus({ preventScroll: true });
+}
+
+// After a control was used: a pointer's click (e.detail, the clicks counted; 0 for a
+// key's) gives the keys back to the picture, a key's leaves the focus on the control.
+function rifraAfterControl(e) {
+    if (e && e.detail !== 0) rifraFocusPicture();
 }
 
 // Black, as a closed screen; keys go back to the browser.
@@ -230,28 +261,25 @@ function rifraToggleFullScreen() {
     if (change && change.catch) change.catch(function () {});
 }
 
-// Keys that belong to the page's own controls: the palette's list, a focused button's
-// Enter and Space, and any key while the help is open (Esc closes it, and must not end
-// the program).
-function rifraKeyForControls(e) {
+// Whether the help is open: every key is then the help's (Esc closes it, and must not
+// end the program).
+function rifraHelpOpen() {
     var help = rifraState.help !== undefined ? rifraState.help : (rifraState.help = rifraElement("help"));
-    if (help && help.open) return true;
-    var target = e.target;
-    if (!target) return false;
-    // Enter and Space press a focused button (the board's, reached with Tab).
-    if (target.tagName === "BUTTON" && (e.key === "Enter" || e.key === " ")) return true;
-    return target.tagName === "SELECT" || target.tagName === "OPTION";
+    return !!(help && help.open);
 }
 
+// Full screen (F11, Alt+Enter) wherever the focus is; the program's keys only on the
+// picture, and of them never Tab, which moves the focus on (Shift+Tab back).
 function rifraOnKeyDown(e) {
-    if (rifraKeyForControls(e)) return;
+    if (rifraHelpOpen()) return;
     var press = rifraKeyPress(e);
     if (press.command === "fullscreen") {
         e.preventDefault();
         rifraToggleFullScreen();
         return;
     }
-    if (!rifraState.open) return;
+    if (!rifraState.open || e.target !== rifraElement("screen")) return;
+    if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) return;
     if (press.command === "break") {
         e.preventDefault();
         rifraState.queue = [];
@@ -277,7 +305,8 @@ function rifraOnPointerDown(e) {
     rifraCursorMoved(e);
     if (!rifraState.open || rifraState.pointer !== null || !e.isPrimary) return;
     if (e.pointerType === "mouse" && e.button !== 0) return;
-    e.preventDefault();
+    e.preventDefault();  // no text selection, no long-press menu; the focus is given here
+    rifraFocusPicture();
     rifraState.pointer = e.pointerId;
     if (e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
     rifraState.pointerAt = rifraPointerInput(RIFRA_PRESS, e, true);
@@ -391,7 +420,12 @@ function rifraShowPalette(palette) {
     if (name === undefined || typeof document === "undefined") return;
     document.documentElement.setAttribute("data-palette", name);
     var select = rifraElement("palette");
-    if (select) select.value = name;
+    if (select) rifraListShows(select, name);
+}
+
+// A toggle button says whether what it shows is on.
+function rifraShowPressed(element, on) {
+    if (element) element.setAttribute("aria-pressed", on ? "true" : "false");
 }
 
 function rifraSay(text) {
@@ -437,30 +471,60 @@ function setPageLanguage(code) {
     return true;
 }
 
+// The value of ?KEY=VALUE in the page's address, null without one: `name`, the value
+// the program may be given, or null for one no name can be (longer than any, or
+// holding a control character: the program's copy would end at a NUL, and a string
+// of a million characters overflows the stack ccall copies it to), and `shown`, how
+// the bar quotes it (cut, its control characters escaped).
+var RIFRA_ADDRESS_NAME_MAX = 64;
+function rifraAddressValue(key) {
+    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return null;
+    var value = new URLSearchParams(location.search).get(key);
+    if (value === null) return null;
+    var control = /[\u0000-\u001f\u007f-\u009f]/g;
+    var fits = value.length <= RIFRA_ADDRESS_NAME_MAX && value.search(control) < 0;
+    var shown = value.length > RIFRA_ADDRESS_NAME_MAX ? value.slice(0, RIFRA_ADDRESS_NAME_MAX) + "\u2026" : value;
+    shown = shown.replace(control, function (c) { return "\\x" + ("0" + c.charCodeAt(0).toString(16)).slice(-2); });
+    return { name: fits ? value : null, shown: shown };
+}
+
 // ?palette=NAME: that palette from the start; an unknown name leaves the classic one
-// and says so.
+// and says so. Without it, a system that asks for more contrast (or forces its own
+// colours) starts in the projector's.
 function rifraStartPalette() {
-    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
-    var name = new URLSearchParams(location.search).get("palette");
-    if (name === null) return;
+    var asked = rifraAddressValue("palette");
+    if (asked === null) {
+        var more = typeof matchMedia === "function" && matchMedia("(prefers-contrast: more), (forced-colors: active)").matches;
+        if (more) rifraPaletteAtStart("projector");
+        return;
+    }
     var select = rifraElement("palette");
-    var chosen = rifraPaletteAtStart(name);
+    var chosen = asked.name !== null && rifraPaletteAtStart(asked.name);
     if (chosen) {
         if (select) select.value = chosen;
         return;
     }
     rifraPaletteAtStart("classic");
     if (select) select.value = "classic";
-    rifraSayText("unknown_palette", name);
+    rifraSayText("unknown_palette", asked.shown);
 }
 
 // ?view=NAME: the lesson view (lesson) or the classic picture (classic) from the start,
 // as --view chooses it; an unknown name leaves the classic picture and says so.
 function rifraStartView() {
-    if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
-    var name = new URLSearchParams(location.search).get("view");
-    if (name === null) return;
-    if (Module.ccall("rifra_start_view", "number", ["string"], [String(name)]) !== 1) rifraSayText("unknown_view", name);
+    var asked = rifraAddressValue("view");
+    if (asked === null) return;
+    if (asked.name === null || Module.ccall("rifra_start_view", "number", ["string"], [asked.name]) !== 1)
+        rifraSayText("unknown_view", asked.shown);
+}
+
+// ?voice=1: the state spoken from the start (the program's first input, rifraOpen);
+// ?voice=0 as without it; another value leaves the voice off and says so.
+function rifraStartVoice() {
+    var asked = rifraAddressValue("voice");
+    if (asked === null || asked.name === "0") return;
+    if (asked.name === "1") rifraState.voiceAtStart = true;
+    else rifraSayText("unknown_voice", asked.shown);
 }
 
 // ?lang=CODE: the captions in that language from the start; an unknown code leaves
@@ -468,10 +532,10 @@ function rifraStartView() {
 // program's other than Italian, the bar offers it once (a link to ?lang=CODE).
 function rifraStartLanguage() {
     if (typeof location === "undefined" || typeof URLSearchParams === "undefined") return;
-    var code = new URLSearchParams(location.search).get("lang");
-    if (code !== null) {
-        if (Module.ccall("rifra_select_language", "number", ["string"], [String(code)]) === 1) setPageLanguage(String(code));
-        else rifraSayText("unknown_language", code);
+    var asked = rifraAddressValue("lang");
+    if (asked !== null) {
+        if (asked.name !== null && Module.ccall("rifra_select_language", "number", ["string"], [asked.name]) === 1) setPageLanguage(asked.name);
+        else rifraSayText("unknown_language", asked.shown);
         return;
     }
     var wanted = typeof navigator !== "undefined" && navigator.language ? navigator.language.split("-")[0].toLowerCase() : "";
@@ -509,15 +573,77 @@ function rifraOfferLanguage(wanted, name) {
 
 // A palette chosen in the control: the program's panel command, which shows it (and
 // the page around it, rifraShowPanel).
-function rifraOnPaletteChange(e) {
-    var select = e.currentTarget;
+function rifraOnPalette(select) {
     var palette = RIFRA_PALETTES.indexOf(select.value);
-    // The keys go back to the program.
-    select.blur();
     if (palette < 0) return;
     rifraState.said = null;
     rifraSay("");
     rifraPushPanel(RIFRA_PANEL_PALETTE, palette);
+}
+
+// ---- The lists (the palette, the media, the language): a choice is carried out when it
+// is made, by a click or a tap on a choice, by Enter in the list's open menu, or by Enter
+// on the closed list; not on each arrow key that moves through a closed list (which the
+// browser reports as a change each time), so that a keyboard reaches the choice it wants.
+// Esc, or leaving the list, puts the list back on what the program shows.
+
+// The list's change: carried out, unless a key moving through the closed list gave it.
+function rifraListChange(e) {
+    var list = e.currentTarget;
+    if (list.rifraMoving) {
+        list.rifraPending = true;
+        return;
+    }
+    rifraListChoose(list);
+}
+
+function rifraListChoose(list) {
+    list.rifraPending = false;
+    list.rifraChoose(list);
+    // A pointer's choice gives the keys back to the picture; a key's keeps the focus.
+    if (!list.rifraKeyed) rifraFocusPicture();
+}
+
+function rifraListKeyDown(e) {
+    var list = e.currentTarget;
+    list.rifraKeyed = true;
+    if (e.key === "Enter" && list.rifraPending) {
+        e.preventDefault();
+        rifraListChoose(list);
+        return;
+    }
+    if (e.key === "Escape" && list.rifraPending) {
+        e.preventDefault();
+        rifraListBack(list);
+        return;
+    }
+    // A change the browser makes for this key comes before the next task.
+    list.rifraMoving = true;
+    setTimeout(function () { list.rifraMoving = false; }, 0);
+}
+
+// The list shows what the program shows again.
+function rifraListBack(list) {
+    if (!list.rifraPending) return;
+    list.rifraPending = false;
+    list.value = list.rifraShown;
+}
+
+// Makes a select one of the page's lists, its choice carried out by choose(list).
+function rifraList(list, choose) {
+    if (!list) return;
+    list.rifraChoose = choose;
+    list.rifraShown = list.value;
+    list.addEventListener("change", rifraListChange);
+    list.addEventListener("keydown", rifraListKeyDown);
+    list.addEventListener("pointerdown", function () { list.rifraKeyed = false; });
+    list.addEventListener("blur", function () { rifraListBack(list); });
+}
+
+// The value the program shows in a list: shown, unless a choice waits for its Enter there.
+function rifraListShows(list, value) {
+    list.rifraShown = value;
+    if (!list.rifraPending) list.value = value;
 }
 
 // Ricomincia in the bar: the program starts again from the beginning, whether it
@@ -541,9 +667,15 @@ function rifraPushPanel(control, argument) {
 // What the program's panel shows (backends/web_canvas.cpp): the media's names, one a
 // line, the media named (-1: none, the index was stepped), the critical angle's text,
 // whether "Al limite" does anything, the language spoken (its index in the list), which
-// the page's own texts follow, and the palette shown.
-function rifraShowPanel(media, upper, lower, critical, acts, language, palette) {
+// the page's own texts follow, the palette shown, and whether the normal, the
+// projections and the lesson view are shown (N, P and Lezione pressed).
+function rifraShowPanel(media, upper, lower, critical, acts, language, palette, normal, projections, lesson) {
     rifraShowPalette(palette);
+    if (typeof document !== "undefined") {
+        rifraShowPressed(document.querySelector('#keys [data-board="normal"]'), normal);
+        rifraShowPressed(document.querySelector('#keys [data-board="projections"]'), projections);
+        rifraShowPressed(rifraElement("lesson"), lesson);
+    }
     var languages = rifraElement("language");
     if (languages) {
         if (languages.options.length === 0) {
@@ -556,7 +688,7 @@ function rifraShowPanel(media, upper, lower, critical, acts, language, palette) 
                 languages.appendChild(item);
             }
         }
-        languages.value = String(language);
+        rifraListShows(languages, String(language));
         var spoken = languages.options[languages.selectedIndex];
         if (spoken && spoken.lang !== rifraState.language && typeof setPageLanguage === "function") setPageLanguage(spoken.lang);
     }
@@ -581,7 +713,7 @@ function rifraShowPanel(media, upper, lower, critical, acts, language, palette) 
         }
         // In the language the program speaks, which the panel's list may change.
         for (var m = 0; m < names.length; ++m) select.options[m + 1].textContent = names[m];
-        select.value = String(lists[l][1]);
+        rifraListShows(select, String(lists[l][1]));
     }
     var text = rifraElement("critical");
     if (text) text.textContent = critical;
@@ -591,22 +723,79 @@ function rifraShowPanel(media, upper, lower, critical, acts, language, palette) 
 
 // A medium chosen in one list: the program takes it with the other one as it names it
 // when the choice is carried out (aria when none).
-function rifraOnMedium(e) {
-    var list = e.currentTarget;
+function rifraOnMedium(list) {
     var medium = Number(list.value);
-    list.blur();
     if (!(medium >= 0)) return;
     rifraPushPanel(list === rifraElement("upper") ? RIFRA_PANEL_UPPER_MEDIUM : RIFRA_PANEL_LOWER_MEDIUM, medium);
 }
 
 // A language chosen in the list: the program speaks it from now on, and the page's own
 // texts follow once the program shows it (rifraShowPanel).
-function rifraOnLanguage(e) {
-    var select = e.currentTarget;
-    select.blur();
+function rifraOnLanguage(select) {
     var option = select.options[select.selectedIndex];
     if (!option) return;
     rifraPushPanel(RIFRA_PANEL_LANGUAGE, Number(option.value));
+}
+
+// ---- The state in words (demo/words_device.h): the live regions, and the browser's
+// voice while the program's voice is on.
+
+// The state as it now stands: written to the polite region, and spoken, once no newer
+// state has come for RIFRA_WORDS_SETTLE_MS (a run of keys is said once, at its end).
+function rifraWordsState(text) {
+    rifraState.words = text;
+    clearTimeout(rifraState.wordsTimer);
+    rifraState.wordsTimer = setTimeout(function () {
+        rifraState.wordsTimer = null;
+        var now = rifraElement("words-now");
+        if (now) now.textContent = "";  // said; the next words at once are news again
+        var region = rifraElement("words");
+        if (region) region.textContent = text;
+        rifraSpeak(text, false);
+    }, RIFRA_WORDS_SETTLE_MS);
+}
+
+// Total reflection began or ended: said at once, ahead of the state still settling.
+function rifraWordsAtOnce(text) {
+    var now = rifraElement("words-now");
+    if (now) now.textContent = text;
+    rifraSpeak(text, true);
+}
+
+// The program's voice on or off: Voce pressed or not; on, the state is said at once
+// unless it is about to be; off, the browser's voice stops.
+function rifraWordsVoice(on) {
+    rifraState.voice = on;
+    rifraShowPressed(rifraElement("voice"), on);
+    if (!on) {
+        rifraState.speaking = null;
+        if (rifraSpeech()) rifraSpeech().cancel();
+    } else if (rifraState.wordsTimer === null && rifraState.words) {
+        rifraSpeak(rifraState.words, false);
+    }
+}
+
+// The browser's speech synthesis, or null where it has none.
+function rifraSpeech() {
+    return typeof window !== "undefined" && window.speechSynthesis && typeof SpeechSynthesisUtterance === "function"
+        ? window.speechSynthesis : null;
+}
+
+// Speaks the words in the page's language while the voice is on. Words at once cut short
+// whatever is being said; a state cuts short an older state, but waits for words at once.
+function rifraSpeak(text, atOnce) {
+    var speech = rifraSpeech();
+    if (!rifraState.voice || !speech) return;
+    var last = rifraState.speaking;
+    if (last && (atOnce || !last.atOnce)) speech.cancel();
+    var utterance = new SpeechSynthesisUtterance(text);
+    utterance.lang = rifraState.language;
+    var spoken = { atOnce: atOnce };
+    utterance.onend = utterance.onerror = function () {
+        if (rifraState.speaking === spoken) rifraState.speaking = null;
+    };
+    rifraState.speaking = spoken;
+    speech.speak(utterance);
 }
 
 // ?panel=0: the page as it was before the panel, the picture and the board alone.
@@ -649,7 +838,6 @@ function rifraOnRestart() {
     rifraState.restartWaiter = null;
     var button = rifraElement("restart");
     button.hidden = true;
-    button.blur();
     rifraSetStage("running");
     resolve();
 }
@@ -675,6 +863,17 @@ if (typeof window !== "undefined") {
     }
     var rifraStage = rifraElement("stage");
     if (rifraStage) rifraStage.addEventListener("pointermove", rifraCursorMoved);
+    // A click on no control (beside the picture, between the board's buttons) leaves the
+    // keys with the picture, where the browser would give them to nothing.
+    document.addEventListener("click", function () {
+        if (document.activeElement === document.body || document.activeElement === null) rifraFocusPicture();
+    });
+    // The bar's full-screen button and the board's way out go with the change: the
+    // picture has the keys after it.
+    var rifraFullScreenHere = function () {
+        rifraFocusPicture();
+        rifraToggleFullScreen();
+    };
     var rifraBoard = rifraElement("board");
     if (rifraBoard) {
         var rifraKeys = rifraBoard.querySelectorAll("button[data-board]");
@@ -688,47 +887,62 @@ if (typeof window !== "undefined") {
             rifraKeys[b].addEventListener("contextmenu", function (e) { e.preventDefault(); });
         }
         var rifraLeave = rifraElement("leave");
-        if (rifraLeave) rifraLeave.addEventListener("click", function () { rifraLeave.blur(); rifraToggleFullScreen(); });
+        if (rifraLeave) rifraLeave.addEventListener("click", rifraFullScreenHere);
     }
-    var rifraUpper = rifraElement("upper"), rifraLower = rifraElement("lower");
-    if (rifraUpper) rifraUpper.addEventListener("change", rifraOnMedium);
-    if (rifraLower) rifraLower.addEventListener("change", rifraOnMedium);
-    var rifraLanguage = rifraElement("language");
-    if (rifraLanguage) rifraLanguage.addEventListener("change", rifraOnLanguage);
-    var rifraLimit = rifraElement("limit");
-    if (rifraLimit) rifraLimit.addEventListener("click", function () { rifraLimit.blur(); rifraPushPanel(RIFRA_PANEL_CRITICAL, 0); });
+    rifraList(rifraElement("upper"), rifraOnMedium);
+    rifraList(rifraElement("lower"), rifraOnMedium);
+    rifraList(rifraElement("language"), rifraOnLanguage);
+    rifraList(rifraElement("palette"), rifraOnPalette);
+    // The page's buttons, each its panel control (or the page's own deed) once per click.
+    var rifraButtons = [
+        ["limit", function () { rifraPushPanel(RIFRA_PANEL_CRITICAL, 0); }],
+        ["again", function () { rifraRestartNow(); }],
+        ["lesson", function () { rifraPushPanel(RIFRA_PANEL_VIEW, RIFRA_VIEW_TOGGLE); }],
+        ["voice", function () { rifraPushPanel(RIFRA_PANEL_VOICE, RIFRA_VOICE_TOGGLE); }],
+    ];
+    rifraButtons.forEach(function (b) {
+        var button = rifraElement(b[0]);
+        if (button) button.addEventListener("click", function (e) { rifraAfterControl(e); b[1](); });
+    });
+    var rifraFullScreenButton = rifraElement("fullscreen");
+    if (rifraFullScreenButton) rifraFullScreenButton.addEventListener("click", rifraFullScreenHere);
+    // Folding hides the button pressed: from the keyboard, the focus goes to the one that
+    // takes its place.
     var rifraFold = rifraElement("fold"), rifraUnfold = rifraElement("unfold");
-    if (rifraFold) rifraFold.addEventListener("click", function () { rifraFold.blur(); rifraFoldPanel(true); });
-    if (rifraUnfold) rifraUnfold.addEventListener("click", function () { rifraUnfold.blur(); rifraFoldPanel(false); });
+    var rifraFoldFrom = function (folded, other) {
+        return function (e) {
+            rifraFoldPanel(folded);
+            if (e.detail === 0 && other) other.focus();
+            else rifraFocusPicture();
+        };
+    };
+    if (rifraFold) rifraFold.addEventListener("click", rifraFoldFrom(true, rifraUnfold));
+    if (rifraUnfold) rifraUnfold.addEventListener("click", rifraFoldFrom(false, rifraFold));
     if (!rifraPanelWanted()) {
         var rifraPanel = rifraElement("panel");
         if (rifraPanel) rifraPanel.hidden = true;
         document.documentElement.setAttribute("data-panel", "off");
     }
-    var rifraAgain = rifraElement("again");
-    if (rifraAgain) rifraAgain.addEventListener("click", function () { rifraAgain.blur(); rifraRestartNow(); });
-    var rifraPalette = rifraElement("palette");
-    if (rifraPalette) rifraPalette.addEventListener("change", rifraOnPaletteChange);
+    // The help: Esc or Chiudi closes it; the focus goes back to Aiuto, or to the picture
+    // when a pointer opened it.
     var rifraHelpButton = rifraElement("help-button");
     var rifraHelp = rifraElement("help");
     if (rifraHelpButton && rifraHelp && rifraHelp.showModal) {
-        rifraHelpButton.addEventListener("click", function () { rifraHelp.showModal(); });
-        rifraHelp.addEventListener("close", function () { rifraHelpButton.blur(); });
+        rifraHelpButton.addEventListener("click", function (e) {
+            rifraState.helpByPointer = e.detail !== 0;
+            rifraHelp.showModal();
+        });
+        rifraHelp.addEventListener("close", function () {
+            if (rifraState.helpByPointer) rifraFocusPicture();
+            else rifraHelpButton.focus();
+        });
     }
     var rifraRestartButton = rifraElement("restart");
     if (rifraRestartButton) rifraRestartButton.addEventListener("click", rifraOnRestart);
-    var rifraFullScreenButton = rifraElement("fullscreen");
-    if (rifraFullScreenButton) {
-        rifraFullScreenButton.addEventListener("click", function () {
-            // The button lets go of the focus, so that Space and Enter reach the program.
-            rifraFullScreenButton.blur();
-            rifraToggleFullScreen();
-        });
-    }
 }
 
-// The palette and the language asked for in the address, before the program's first
-// picture.
+// The palette, the language, the view and the voice asked for in the address, before the
+// program's first picture.
 if (typeof Module !== "undefined") {
     var rifraRuntimeReady = Module.onRuntimeInitialized;
     Module.onRuntimeInitialized = function () {
@@ -736,5 +950,6 @@ if (typeof Module !== "undefined") {
         rifraStartPalette();
         rifraStartLanguage();
         rifraStartView();
+        rifraStartVoice();
     };
 }

@@ -75,13 +75,14 @@ async function measure(browser, file) {
     const before = await page.evaluate(() => document.getElementById("screen").toDataURL());
     const keys = await page.evaluate(async (n) => {
         const stage = document.getElementById("stage");
+        const screen = document.getElementById("screen");  // the picture, which takes the keys
         const b = window.rifraBench;
         let sum = 0;
         for (let i = 0; i < n; ++i) {
             const key = i % 2 === 0 ? "ArrowLeft" : "ArrowRight";
             const writes = b.writes;
             const t0 = performance.now();
-            window.dispatchEvent(new KeyboardEvent("keydown", { key, code: key, cancelable: true }));
+            screen.dispatchEvent(new KeyboardEvent("keydown", { key, code: key, cancelable: true, bubbles: true }));
             while (stage.getAttribute("data-state") !== "waiting") await null;
             if (b.writes === writes) return null;  // the key wrote nothing
             sum += b.last - t0;

@@ -19,10 +19,13 @@ INSERT INTO `IniFile` (`IniFile`, `FileName`, `DirProperty`, `Section`, `Key`, `
  VALUES ('PanelLine', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 'rifrazione', 'panel', '[PANEL]', 0, 'Panel')
 INSERT INTO `IniFile` (`IniFile`, `FileName`, `DirProperty`, `Section`, `Key`, `Value`, `Action`, `Component_`)
  VALUES ('ViewLine', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 'rifrazione', 'view', '[VIEW]', 0, 'View')
+INSERT INTO `IniFile` (`IniFile`, `FileName`, `DirProperty`, `Section`, `Key`, `Value`, `Action`, `Component_`)
+ VALUES ('VoiceLine', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 'rifrazione', 'voice', '[VOICE]', 0, 'Voice')
 UPDATE `Component` SET `Condition` = 'LANGUAGE' WHERE `Component` = 'Language'
 UPDATE `Component` SET `Condition` = 'PALETTE' WHERE `Component` = 'Palette'
 UPDATE `Component` SET `Condition` = 'PANEL' WHERE `Component` = 'Panel'
 UPDATE `Component` SET `Condition` = 'VIEW' WHERE `Component` = 'View'
+UPDATE `Component` SET `Condition` = 'VOICE' WHERE `Component` = 'Voice'
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
  VALUES ('RemoveLanguageFile', 'Language', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
@@ -31,6 +34,8 @@ INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `I
  VALUES ('RemovePanelFile', 'Panel', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
  VALUES ('RemoveViewFile', 'View', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
+INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`)
+ VALUES ('RemoveVoiceFile', 'Voice', 'RIFRAZ~1.INI|rifrazione.ini', 'SETTINGSDIR', 2)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveIniValues', 3100)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteIniValues', 5100)
 
@@ -42,5 +47,5 @@ INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionPropert
  VALUES ('$(var.UpgradeCode)', '$(var.Version)', 513, 'WIX_UPGRADE_DETECTED')
 
 -- The public properties a managed, elevated install passes on to the installing service.
-UPDATE `Property` SET `Value` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;LANGUAGE;PALETTE;PANEL;VIEW'
+UPDATE `Property` SET `Value` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;LANGUAGE;PALETTE;PANEL;VIEW;VOICE'
  WHERE `Property` = 'SecureCustomProperties'

@@ -42,7 +42,7 @@ GREEN = 0x00AA00       # lower medium
 DARK_GREY = 0x555555   # ring, boundary, shown normal
 YELLOW = 0xFFFF55      # incident ray
 WHITE = 0xFFFFFF       # outgoing ray
-PAPER_MEDIA = (0xC9DCFF, 0xCBEFC0)  # the media in the paper palette
+PAPER_MEDIA = (0xA9C3F5, 0xE2F6D8)  # the media in the paper palette
 PROJECTOR_MEDIA = (0x123C9C, 0x0F5E26)  # and in the projector's
 
 INDEX = 0.6                      # the start value of the relative refractive index
@@ -53,6 +53,10 @@ IDLE_CPU_LIMIT = 0.05            # seconds of CPU ...
 IDLE_SECONDS = 3.0               # ... over this long
 BURST_DELAY_MS = 8
 PROMPT_SECONDS = 0.5             # screenshot this long after a burst of keys
+# How long a picture, or a window's new place, may take to show on a busy machine
+# (seven other builds and suites beside this one): what is checked is what the program
+# draws, and how soon it draws it is the benchmarks' to measure (bench/).
+BUSY_WAIT_SECONDS = 20.0
 
 # Commands the suite runs, and the Debian packages that have them.
 TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "xprop": "x11-utils", "xwininfo": "x11-utils"}
@@ -72,6 +76,8 @@ class Report:
         else:
             self.failed += 1
         print(f"{'PASS' if ok else 'FAIL'}: {what}: expected {expected}; got {got}", flush=True)
+        if not ok and _last_program is not None:
+            self.note(_last_program.said())
         return ok
 
     def note(self, text):
@@ -94,14 +100,14 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, closed=(), **kw):
+def spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, closed=(), stdin=subprocess.DEVNULL,
+          **kw):
     """Starts argv; `closed` names standard descriptors (0, 1, 2) the program starts without."""
     def prepare():
         _die_with_parent()
         for fd in closed:
             os.close(fd)
-    proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL,
-                            preexec_fn=prepare, **kw)
+    proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=stderr, stdin=stdin, preexec_fn=prepare, **kw)
     _children.append(proc)
     return proc
 
@@ -399,25 +405,26 @@ class XSession:
         self.env = None
         self.display = None
 
-    def start(self, timeout=10.0):
+    def start(self, timeout=10.0, screen=f"{SCREEN_W}x{SCREEN_H}x24", visual=None):
         """None when a server is up and accepts connections, else why not. Display
         numbers are tried from one derived from the pid, well above those people and
         tools commonly take, past any whose lock file exists or that another server
-        holds."""
+        holds. `screen` is Xvfb's WxHxDEPTH, `visual` the class number of its default
+        visual (-cc) when not the depth's own."""
         deadline = time.monotonic() + timeout
         first = 200 + os.getpid() % 700
         why = "no free display number"
         for number in range(first, first + 20):
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
-            why = self._start_on(number, deadline)
+            why = self._start_on(number, deadline, screen, visual)
             if why is None:
                 return None
             if time.monotonic() > deadline:
                 break
         return why
 
-    def _start_on(self, number, deadline):
+    def _start_on(self, number, deadline, screen, visual):
         read_end, write_end = os.pipe()
         log_path = os.path.join(self.log_dir, "xvfb.log")
         with open(log_path, "wb") as log:
@@ -425,7 +432,7 @@ class XSession:
             # -noreset: no server reset when the last client leaves, which would refuse
             # the next connection for a moment.
             self.server = spawn(["Xvfb", f":{number}", "-displayfd", str(write_end), "-noreset", "-screen", "0",
-                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                                 screen, "-nolisten", "tcp"] + ([] if visual is None else ["-cc", str(visual)]),
                                 env=dict(os.environ), stdout=log, stderr=log, pass_fds=(write_end,))
         os.close(write_end)
         text = b""
@@ -505,26 +512,37 @@ class ConnectionRelay:
     def __init__(self, server_display):
         self.target = f"/tmp/.X11-unix/X{server_display.lstrip(':')}"
         self.display = None
+        self.lock_path = None
         self.listener = None
         self.clients = {}  # pid -> the relay's sockets to that client's connections
         self.refused = set()  # the relay's sockets to clients whose writes fail
         self.lock = threading.Lock()
 
     def start(self):
-        """None once listening on a free display number, else why not."""
+        """None once listening on a free display number, else why not. The number is
+        held by a lock file, as an X server holds its own: without one, an X server of
+        another suite could start there, take the socket's name, and lose it when the
+        relay stops."""
         first = 200 + (os.getpid() + 350) % 700
         for number in range(first, first + 20):
-            path = f"/tmp/.X11-unix/X{number}"
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(path):
+            path, lock = f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"
+            if os.path.exists(path):
                 continue
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except OSError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
             listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             try:
                 listener.bind(path)
             except OSError:
                 listener.close()
+                os.remove(lock)
                 continue
             listener.listen(8)
-            self.listener, self.path, self.display = listener, path, f":{number}"
+            self.listener, self.path, self.lock_path, self.display = listener, path, lock, f":{number}"
             threading.Thread(target=self._accept, daemon=True).start()
             return None
         return "no free display number for the relay"
@@ -533,7 +551,20 @@ class ConnectionRelay:
         if self.listener is not None:
             self.listener.close()
             os.remove(self.path)
+            os.remove(self.lock_path)
             self.listener = None
+
+    def _connect_server(self):
+        """A connection to the X server as Xlib makes it: its abstract socket first (on
+        Linux), whose name no file's removal takes away, then the socket's file."""
+        for address in ("\0" + self.target, self.target):
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                server.connect(address)
+                return server
+            except OSError:
+                server.close()
+        return None
 
     def refuse_writes(self, pid):
         """Shuts the relay's reading side of pid's connections: from now on what the
@@ -553,10 +584,8 @@ class ConnectionRelay:
             except OSError:
                 return
             pid = struct.unpack("3i", client.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0]
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            try:
-                server.connect(self.target)
-            except OSError:
+            server = self._connect_server()
+            if server is None:
                 client.close()
                 continue
             with self.lock:
@@ -585,16 +614,39 @@ class ConnectionRelay:
                 pass
 
 
+# The run of the program started last: a failing check shows what it printed.
+_last_program = None
+
+
 class Program:
     """One run of rifrazione, its output in files."""
 
-    def __init__(self, path, env, work_dir, name, options=(), closed=()):
+    launcher = ()  # what runs the program (an emulator's loader), or nothing
+
+    def __init__(self, path, env, work_dir, name, options=(), closed=(), cwd=None):
+        global _last_program
+        self.name = name
         self.out_path = os.path.join(work_dir, name + ".stdout")
         self.err_path = os.path.join(work_dir, name + ".stderr")
         self.started = time.monotonic()
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = spawn([path] + list(options), env, stdout=out, stderr=err, cwd=work_dir, closed=closed)
+            self.proc = spawn(list(self.launcher) + [path] + list(options), env, stdout=out, stderr=err,
+                              cwd=cwd or work_dir, closed=closed)
         self.window = None
+        _last_program = self
+
+    def said(self):
+        """The run's exit and the end of what it wrote on its standard output and error."""
+        code = self.proc.poll()
+        shown = []
+        for stream, path in (("stdout", self.out_path), ("stderr", self.err_path)):
+            try:
+                with open(path, "rb") as f:
+                    data = f.read()
+            except OSError as problem:
+                data = f"unreadable: {problem}".encode()
+            shown.append(f"{stream} {data[-1500:]!r}" + (f" (the last 1500 of {len(data)} bytes)" if len(data) > 1500 else ""))
+        return f"the program's run {self.name!r} ({exit_text(code)}): " + ", ".join(shown)
 
     def find_window(self, env, timeout=5.0):
         """(window id, seconds) of the program's visible window, or (None, why)."""
@@ -747,7 +799,7 @@ def check_rays(report, shot, geo, what, expected_yellow, expected_white):
                      shown)
 
 
-def wait_for_rect(env, window, full, timeout=3.0):
+def wait_for_rect(env, window, full, timeout=BUSY_WAIT_SECONDS):
     """The window's rectangle once it covers the screen (full) or no longer does."""
     deadline = time.monotonic() + timeout
     while True:
@@ -762,13 +814,63 @@ def exit_text(code):
     return "still running" if code is None else f"exit code {code}"
 
 
-def keys_then_shot(x, args, keys, delay_ms, name):
-    """(screenshot taken PROMPT_SECONDS after the last key, seconds the keys took to send)."""
-    took = x.keys(keys, delay_ms)
+# The longest a picture took to show in this run, and what it was: noted at the end.
+_longest_wait = [0.0, ""]
+
+
+def awaited_picture(x, args, work_dir, keys, rect=None, palette="classic", panel="off", lang="it"):
+    """The screenshot once the screen (or the window at rect) shows the picture the
+    snapshot tool renders for the keys, at least PROMPT_SECONDS after the input; the
+    last one taken when BUSY_WAIT_SECONDS have passed. A picture first seen after
+    waiting must be seen twice running, so that a program still drawing (a key it
+    applies twice would show the picture on its way) is not caught in passing."""
+    started = time.monotonic()
     time.sleep(PROMPT_SECONDS)
-    shot = x.screenshot()
+    seen, shots, shown_at = 0, 0, None
+    while True:
+        taken = time.monotonic() - started
+        shot = x.screenshot()
+        shots += 1
+        part = shot if rect is None else shot.crop(*rect)
+        want = snapshot(args, work_dir, keys, (part.width, part.height), palette, panel, lang)
+        if part.words == want.words:
+            seen += 1
+            shown_at = taken if seen == 1 else shown_at
+        else:
+            seen = 0
+        if seen == (1 if shots == 1 else 2) or taken > BUSY_WAIT_SECONDS:
+            break
+        time.sleep(0.1)
+    waited = taken if seen == 0 else shown_at  # to the first screenshot that showed it
+    if waited > _longest_wait[0]:
+        _longest_wait[:] = [waited, " ".join(keys)[:60] or "no keys"]
+    return shot
+
+
+def note_longest_wait(report):
+    if _longest_wait[0] > 0:
+        report.note(f"the longest a picture took to show: {_longest_wait[0]:.2f} s ({_longest_wait[1]}); "
+                    f"at most {BUSY_WAIT_SECONDS:.0f} s is waited")
+
+
+def keys_then_shot(x, args, keys, delay_ms, name, work_dir=None, tokens=None, **view):
+    """(screenshot, seconds the keys took to send): the screenshot awaited_picture takes
+    for the tokens, when given, in the view's palette, panel and language; else the one
+    taken PROMPT_SECONDS after the last key."""
+    took = x.keys(keys, delay_ms)
+    if tokens is None:
+        time.sleep(PROMPT_SECONDS)
+        shot = x.screenshot()
+    else:
+        shot = awaited_picture(x, args, work_dir, tokens, **view)
     save(shot, args, name)
     return shot, took
+
+
+def visible(rect):
+    """The part of a window's rectangle that lies on the screen."""
+    left, top = max(rect[0], 0), max(rect[1], 0)
+    return (left, top, min(rect[2], SCREEN_W - left), min(rect[3], SCREEN_H - top))
 
 
 def ring_or_fail(report, what, shot):
@@ -871,14 +973,14 @@ def main_scenario(x, args, report, work_dir):
     start_checks(report, shot, args, work_dir)
     idle_check(report, prog)
 
-    shot, _ = keys_then_shot(x, args, ["Left"] * 30, 20, "02-incidence30")
+    shot, _ = keys_then_shot(x, args, ["Left"] * 30, 20, "02-incidence30", work_dir, ["left*30"])
     incidence30_checks(report, shot, args, work_dir)
 
-    shot, took = keys_then_shot(x, args, ["Left"] * 59, BURST_DELAY_MS, "03-incidence89")
-    report.note(f"59 presses {BURST_DELAY_MS} ms apart took {took:.2f} s to send; screenshot {PROMPT_SECONDS} s later")
+    shot, took = keys_then_shot(x, args, ["Left"] * 59, BURST_DELAY_MS, "03-incidence89", work_dir, ["left*89"])
+    report.note(f"59 presses {BURST_DELAY_MS} ms apart took {took:.2f} s to send")
     burst_checks(report, shot, args, work_dir)
 
-    shot, _ = keys_then_shot(x, args, ["n"], 20, "04-normal")
+    shot, _ = keys_then_shot(x, args, ["n"], 20, "04-normal", work_dir, ["left*89", "N"])
     normal_checks(report, shot, args, work_dir)
 
     x.keys(["Escape"], 20)
@@ -898,8 +1000,7 @@ def quit_scenario(x, args, report, work_dir, key):
 
 def window_checks(report, shot, rect):
     """The ring round, centred and most of the height of the window at rect."""
-    left, top = max(rect[0], 0), max(rect[1], 0)
-    inside = shot.crop(left, top, min(rect[2], SCREEN_W - left), min(rect[3], SCREEN_H - top))
+    inside = shot.crop(*visible(rect))
     geo = ring_or_fail(report, "F11", inside)
     if not geo.ok:
         return
@@ -917,13 +1018,12 @@ def window_checks(report, shot, rect):
 def window_picture_checks(report, what, shot, rect, args, work_dir, keys):
     """The window at rect holds the whole picture: round, centred, and pixel for pixel
     the snapshot tool's at the window's size."""
-    left, top = max(rect[0], 0), max(rect[1], 0)
-    visible = (left, top, min(rect[2], SCREEN_W - left), min(rect[3], SCREEN_H - top))
+    shown = visible(rect)
     window_checks(report, shot, rect)
-    if visible[2:] != rect[2:]:
+    if shown[2:] != rect[2:]:
         report.check(f"{what}: the window lies on the screen", False, "all of it", show_rect(rect))
         return
-    check_picture(report, what, shot, args, work_dir, keys, rect=visible)
+    check_picture(report, what, shot, args, work_dir, keys, rect=shown)
 
 
 def full_screen_scenario(x, args, report, work_dir):
@@ -940,16 +1040,14 @@ def full_screen_scenario(x, args, report, work_dir):
     windowed = rect is not None and rect[2] < SCREEN_W and rect[3] < SCREEN_H
     report.check("F11: a window smaller than the screen", windowed, f"under {SCREEN_W}x{SCREEN_H}", show_rect(rect))
     if windowed:
-        time.sleep(PROMPT_SECONDS)
-        shot = x.screenshot()
+        shot = awaited_picture(x, args, work_dir, keys, rect=visible(rect))
         save(shot, args, "05-window")
         window_picture_checks(report, "F11, in the window", shot, rect, args, work_dir, keys)
     x.keys(["F11"], 20)
     rect = wait_for_rect(x.env, prog.window, full=True)
     report.check("F11 again: full screen again", rect == (0, 0, SCREEN_W, SCREEN_H), f"{SCREEN_W}x{SCREEN_H}+0+0",
                  show_rect(rect))
-    time.sleep(PROMPT_SECONDS)
-    shot = x.screenshot()
+    shot = awaited_picture(x, args, work_dir, keys)
     save(shot, args, "06-full-screen-again")
     check_picture(report, "F11 again", shot, args, work_dir, keys)
 
@@ -959,19 +1057,18 @@ def full_screen_scenario(x, args, report, work_dir):
         x.keys(burst, 0)
         time.sleep(PROMPT_SECONDS)
         rect = wait_for_rect(x.env, prog.window, full=full)
-        time.sleep(PROMPT_SECONDS)
         what = f"{' '.join(burst)} at once"
         if full:
             report.check(f"{what}: full screen", rect == (0, 0, SCREEN_W, SCREEN_H), f"{SCREEN_W}x{SCREEN_H}+0+0",
                          show_rect(rect))
-            shot = x.screenshot()
+            shot = awaited_picture(x, args, work_dir, keys)
             save(shot, args, name)
             check_picture(report, what, shot, args, work_dir, keys)
         else:
             ok = rect is not None and rect[2] < SCREEN_W and rect[3] < SCREEN_H
             report.check(f"{what}: a window", ok, f"under {SCREEN_W}x{SCREEN_H}", show_rect(rect))
             if ok:
-                shot = x.screenshot()
+                shot = awaited_picture(x, args, work_dir, keys, rect=visible(rect))
                 save(shot, args, name)
                 window_picture_checks(report, what, shot, rect, args, work_dir, keys)
     x.keys(["Escape"], 20)
@@ -1185,6 +1282,104 @@ def server_gone_scenario(x, args, report, work_dir):
                  f"{exit_text(code)}, stdout {out[:200]!r}, stderr {said[:300]!r}")
 
 
+def destroyed_window_scenario(x, args, report, work_dir):
+    """Another client destroys the window (xdotool windowclose, from its own
+    connection): the screen is gone, and the program ends at once as when none can be
+    opened. Once while it waits for a key, once while a board button of the panel is
+    held (its repeats redraw the picture, and the mouse's cursor is due to hide)."""
+    # The X11 driver ends with code 1 and prints nothing; SDL ends with code 1 too, by
+    # the handler for X errors it leaves to Xlib, which prints its line.
+    quiet = args.driver == "x11"
+    for what, held in (("while it waits for a key", False), ("while a board button is held", True)):
+        name = "destroyed-held" if held else "destroyed-waiting"
+        prog = start_program(x, args, report, work_dir, name, panel=held)
+        if prog is None:
+            continue
+        if held:
+            left, top, w, h = panel_controls(args, (SCREEN_W, SCREEN_H))[("key", 0)]
+            x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "mousedown", "1", "sleep", "0.8"])
+        rc, _, said = run(["xdotool", "windowclose", prog.window], x.env, timeout=10)
+        destroyed = time.monotonic()
+        code, out, err = prog.finish()
+        took = time.monotonic() - destroyed
+        if held:
+            x.pointer(["mouseup", "1"])
+        ended = code == 1 and (not quiet or (out == b"" and err == b""))
+        report.check(f"the window destroyed by another client {what}: the program ends",
+                     rc == 0 and ended,
+                     "exit code 1 within 5 s" + (", nothing on stdout or stderr" if quiet else ""),
+                     f"windowclose {exit_text(rc)}{' ' + said if said else ''}, {exit_text(code)}"
+                     + (f" {took:.2f} s after it" if code is not None else "")
+                     + f", stdout {out[:200]!r}, stderr {err[:300]!r}")
+
+
+# Screens of other depths and visual classes: Xvfb's WxHxDEPTH, its default visual's
+# class (-cc: 4 TrueColor, 5 DirectColor) unless the depth's own, and what each driver
+# does there: "exit" (code 1, nothing printed, as without a screen), "picture" (the
+# picture, in the shades the visual's channels hold), or None (not checked).
+SCREENS = [
+    ("1920x1080x8", None, "PseudoColor, depth 8", {"x11": "exit", "sdl": "exit"}),
+    ("1280x1024x24", 5, "DirectColor, depth 24", {"x11": "exit", "sdl": None}),
+    ("1280x1024x8", 4, "TrueColor, depth 8", {"x11": "picture", "sdl": "exit"}),
+]
+TRUE_COLOR_8_BITS = (3, 3, 2)  # Xvfb's depth-8 TrueColor: red 0x07, green 0x38, blue 0xc0
+
+
+def channel_levels(bits):
+    """What a screen whose channel has `bits` bits shows for each 8-bit value: the
+    driver's level (rounded to nearest) as the server gives it back, 8 bits again."""
+    top = (1 << bits) - 1
+    return bytes(round(((v * top + 127) // 255) * 255 / top) for v in range(256))
+
+
+def screens_scenario(args, report, work_dir):
+    """The program on screens of other depths and visual classes, each in an Xvfb of
+    its own: the picture where the visual has channels of its own, else code 1 at
+    once, as when no screen can be opened (a screen whose pixels index a colour map
+    would show it black, or in false colours)."""
+    for screen, visual, what, outcomes in SCREENS:
+        outcome = outcomes[args.driver]
+        if outcome is None:
+            report.note(f"{what}: not checked for the {args.driver} driver, which draws there what its library makes of "
+                        "the visual")
+            continue
+        x = XSession(work_dir)
+        why = x.start(screen=screen, visual=visual)
+        if not report.check(f"an Xvfb of {screen} with a {what} visual", why is None, "running", why or "running"):
+            continue
+        try:
+            name = "screen-" + what.replace(", ", "-").replace(" ", "")
+            if outcome == "exit":
+                prog = Program(args.program, x.env, work_dir, name, ["--no-panel"])
+                code, out, err = prog.finish(10)
+                report.check(f"a {what} screen: the program ends as without a screen",
+                             code == 1 and out == b"" and err == b"", "exit code 1 within 10 s, nothing printed",
+                             f"{exit_text(code)}, stdout {out[:200]!r}, stderr {err[:300]!r}")
+                continue
+            prog = Program(args.program, x.env, work_dir, name, ["--no-panel"])
+            window, how = prog.find_window(x.env)
+            if not report.check(f"a {what} screen: a visible window", window is not None, "within 5 s",
+                                f"after {how:.2f} s" if window else how):
+                continue
+            time.sleep(PROMPT_SECONDS)
+            shot = x.screenshot()
+            save(shot, args, name)
+            want = bytearray(snapshot(args, work_dir, [], (shot.width, shot.height)).rgb)
+            for channel, bits in enumerate(TRUE_COLOR_8_BITS):
+                want[channel::3] = bytes(want[channel::3]).translate(channel_levels(bits))
+            # The server's levels, read back, may round the other way.
+            off = sum(1 for a, b in zip(shot.rgb, want) if a - b > 1 or b - a > 1)
+            report.check(f"a {what} screen: the start picture in the shades its channels hold", off == 0,
+                         "every channel of every pixel within 1 of the snapshot tool's picture, its channels cut to "
+                         f"{'-'.join(map(str, TRUE_COLOR_8_BITS))} bits", f"{off} channel values further off")
+            x.keys(["Escape"], 20)
+            code, _, _ = prog.finish()
+            report.check(f"a {what} screen: Esc ends the program", code == 0, "exit code 0 within 5 s",
+                         exit_text(code))
+        finally:
+            stop(x.server)
+
+
 def screen_point(px, py):
     """The screen pixel that shows the centre of picture pixel (px, py) in full screen:
     the picture is the largest 4:3 rectangle centred on the screen."""
@@ -1233,8 +1428,7 @@ def pointer_scenario(x, args, report, work_dir):
     for n, (what, commands, gesture) in enumerate(steps):
         x.pointer(commands)
         tokens += gesture
-        time.sleep(PROMPT_SECONDS)
-        shot = x.screenshot()
+        shot = awaited_picture(x, args, work_dir, tokens)
         save(shot, args, f"{20 + n:02d}-pointer")
         check_picture(report, what, shot, args, work_dir, tokens)
     report.check("a click on U_scita does not end the program", prog.proc.poll() is None, "still running",
@@ -1262,7 +1456,8 @@ def panel_controls(args, size, hidden=False, lang="it"):
 def panel_scenario(x, args, report, work_dir):
     """The teacher's panel in the full-screen window, by the mouse: each control
     clicked gives the snapshot tool's picture (panel included) for its token, pixel for
-    pixel; Nascondi folds the panel to its handle, and the handle brings it back."""
+    pixel; Aiuto shows the help over the picture and a click on it closes it, the state
+    kept; Nascondi folds the panel to its handle, and the handle brings it back."""
     prog = start_program(x, args, report, work_dir, "panel", panel=True)
     if prog is None:
         return
@@ -1293,31 +1488,128 @@ def panel_scenario(x, args, report, work_dir):
         ("Lingua: DE (the languages in table order: it, de, ...)", ("language", 1), ["lang:de"]),
         ("Mezzo superiore in German: Wasser", ("medium", upper + 1), ["medium:acqua:aria"]),
         ("Sprache: IT", ("language", 0), ["lang:it"]),
+        ("Aiuto", ("help", 0), ["help"]),
+        # A click anywhere on the help closes it and turns no ray (the middle of the
+        # screen is the disc's).
+        ("help, clicked away", None, ["tap:320,175"]),
         ("Ricomincia", ("restart", 0), ["restart"]),
     ]
     tokens = []
     for n, (what, control, gesture) in enumerate(steps):
-        click(control)
+        if control is None:
+            x.pointer(["mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2), "click", "1"])
+        else:
+            click(control)
         tokens += gesture
         if gesture[0].startswith("lang:"):
             spoken[0] = gesture[0][5:]
-        time.sleep(PROMPT_SECONDS)
-        shot = x.screenshot()
+        shot = awaited_picture(x, args, work_dir, tokens, panel="on")
         save(shot, args, f"{41 + n:02d}-panel")
         check_picture(report, f"the panel's {what}", shot, args, work_dir, tokens, panel="on")
     click(("hide", 0))
-    time.sleep(PROMPT_SECONDS)
-    shot = x.screenshot()
+    shot = awaited_picture(x, args, work_dir, tokens, panel="hidden")
     save(shot, args, "60-panel-hidden")
     check_picture(report, "Nascondi: the panel folded to its handle", shot, args, work_dir, tokens, panel="hidden")
     click(("handle", 0), hidden=True)
-    time.sleep(PROMPT_SECONDS)
-    shot = x.screenshot()
+    shot = awaited_picture(x, args, work_dir, tokens, panel="on")
     save(shot, args, "61-panel-shown")
     check_picture(report, "the handle: the panel back", shot, args, work_dir, tokens, panel="on")
     x.keys(["Escape"], 20)
     code, _, _ = prog.finish()
     report.check("Esc ends the program with its panel", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+# The lesson view's end-to-end runs: the screen, the palette and the language of each.
+LESSON_RUNS = [
+    ("1920x1080x24", "classic", "it"),
+    ("1920x1080x24", "projector", "en"),
+    ("1366x768x24", "paper", "de"),
+    ("1366x768x24", "classic", "it"),
+]
+
+
+def lesson_scenario(args, report, work_dir):
+    """--view=lesson on full-screen windows of two classroom sizes, each in an Xvfb of its
+    own, in two palettes and languages (lesson_run)."""
+    for screen, palette, lang in LESSON_RUNS:
+        x = XSession(work_dir)
+        why = x.start(screen=screen)
+        if not report.check(f"an Xvfb of {screen} for the lesson view", why is None, "running", why or "running"):
+            continue
+        try:
+            if args.window_manager == "openbox":
+                why = x.start_openbox()
+                if not report.check(f"openbox manages the {screen} screen", why is None, "within 10 s", why or "ready"):
+                    continue
+            lesson_run(x, args, report, work_dir, tuple(int(v) for v in screen.split("x")[:2]), palette, lang)
+        finally:
+            if getattr(x, "wm", None) is not None:
+                stop(x.wm)
+            stop(x.server)
+
+
+def lesson_run(x, args, report, work_dir, size, palette, lang):
+    """One run in the lesson view on the session's screen of that size: the start, water
+    into air at "Al limite", glass into air in total reflection, then N and P, each pixel
+    for pixel what the snapshot tool draws for the same state at that size (its panel
+    included)."""
+    name = f"lesson-{size[0]}x{size[1]}-{palette}-{lang}"
+    prog = Program(args.program, x.env, work_dir, name, ["--view=lesson", f"--palette={palette}", f"--lang={lang}"])
+    window, how = prog.find_window(x.env)
+    if not report.check(f"{name}: a visible window", window is not None, "within 5 s",
+                        f"after {how:.2f} s" if window else f"{how}; {prog.said()}"):
+        stop(prog.proc)
+        return
+    prog.focus(x.env)
+    controls = panel_controls(args, size, lang=lang)
+    view = {"palette": palette, "panel": "on", "lang": lang}
+    tokens = ["view:lesson"]
+    steps = [
+        ("the start", None, []),
+        ("water over air", ("medium", 1), ["medium:acqua:aria"]),
+        ("at the critical control", ("critical", 0), ["critical"]),
+        ("glass over air: total reflection", ("medium", 5), ["medium:vetro:aria"]),
+        ("N", "n", ["N"]),
+        ("P", "p", ["P"]),
+    ]
+    for n, (what, control, gesture) in enumerate(steps):
+        if isinstance(control, tuple):
+            left, top, w, h = controls[control]
+            x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
+        elif control is not None:
+            x.keys([control], 20)
+        tokens += gesture
+        shot = awaited_picture(x, args, work_dir, tokens, **view)
+        save(shot, args, f"{name}-{n}")
+        check_picture(report, f"{name}, {what}", shot, args, work_dir, tokens, **view)
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check(f"{name}: Esc ends the program in the lesson view", code == 0, "exit code 0 within 5 s", exit_text(code))
+
+
+def stopped_taps_scenario(x, args, report, work_dir):
+    """Two taps on the panel while the program is stopped (kill -STOP), so that it reads
+    them in one go when it goes on: "vetro" in the upper list, then "acqua" in the lower.
+    Each is carried out for the panel as it stands when its turn comes: vetro over aria,
+    then vetro over acqua, as if read one by one."""
+    prog = start_program(x, args, report, work_dir, "stopped-taps", panel=True)
+    if prog is None:
+        return
+    controls = panel_controls(args, (SCREEN_W, SCREEN_H))
+    os.kill(prog.proc.pid, signal.SIGSTOP)
+    try:
+        for control in (("medium", 5), ("medium", 16 + 1)):  # vetro above; acqua below (kPanelMediaBase 16)
+            left, top, w, h = controls[control]
+            x.pointer(["mousemove", str(left + w // 2), str(top + h // 2), "click", "1"])
+    finally:
+        os.kill(prog.proc.pid, signal.SIGCONT)
+    tokens = ["medium:vetro:aria", "medium:vetro:acqua"]
+    shot = awaited_picture(x, args, work_dir, tokens, panel="on")
+    save(shot, args, "62-stopped-taps")
+    check_picture(report, "two taps read in one go after kill -STOP and -CONT", shot, args, work_dir, tokens, panel="on")
+    x.keys(["Escape"], 20)
+    code, _, _ = prog.finish()
+    report.check("Esc ends the program after the stopped taps", code == 0, "exit code 0 within 5 s", exit_text(code))
 
 
 def cursor_shown(x, args):
@@ -1349,7 +1641,8 @@ def palette_scenario(x, args, report, work_dir):
     prog = start_program(x, args, report, work_dir, "palette", ["--palette=paper"], media=PAPER_MEDIA)
     if prog is None:
         return
-    shot, _ = keys_then_shot(x, args, ["Left"] * 20 + ["n", "p"], 20, "30-paper")
+    shot, _ = keys_then_shot(x, args, ["Left"] * 20 + ["n", "p"], 20, "30-paper", work_dir, ["left*20", "N", "P"],
+                             palette="paper")
     check_picture(report, "--palette=paper", shot, args, work_dir, ["left*20", "N", "P"], palette="paper")
     x.keys(["Escape"], 20)
     code, _, _ = prog.finish()
@@ -1362,7 +1655,7 @@ def language_scenario(x, args, report, work_dir):
     prog = start_program(x, args, report, work_dir, "language", ["--lang=de"])
     if prog is None:
         return
-    shot, _ = keys_then_shot(x, args, ["Left"] * 40 + ["n"], 20, "40-german")
+    shot, _ = keys_then_shot(x, args, ["Left"] * 40 + ["n"], 20, "40-german", work_dir, ["left*40", "N"], lang="de")
     check_picture(report, "--lang=de", shot, args, work_dir, ["left*40", "N"], lang="de")
     x.keys(["Escape"], 20)
     code, _, _ = prog.finish()
@@ -1388,13 +1681,14 @@ def settings_scenario(x, args, report, work_dir):
             f.write(text)
     env = dict(x.env, XDG_CONFIG_DIRS=system, XDG_CONFIG_HOME=user)
     complaint = (f"rifrazione: {system}/rifrazione/rifrazione.conf:3: unknown key 'colour'; the keys are "
-                 "language, palette, panel; line ignored\n").encode()
+                 "language, palette, panel, view, voice; line ignored\n").encode()
     for name, options, palette, media in (("settings", [], "paper", PAPER_MEDIA),
                                           ("settings-command-line", ["--palette=classic"], "classic", (BLUE, GREEN))):
         prog = start_program(x, args, report, work_dir, name, options, media=media, env=env)
         if prog is None:
             return
-        shot, _ = keys_then_shot(x, args, ["Left"] * 10, 20, f"45-{name}")
+        shot, _ = keys_then_shot(x, args, ["Left"] * 10, 20, f"45-{name}", work_dir, ["left*10"], palette=palette,
+                                 lang="de")
         check_picture(report, f"{name}: German, the {palette} palette", shot, args, work_dir, ["left*10"],
                       palette=palette, lang="de")
         x.keys(["Escape"], 20)
@@ -1458,6 +1752,7 @@ def main():
     parser.add_argument("--pointerflood", default="", help="the built pointerflood helper")
     parser.add_argument("--cursor", default="", help="the built cursor helper")
     parser.add_argument("--window-manager", choices=("openbox", "none"), default="openbox")
+    parser.add_argument("--driver", choices=("x11", "sdl"), default="x11", help="the program's window driver")
     parser.add_argument("--screenshots", default="", help="directory for the screenshots checked")
     args = parser.parse_args()
     if args.screenshots:
@@ -1486,6 +1781,8 @@ def main():
                 report.check("the tools the checks need", False, " ".join(tools), f"missing {' '.join(missing)}")
                 report.summary()
                 return 1
+            screens_scenario(args, report, work_dir)
+            lesson_scenario(args, report, work_dir)
             x = XSession(args.screenshots or work_dir)
             why = x.start()
             if why is not None:
@@ -1504,6 +1801,7 @@ def main():
             full_screen_scenario(x, args, report, work_dir)
             pointer_scenario(x, args, report, work_dir)
             panel_scenario(x, args, report, work_dir)
+            stopped_taps_scenario(x, args, report, work_dir)
             palette_scenario(x, args, report, work_dir)
             language_scenario(x, args, report, work_dir)
             settings_scenario(x, args, report, work_dir)
@@ -1512,6 +1810,7 @@ def main():
             pointer_flood_scenario(x, args, report, work_dir)
             no_memory_scenario(x, args, report, work_dir)
             close_scenario(x, args, report, work_dir)
+            destroyed_window_scenario(x, args, report, work_dir)
             break_scenario(x, args, report, work_dir)
             closed_descriptors_scenario(x, args, report, work_dir)
             refused_write_scenario(x, args, report, work_dir)
@@ -1520,6 +1819,7 @@ def main():
             report.check("the suite runs to its end", False, "no error", problem)
         finally:
             stop_all()
+    note_longest_wait(report)
     report.summary()
     return 0 if report.failed == 0 else 1
 

@@ -27,6 +27,9 @@
 namespace {
 
 constexpr size_t kMaxKeys = 4096;   // presses per input, so a run stays short
+// Keys alone keep the index on the grid of 0.05 steps from the start's 0.6: 0.2 to
+// 3.05, the arrows' guards at 0.2 and 3.0. (The panel's media leave that grid, and
+// the range with them is wider: fuzz_gestures.)
 constexpr double kIndexLow = 0.2;
 constexpr double kIndexHigh = 3.05;
 constexpr double kIndexStep = 0.05;

@@ -27,10 +27,11 @@ for (let r = 0; r < runs; ++r) {
     // Trusted-looking keydowns dispatched in the page, each once the program waits again.
     const ms = await page.evaluate(async (n) => {
         const stage = document.getElementById("stage");
+        const screen = document.getElementById("screen");  // the picture, which takes the keys
         const t0 = performance.now();
         for (let i = 0; i < n; ++i) {
             const key = i % 2 === 0 ? "ArrowLeft" : "ArrowRight";
-            window.dispatchEvent(new KeyboardEvent("keydown", { key, code: key, cancelable: true }));
+            screen.dispatchEvent(new KeyboardEvent("keydown", { key, code: key, cancelable: true, bubbles: true }));
             while (stage.getAttribute("data-state") !== "waiting") await null;
         }
         return (performance.now() - t0) / n;

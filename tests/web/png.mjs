@@ -1,5 +1,6 @@
-// png.mjs: reads a palette-indexed PNG (colour type 3, bit depth 1, 2, 4 or 8, not
-// interlaced), as rifrazione-snapshot writes them, with node's zlib.
+// png.mjs: reads the PNGs rifrazione-snapshot writes, with node's zlib: palette-indexed
+// (colour type 3, bit depth 1, 2, 4 or 8) for the 640 x 350 screen, 8-bit RGB (colour type
+// 2) for an output at a device's size; never interlaced.
 import { inflateSync } from "node:zlib";
 
 const SIGNATURE = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
@@ -42,8 +43,8 @@ function unfilter(data, height, stride, bpp) {
     return out;
 }
 
-// { width, height, palette: [[r, g, b], ...], indices: Uint8Array (width * height) }
-export function readIndexedPng(buffer) {
+// The chunks a PNG holds that these readers need: its header, palette and image data.
+function readChunks(buffer) {
     if (buffer.length < 8 || !buffer.subarray(0, 8).equals(SIGNATURE)) throw new Error("not a PNG file");
     let pos = 8;
     let header = null;
@@ -73,13 +74,18 @@ export function readIndexedPng(buffer) {
         }
     }
     if (!header) throw new Error("PNG without IHDR");
+    return { header, palette, data: inflateSync(Buffer.concat(idat)) };
+}
+
+// { width, height, palette: [[r, g, b], ...], indices: Uint8Array (width * height) }
+export function readIndexedPng(buffer) {
+    const { header, palette, data } = readChunks(buffer);
     const { width, height, depth, colorType, interlace } = header;
     if (colorType !== 3 || ![1, 2, 4, 8].includes(depth) || interlace !== 0) {
         throw new Error(`PNG is not palette-indexed and plain: colour type ${colorType}, depth ${depth}, interlace ${interlace}`);
     }
     if (!palette) throw new Error("indexed PNG without PLTE");
     const stride = Math.ceil((width * depth) / 8);
-    const data = inflateSync(Buffer.concat(idat));
     if (data.length !== height * (stride + 1)) throw new Error(`PNG image data is ${data.length} bytes, not ${height * (stride + 1)}`);
     const rows = unfilter(data, height, stride, 1);
     const indices = new Uint8Array(width * height);
@@ -95,4 +101,16 @@ export function readIndexedPng(buffer) {
         }
     }
     return { width, height, palette, indices };
+}
+
+// { width, height, rgb: Uint8Array (width * height * 3) }
+export function readRgbPng(buffer) {
+    const { header, data } = readChunks(buffer);
+    const { width, height, depth, colorType, interlace } = header;
+    if (colorType !== 2 || depth !== 8 || interlace !== 0) {
+        throw new Error(`PNG is not 8-bit RGB and plain: colour type ${colorType}, depth ${depth}, interlace ${interlace}`);
+    }
+    const stride = width * 3;
+    if (data.length !== height * (stride + 1)) throw new Error(`PNG image data is ${data.length} bytes, not ${height * (stride + 1)}`);
+    return { width, height, rgb: new Uint8Array(unfilter(data, height, stride, 3)) };
 }

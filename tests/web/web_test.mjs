@@ -5,6 +5,8 @@
 //     rifrazione-snapshot for the same keys and gestures (mouse, finger and pen),
 //     colour for colour and palette for palette; ending, restarting, scrolling, full
 //     screen, the board's buttons, and the page fitting the screens of a classroom;
+//   - the page for every pupil: by keyboard alone, the state in words (live regions and
+//     the browser's voice), aria-pressed, contrast, zoom and reflow, and axe-core;
 //   - the page's build of the program (Emscripten) against the desktop's along a long
 //     walk of presses (rifrazione-walk built both ways), screen digest by digest.
 // tests/web/run builds everything and sets the environment:
@@ -13,7 +15,7 @@
 //   RIFRA_SNAPSHOT      rifrazione-snapshot
 //   RIFRA_WALK_NATIVE   rifrazione-walk, native
 //   RIFRA_WALK_WEB      rifrazione-walk.js, for node
-//   RIFRA_NODE_MODULES  the folder npm installed playwright-core in (default: beside this file)
+//   RIFRA_NODE_MODULES  the folder npm installed playwright-core and axe-core in (default: beside this file)
 // Prints a line per test and closes with "web: N passed, M failed"; exit code 1 on any failure.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -23,7 +25,7 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import vm from "node:vm";
 
-import { readIndexedPng } from "./png.mjs";
+import { readIndexedPng, readRgbPng } from "./png.mjs";
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const ROOT = path.resolve(HERE, "../..");
@@ -121,11 +123,15 @@ function findOnPath(name) {
     throw new Error(`${name} is not on PATH (apt-get install chromium)`);
 }
 
+// require() of the packages npm installed for the test.
+function testRequire() {
+    const nodeModules = process.env.RIFRA_NODE_MODULES || path.join(HERE, "node_modules");
+    return createRequire(path.join(nodeModules, "package.json"));
+}
+
 async function theBrowser() {
     if (browser) return browser;
-    const nodeModules = process.env.RIFRA_NODE_MODULES || path.join(HERE, "node_modules");
-    const require = createRequire(path.join(nodeModules, "package.json"));
-    const { chromium } = require("playwright-core");
+    const { chromium } = testRequire()("playwright-core");
     const args = ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"];
     if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
     browser = await chromium.launch({ executablePath: findOnPath("chromium"), headless: true, args });
@@ -133,9 +139,12 @@ async function theBrowser() {
 }
 
 // A fresh page with the program started and waiting for a key; `query` is the
-// address's ("?palette=paper"), `options` the browser context's (hasTouch).
+// address's ("?palette=paper"), `options` the browser context's (hasTouch), but for
+// `init`, a script run in the page before its own.
 async function openPage(viewport = { width: 1280, height: 800 }, query = "", options = {}) {
-    const context = await (await theBrowser()).newContext({ viewport, ...options });
+    const { init, ...contextOptions } = options;
+    const context = await (await theBrowser()).newContext({ viewport, ...contextOptions });
+    if (init) await context.addInitScript(init);
     const page = await context.newPage();
     const session = { context, page, errors: [], logs: [], requests: [] };
     page.on("console", (m) => {
@@ -315,9 +324,19 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
         if (foreign.length > 0) throw new Error(`requests off the page: ${foreign.join(", ")}`);
     }));
 
-// The controls a teacher needs in view: the bar's, the board's and the panel's; the
-// bar's and the panel's at least 48 CSS pixels tall, for a finger.
-const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#upper", "#lower", "#limit", "#language", "#fold"];
+// The controls a teacher needs in view: the bar's, the board's and the panel's, at
+// least 48 CSS pixels tall, for a finger.
+const CONTROLS = ["#fullscreen", "#again", "#palette", "#help-button", "#lesson", "#voice", "#upper", "#lower", "#limit", "#language", "#fold"];
+
+// The stage's content box, where the picture stands inside the room of its focus ring.
+function stageContent() {
+    const stage = document.getElementById("stage");
+    const r = stage.getBoundingClientRect(), s = getComputedStyle(stage);
+    const left = r.left + parseFloat(s.paddingLeft), top = r.top + parseFloat(s.paddingTop);
+    const width = r.width - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight);
+    const height = r.height - parseFloat(s.paddingTop) - parseFloat(s.paddingBottom);
+    return { left, top, width, height, right: left + width, bottom: top + height };
+}
 
 test("page: fits each classroom screen without scrolling in every language: the picture as large as fits at 4:3, every control in view, the board's buttons 48 px and named", async () => {
     const sizes = [[1280, 720], [1366, 768], [1024, 768], [1920, 1080], [800, 1280]];
@@ -330,6 +349,7 @@ test("page: fits each classroom screen without scrolling in every language: the 
     for (const lang of languages)
     for (const [width, height] of sizes) {
         await withPage(async ({ page }) => {
+            const stage = await page.evaluate(stageContent);
             const got = await page.evaluate((controls) => {
                 const box = (e) => e.getBoundingClientRect().toJSON();
                 const canvas = document.getElementById("screen");
@@ -338,7 +358,7 @@ test("page: fits each classroom screen without scrolling in every language: the 
                 }));
                 return {
                     scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
-                    canvas: box(canvas), stage: box(document.getElementById("stage")),
+                    canvas: box(canvas),
                     rendering: getComputedStyle(canvas).imageRendering,
                     controls: controls.map((c) => ({ c, ...box(document.querySelector(c)) })),
                     board,
@@ -348,7 +368,7 @@ test("page: fits each classroom screen without scrolling in every language: the 
             if (got.scroll[0] > width || got.scroll[1] > height) failures.add(row, `the page scrolls: ${got.scroll.join(" x ")}`);
             const c = got.canvas;
             if (Math.abs(c.width * 3 - c.height * 4) > 4) failures.add(row, `the picture is ${c.width} x ${c.height}, not 4:3`);
-            const fits = Math.min(got.stage.width, (got.stage.height * 4) / 3);
+            const fits = Math.min(stage.width, (stage.height * 4) / 3);
             if (Math.abs(c.width - fits) > 1) failures.add(row, `the picture is ${c.width} wide where ${fits} fits`);
             if (got.rendering !== "pixelated") failures.add(row, `image-rendering ${got.rendering}`);
             const inView = (r) => r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5;
@@ -374,6 +394,121 @@ test("page: fits each classroom screen without scrolling in every language: the 
     failures.check();
 });
 
+// The board's words as the page draws them, measured in the browser: each text's
+// capitals (a canvas's measure of "H" in the element's own font) against the window's
+// height, and whether it stays inside its control.
+function boardWords(page) {
+    return page.evaluate(() => {
+        const context = document.createElement("canvas").getContext("2d");
+        const capitals = (e) => {
+            context.font = getComputedStyle(e).font;
+            return context.measureText("H").actualBoundingBoxAscent;
+        };
+        const width = (e, text) => {
+            context.font = getComputedStyle(e).font;
+            return context.measureText(text).width;
+        };
+        const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+        const words = [];
+        for (const e of document.querySelectorAll("#tools button, #tools label > span, #panel button, #panel label > span, #critical")) {
+            if (!shown(e)) continue;
+            words.push({ what: e.id || e.textContent.trim(), text: e.textContent.trim(), capitals: capitals(e),
+                         critical: e.id === "critical", inside: e.scrollWidth <= e.clientWidth + 0.5,
+                         height: e.getBoundingClientRect().height, control: e.tagName === "BUTTON" });
+        }
+        for (const e of document.querySelectorAll("#board select")) {
+            if (!shown(e)) continue;
+            // The widest of its choices, and the room a select leaves beside its arrow.
+            const widest = Math.max(...[...e.options].map((o) => width(e, o.textContent)));
+            const style = getComputedStyle(e);
+            const room = e.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 1.2 * parseFloat(style.fontSize);
+            words.push({ what: `#${e.id}`, text: e.options[e.selectedIndex]?.textContent || "", capitals: capitals(e), critical: false,
+                         inside: widest <= room, height: e.getBoundingClientRect().height, control: true });
+        }
+        return { words, height: window.innerHeight };
+    });
+}
+
+test("page: the panel read from the back row: at 1366 x 768, 1920 x 1080 and 3840 x 2160, in every language, its words' capitals 1.8 % of the window's height, the critical angle's 2.6 %, each inside its control, the controls 48 px tall", async () => {
+    const failures = new RowFailures();
+    for (const lang of ["it", "de", "en", "es", "fr"])
+    for (const [width, height] of [[1366, 768], [1920, 1080], [3840, 2160]]) {
+        await withPage(async ({ page }) => {
+            // The critical angle's text with its number, then without total reflection.
+            for (const [state, act] of [["angle", null], ["no total reflection", () => page.selectOption("#lower", "5")]]) {
+                if (act) {
+                    await act();
+                    await settled(page);
+                }
+                const row = `${lang} ${width} x ${height}, ${state}`;
+                const got = await boardWords(page);
+                if (got.words.length < 12) failures.add(row, `only ${got.words.length} texts found`);
+                for (const w of got.words) {
+                    const least = (w.critical && state === "angle" ? 0.026 : 0.018) * got.height;
+                    if (w.capitals < least) failures.add(row, `${w.what} "${w.text}": capitals ${w.capitals.toFixed(1)} px, under ${least.toFixed(1)}`);
+                    if (!w.inside) failures.add(row, `${w.what} "${w.text}": a word outside its control`);
+                    if (w.control && w.height < 48) failures.add(row, `${w.what}: ${w.height} px tall`);
+                }
+            }
+        }, { width, height }, lang === "it" ? "" : `?lang=${lang}`);
+    }
+    failures.check();
+});
+
+// Every control the bar has, the board's and the panel's: in view, 48 px, beside the picture.
+const FULL_SCREEN_CONTROLS = ["#again", "#palette", "#help-button", "#lesson", "#voice", "#leave", "#upper", "#lower", "#limit", "#language", "#fold"];
+
+test("page: in full screen, where the bar goes, the board holds every control: Ricomincia, Colori, Aiuto and the way out, the panel folded or not, and with ?panel=0; they work there", async () => {
+    const failures = new RowFailures();
+    const sizes = [[1366, 768], [1920, 1080], [1280, 800], [1024, 768]];
+    for (const [query, folded] of [["", false], ["", true], ["?panel=0", false], ["?lang=de", false]])
+    for (const [width, height] of sizes) {
+        await withPage(async ({ page }) => {
+            const row = `${query || "default"}${folded ? ", folded" : ""}, ${width} x ${height}`;
+            if (folded) await page.click("#fold");
+            await page.keyboard.press("F11");
+            await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: TIMEOUT });
+            const wanted = FULL_SCREEN_CONTROLS.filter((c) => !(query === "?panel=0" || folded) || !["#upper", "#lower", "#limit", "#language", "#fold"].includes(c));
+            if (folded) wanted.push("#unfold");
+            const got = await page.evaluate((controls) => {
+                const canvas = document.getElementById("screen").getBoundingClientRect();
+                return {
+                    canvas: canvas.toJSON(), bar: getComputedStyle(document.getElementById("bar")).display,
+                    scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                    controls: controls.map((c) => ({ c, ...document.querySelector(c).getBoundingClientRect().toJSON() })),
+                    keys: [...document.querySelectorAll("#board button[data-board]")].map((b) => b.getBoundingClientRect().toJSON()),
+                };
+            }, wanted);
+            if (got.bar !== "none") failures.add(row, `the bar shows in full screen (${got.bar})`);
+            if (got.scroll[0] > width || got.scroll[1] > height) failures.add(row, `the page scrolls: ${got.scroll.join(" x ")}`);
+            const inView = (r) => r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= width + 0.5 && r.bottom <= height + 0.5;
+            const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            for (const r of [...got.controls, ...got.keys.map((k, i) => ({ c: `board key ${i}`, ...k }))]) {
+                if (!inView(r)) failures.add(row, `${r.c} is out of view: ${JSON.stringify(r)}`);
+                if (r.height < 48) failures.add(row, `${r.c} is ${r.height} px tall`);
+                if (overlaps(r, got.canvas)) failures.add(row, `${r.c} covers the picture`);
+            }
+            // They work there: the palette, Aiuto, Ricomincia, as from the bar.
+            await press(page, repeat("ArrowLeft", 4));
+            await page.selectOption("#palette", "projector");
+            await settled(page);
+            let difference = await showsDesktopPicture(page, ["left*4"], "projector", query === "?lang=de" ? "de" : "it");
+            if (difference) failures.add(row, `Colori in full screen: ${difference}`);
+            await page.click("#help-button");
+            const help = await page.evaluate(() => document.getElementById("help").open);
+            if (!help) failures.add(row, "Aiuto in full screen opened no help");
+            await page.keyboard.press("Escape");
+            await page.click("#again");
+            await settled(page);
+            difference = await showsDesktopPicture(page, [], "projector", query === "?lang=de" ? "de" : "it");
+            if (difference) failures.add(row, `Ricomincia in full screen: ${difference}`);
+            const still = await page.evaluate(() => document.fullscreenElement !== null);
+            if (!still) failures.add(row, "the controls left full screen");
+        }, { width, height }, query);
+    }
+    failures.check();
+});
+
 test("page: after each key sequence the canvas shows the desktop's picture, colour for colour", async () => {
     const rows = [
         // name, keys pressed in the page, the same keys as snapshot tokens
@@ -385,8 +520,8 @@ test("page: after each key sequence the canvas shows the desktop's picture, colo
             ["down*2", "n", "P", "left*30"]],
         ["total reflection by incidence", [...repeat("ArrowLeft", 40), "N"], ["left*40", "N"]],
         ["chords and keys without a command change nothing",
-            ["Control+p", "Control+n", "Alt+n", "F1", "Shift+F2", "Tab", "Control+ArrowLeft", "Home", "x", "Space"],
-            ["code:16", "code:14", "ext:49", "ext:59", "ext:85", "code:9", "ext:115", "ext:71", "x", "code:32"]],
+            ["Control+p", "Control+n", "Alt+n", "F1", "Shift+F2", "Control+ArrowLeft", "Home", "x", "Space"],
+            ["code:16", "code:14", "ext:49", "ext:59", "ext:85", "ext:115", "ext:71", "x", "code:32"]],
     ];
     const failures = new RowFailures();
     for (const [name, keys, tokens] of rows) {
@@ -395,6 +530,67 @@ test("page: after each key sequence the canvas shows the desktop's picture, colo
             const difference = await showsDesktopPicture(page, tokens);
             if (difference) failures.add(name, `against "rifrazione-snapshot --out x.png ${tokens.join(" ")}": ${difference}`);
         });
+    }
+    failures.check();
+});
+
+// The lesson view rifrazione-snapshot draws for the tokens at an output of width x height
+// without its panel (the page's panel is the page's own), as R, G, B bytes.
+function desktopLesson(tokens, width, height, palette, lang) {
+    if (!scratchDir) scratchDir = fs.mkdtempSync(path.join(os.tmpdir(), "rifra-web-"));
+    const out = path.join(scratchDir, `lesson-${width}x${height}.png`);
+    const args = ["--view", "lesson", "--display-size", `${width}x${height}`, "--no-panel", "--palette", palette, "--lang", lang,
+        "--out", out, ...tokens];
+    const run = spawnSync(setting("RIFRA_SNAPSHOT"), args, { encoding: "utf8" });
+    if (run.error) throw run.error;
+    if (run.status !== 0) throw new Error(`rifrazione-snapshot ${args.join(" ")}: exit ${run.status}: ${run.stderr}`);
+    const png = readRgbPng(fs.readFileSync(out));
+    if (png.width !== width || png.height !== height) throw new Error(`snapshot is ${png.width} x ${png.height}, not ${width} x ${height}`);
+    return png.rgb;
+}
+
+// "" when the R, G, B, A bytes of a width x height canvas show the R, G, B output, opaque;
+// else how many pixels differ and the first few, expected and got.
+function outputDifference(want, rgba, width, height) {
+    if (rgba.length !== width * height * 4) return `canvas gave ${rgba.length} bytes, not ${width * height * 4}`;
+    let count = 0;
+    const first = [];
+    for (let i = 0; i < width * height; ++i) {
+        const [r, g, b, a] = rgba.subarray(i * 4, i * 4 + 4);
+        const [wr, wg, wb] = want.subarray(i * 3, i * 3 + 3);
+        if (r === wr && g === wg && b === wb && a === 255) continue;
+        if (++count <= 3) first.push(`(${i % width}, ${Math.floor(i / width)}) expected ${hex(wr, wg, wb)} got ${hex(r, g, b)} alpha ${a}`);
+    }
+    return count === 0 ? "" : `${count} pixels differ: ${first.join("; ")}`;
+}
+
+test("page: the lesson view is drawn at the canvas's own device pixels, pixel for pixel the snapshot tool's at that size", async () => {
+    const rows = [
+        // name, viewport, device pixels per CSS pixel, query, keys pressed, the same as tokens, palette, language
+        ["start", { width: 1280, height: 800 }, 1, "", [], [], "classic", "it"],
+        ["water to air at the limit, by keys", { width: 1920, height: 1080 }, 1, "&palette=projector",
+            [...repeat("ArrowLeft", 30)], ["left*30"], "projector", "it"],
+        ["total reflection with N and P, paper, English", { width: 1366, height: 768 }, 1, "&palette=paper&lang=en",
+            [...repeat("ArrowLeft", 40), "n", "p"], ["left*40", "N", "P"], "paper", "en"],
+        ["two device pixels a CSS pixel", { width: 683, height: 384 }, 2, "", [...repeat("ArrowRight", 12), "ArrowUp"],
+            ["right*12", "up"], "classic", "it"],
+    ];
+    const failures = new RowFailures();
+    for (const [name, viewport, scale, query, keys, tokens, palette, lang] of rows) {
+        await withPage(async ({ page }) => {
+            await press(page, keys);
+            await settled(page);
+            const { width, height } = await page.evaluate(() => {
+                const c = document.getElementById("screen");
+                return { width: c.width, height: c.height };
+            });
+            if (width <= 640 || height <= 350) {
+                failures.add(name, `the lesson canvas is ${width} x ${height}, not the picture's device pixels`);
+                return;
+            }
+            const difference = outputDifference(desktopLesson(tokens, width, height, palette, lang), await canvasBytes(page), width, height);
+            if (difference) failures.add(name, `at ${width} x ${height} against the snapshot of "${tokens.join(" ")}": ${difference}`);
+        }, viewport, `?view=lesson${query}`, { deviceScaleFactor: scale });
     }
     failures.check();
 });
@@ -505,18 +701,16 @@ test("page: F11 and the full-screen button switch the page to full screen, F11 b
         await waitFor("HTML", "F11");
         // Full screen shows the screen and the board alone, 4:3, as large as the window
         // allows beside the board.
-        const box = await page.evaluate(() => {
+        const stage = await page.evaluate(stageContent);
+        const box = await page.evaluate(({ width: w, height: h }) => {
             const r = document.getElementById("screen").getBoundingClientRect();
-            const board = document.getElementById("board").getBoundingClientRect();
-            const w = window.innerWidth - board.width;
-            const h = window.innerHeight;
             return {
                 bar: getComputedStyle(document.getElementById("bar")).display,
                 leave: getComputedStyle(document.getElementById("leave")).display,
                 width: r.width, height: r.height,
                 wantWidth: Math.min(w, (h * 4) / 3), wantHeight: Math.min(h, (w * 3) / 4),
             };
-        });
+        }, stage);
         if (box.bar !== "none" || box.leave === "none" || Math.abs(box.width - box.wantWidth) > 1 || Math.abs(box.height - box.wantHeight) > 1) {
             throw new Error(`in full screen: ${JSON.stringify(box)}`);
         }
@@ -891,6 +1085,43 @@ test("page: ?lang=CODE shows the desktop's picture in that language, after keys 
     failures.check();
 });
 
+test("page: a hostile ?palette=, ?lang= or ?view= (1,400,000 characters, or a NUL byte) never reaches the program: the page starts classic and Italian, and the bar says the value is not known", async () => {
+    const failures = new RowFailures();
+    const long = "x".repeat(1400000);
+    const cut = "x".repeat(64) + "\u2026";
+    const rows = [
+        // the address's query, the bar's message
+        [`?palette=${long}`, `Colori \u201c${cut}\u201d sconosciuti: uso i classici.`],
+        [`?lang=${long}`, `Lingua \u201c${cut}\u201d sconosciuta: uso l\u2019italiano.`],
+        ["?lang=de%00", "Lingua \u201cde\\x00\u201d sconosciuta: uso l\u2019italiano."],
+        ["?palette=paper%00x", "Colori \u201cpaper\\x00x\u201d sconosciuti: uso i classici."],
+        [`?view=${long}`, `Vista \u201c${cut}\u201d sconosciuta: uso la figura classica.`],
+        ["?view=lesson%00", "Vista \u201clesson\\x00\u201d sconosciuta: uso la figura classica."],
+    ];
+    for (const [query, message] of rows) {
+        const row = query.length > 40 ? `${query.slice(0, 12)}... (${query.length} characters)` : query;
+        try {
+            await withPage(async ({ page }) => {
+                const got = await page.evaluate(() => ({ lang: document.documentElement.lang, palette: document.getElementById("palette").value,
+                                                         // what the bar says, beside the browser's language it may offer
+                                                         message: (() => {
+                                                             const said = document.getElementById("message").cloneNode(true);
+                                                             const offer = said.querySelector("#language-offer");
+                                                             if (offer) offer.remove();
+                                                             return said.textContent.trim();
+                                                         })() }));
+                if (got.lang !== "it" || got.palette !== "classic" || got.message !== message)
+                    failures.add(row, `expected lang "it", palette "classic", "${message}"; got "${got.lang}", "${got.palette}", "${got.message}"`);
+                const difference = await showsDesktopPicture(page, []);
+                if (difference) failures.add(row, `not the classic Italian picture: ${difference}`);
+            }, { width: 1280, height: 800 }, query);
+        } catch (e) {
+            failures.add(row, String(e && e.message ? e.message : e));
+        }
+    }
+    failures.check();
+});
+
 // Every place the page's texts stand (shell.html's data-text, data-label, data-title and
 // data-html), as the page shows them, blanks run together.
 function pageTexts(page) {
@@ -975,7 +1206,7 @@ test("page: its bar, board, panel, help and messages in each language from ?lang
     failures.check();
 });
 
-test("page: Ricomincia in the bar starts again from the beginning, running or ended; help opens, and its Esc ends nothing", () =>
+test("page: Ricomincia starts again from the beginning, running or ended; help opens, and its Esc ends nothing", () =>
     withPage(async ({ page }) => {
         const failures = new RowFailures();
         await press(page, [...repeat("ArrowLeft", 5), "n"]);
@@ -1091,6 +1322,456 @@ test("page: U_scita held shows it is held, lit as N_ormale is when shown, and go
         if (difference) failures.add("let go", `not the start picture: ${difference}`);
         failures.check();
     }));
+
+// ---------------------------------------------------------------- every pupil: keyboard, words, speech
+
+// The state rifrazione-snapshot --state prints after the tokens, as { name: value }.
+function desktopState(tokens) {
+    const run = spawnSync(setting("RIFRA_SNAPSHOT"), ["--state", "--out", "/dev/null", ...tokens], { encoding: "utf8" });
+    if (run.error) throw run.error;
+    if (run.status !== 0) throw new Error(`rifrazione-snapshot --state ${tokens.join(" ")}: exit ${run.status}: ${run.stderr}`);
+    return Object.fromEntries(run.stdout.trim().split("\n").map((line) => line.split("=")));
+}
+
+// WCAG 2's contrast ratio of two "rgb(r, g, b)" colours.
+function contrastRatio(a, b) {
+    const luminance = (css) => {
+        const m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)/.exec(css);
+        if (!m) throw new Error(`not a colour: ${css}`);
+        const [r, g, b] = [m[1], m[2], m[3]].map((v) => {
+            const c = Number(v) / 255;
+            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+}
+
+// The element with the focus, as the walk names it (its id, or a board key's name), its
+// focus ring and the colour of the page around it.
+function focused(page) {
+    return page.evaluate(() => {
+        const e = document.activeElement;
+        if (!e || e === document.body) return { name: "BODY" };
+        const style = getComputedStyle(e);
+        let around = e.parentElement;
+        while (around && getComputedStyle(around).backgroundColor === "rgba(0, 0, 0, 0)") around = around.parentElement;
+        return {
+            name: e.id || e.getAttribute("data-board") || e.tagName, visible: e.matches(":focus-visible"),
+            ring: { style: style.outlineStyle, width: parseFloat(style.outlineWidth), colour: style.outlineColor },
+            around: around ? getComputedStyle(around).backgroundColor : "rgb(255, 255, 255)",
+        };
+    });
+}
+
+// The page's controls in reading order after the picture: the board's keys as a
+// keyboard's arrows stand, the tools, the panel, then the bar (the browser's own stop
+// between the last and the first passed over).
+const READING_ORDER = ["normal", "up", "projections", "left", "down", "right", "again", "help-button", "lesson", "voice",
+                       "palette", "upper", "lower", "limit", "language", "fold", "fullscreen"];
+
+test("page: by keyboard alone, Tab and Shift+Tab go through every control in reading order and back to the picture, which has the focus at the start, each with a ring of 3 : 1 in every palette", async () => {
+    const failures = new RowFailures();
+    const rows = [
+        // palette, address, browser's locale, whether the bar offers the browser's language
+        ["classic", "", "it-IT", false],
+        ["projector", "?palette=projector", "en-US", true],
+        ["paper", "?palette=paper&lang=de", "de-DE", false],
+    ];
+    for (const [palette, query, locale, offer] of rows) {
+        await withPage(async ({ page }) => {
+            const order = [...READING_ORDER, ...(offer ? ["language-offer"] : []), "screen"];
+            const start = await focused(page);
+            if (start.name !== "screen") failures.add(palette, `the focus at the start is on ${start.name}, not the picture`);
+            for (const [key, want] of [["Tab", order], ["Shift+Tab", [...order.slice(0, -1).reverse(), "screen"]]]) {
+                const walked = [];
+                for (let i = 0; i < want.length + 3 && walked[walked.length - 1] !== "screen"; ++i) {
+                    await page.keyboard.press(key);
+                    const f = await focused(page);
+                    if (f.name === "BODY") continue;
+                    walked.push(f.name);
+                    const ratio = contrastRatio(f.ring.colour, f.around);
+                    if (!f.visible || f.ring.style === "none" || f.ring.width < 2 || ratio < 3)
+                        failures.add(`${palette}, ${key} on ${f.name}`, `ring ${JSON.stringify(f.ring)} against ${f.around} (${ratio.toFixed(2)} : 1), focus-visible ${f.visible}`);
+                }
+                if (walked.join(" ") !== want.join(" ")) failures.add(`${palette}, ${key}`, `expected ${want.join(" ")}\n got ${walked.join(" ")}`);
+            }
+            const difference = await showsDesktopPicture(page, [], palette, query.includes("lang=de") ? "de" : "it");
+            if (difference) failures.add(palette, `the walk changed the picture: ${difference}`);
+        }, { width: 1280, height: 800 }, query, { locale });
+    }
+    // A control that goes when pressed hands the focus on; the help keeps it until Esc.
+    await withPage(async ({ page }) => {
+        const steps = [
+            // the control focused, the key, where the focus is then, whether the help is open
+            ["fold", "Enter", "unfold", false],
+            ["unfold", "Space", "fold", false],
+            ["help-button", "Enter", "help", true],
+            [null, "Escape", "help-button", false],
+        ];
+        for (const [control, key, then, help] of steps) {
+            if (control) await page.focus(`#${control}`);
+            await page.keyboard.press(key);
+            const got = await page.evaluate(() => {
+                const e = document.activeElement;
+                return { help: document.getElementById("help").open, inHelp: !!e.closest("dialog"), id: e.id };
+            });
+            const where = got.inHelp ? "help" : got.id;
+            if (where !== then || got.help !== help) failures.add(`${key} on ${control || "the help"}`, `the focus is on ${where}, the help ${got.help ? "open" : "closed"}`);
+        }
+        const stage = await page.evaluate(() => document.getElementById("stage").getAttribute("data-state"));
+        if (stage !== "waiting") failures.add("Esc in the help", `the program is "${stage}"`);
+    });
+    failures.check();
+});
+
+test("page: the program's keys act only on the picture: N, P, U, u, Esc and the arrows typed on a control do nothing, on the picture again they act", async () => {
+    const failures = new RowFailures();
+    const controls = [
+        // what has the focus, its selector
+        ["the board's N", '#keys [data-board="normal"]'],
+        ["Lezione", "#lesson"],
+        ["the palette list", "#palette"],
+        ["the language list", "#language"],
+        ["the bar's full-screen button", "#fullscreen"],
+    ];
+    for (const [name, selector] of controls) {
+        await withPage(async ({ page }) => {
+            await page.focus(selector);
+            for (const key of ["n", "N", "p", "P", "ArrowLeft", "ArrowUp", "u", "U", "Escape"]) await page.keyboard.press(key);
+            await page.focus("#screen");
+            await page.waitForTimeout(50);
+            const stage = await page.evaluate(() => document.getElementById("stage").getAttribute("data-state"));
+            if (stage !== "waiting") {
+                failures.add(name, `keys on it left the program "${stage}"`);
+                return;
+            }
+            await settled(page);
+            let difference = await showsDesktopPicture(page, []);
+            if (difference) failures.add(name, `keys on it changed the picture: ${difference}`);
+            await press(page, ["n", "ArrowLeft"]);
+            difference = await showsDesktopPicture(page, ["n", "left"]);
+            if (difference) failures.add(name, `N and ← on the picture afterwards: ${difference}`);
+        });
+    }
+    failures.check();
+});
+
+test("page: the lists by keyboard: the arrows move through a list without choosing, Enter (or the open list's Enter) chooses and keeps the focus, Esc goes back", async () => {
+    const failures = new RowFailures();
+    const rows = [
+        // name, list, keys after reaching it by Tab (Enter last, when it chooses), what it shows before
+        // the last key and at the end, the tokens and palette and language of the picture at the end
+        ["Colori: carta", "palette", ["ArrowDown", "ArrowDown", "Enter"], "paper", "paper", [], "paper", "it"],
+        ["Mezzo superiore: acqua", "upper", ["ArrowDown", "ArrowDown", "Enter"], "1", "1", ["medium:acqua:aria"], "classic", "it"],
+        ["Lingua: Deutsch", "language", ["ArrowDown", "Enter"], "1", "1", [], "classic", "de"],
+        ["Mezzo inferiore: acqua in the open list", "lower", ["Space", "ArrowDown", "ArrowDown", "Enter"], null, "1", ["medium:aria:acqua"], "classic", "it"],
+        ["Colori: Esc goes back", "palette", ["ArrowDown", "Escape"], "projector", "classic", [], "classic", "it"],
+    ];
+    for (const [name, list, keys, pending, shows, tokens, palette, lang] of rows) {
+        await withPage(async ({ page }) => {
+            for (let i = 0; i < READING_ORDER.length && (await focused(page)).name !== list; ++i) await page.keyboard.press("Tab");
+            if ((await focused(page)).name !== list) {
+                failures.add(name, `Tab did not reach #${list}`);
+                return;
+            }
+            for (const [i, key] of keys.entries()) {
+                if (i === keys.length - 1 && pending !== null) {
+                    // Before the last key: the list shows the choice, the picture is as at the start.
+                    const shown = await page.evaluate((id) => document.getElementById(id).value, list);
+                    if (shown !== pending) failures.add(name, `before ${key} the list shows "${shown}", not "${pending}"`);
+                    await settled(page);
+                    const difference = await showsDesktopPicture(page, []);
+                    if (difference) failures.add(name, `the arrows chose already: ${difference}`);
+                }
+                await page.keyboard.press(key);
+                // Space opens the list's menu, which the keys after it then move through.
+                if (key === "Space") await page.waitForFunction((id) => document.getElementById(id).matches(":open"), list, { timeout: TIMEOUT });
+            }
+            await page.waitForTimeout(50);
+            await settled(page);
+            const difference = await showsDesktopPicture(page, tokens, palette, lang);
+            if (difference) failures.add(name, `against "rifrazione-snapshot --palette ${palette} --lang ${lang} ${tokens.join(" ")}": ${difference}`);
+            const after = await focused(page);
+            if (after.name !== list) failures.add(name, `the focus went to ${after.name}`);
+            const shown = await page.evaluate((id) => document.getElementById(id).value, list);
+            if (shown !== shows) failures.add(name, `at the end the list shows "${shown}", not "${shows}"`);
+        }, { width: 1280, height: 800 }, "", { locale: "it-IT" });
+    }
+    failures.check();
+});
+
+// What the live regions took, in order: installed before the keys.
+function recordWords(page) {
+    return page.evaluate(() => {
+        window.rifraTestWords = { words: [], "words-now": [] };
+        for (const id of ["words", "words-now"]) {
+            new MutationObserver(() => {
+                const text = document.getElementById(id).textContent;
+                if (text) window.rifraTestWords[id].push(text);
+            }).observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
+        }
+    });
+}
+
+// Waits until the state in words has settled and been written.
+async function wordsSettled(page) {
+    await page.waitForFunction(() => rifraState.wordsTimer === null && document.getElementById("words").textContent !== "", null, { timeout: TIMEOUT });
+}
+
+test("page: the state in words: the picture named in the page's language, a polite live region that says the state once the keys stop, total reflection's start and end said at once", async () => {
+    const failures = new RowFailures();
+    const rows = [
+        // name, address, what is done, the polite region's words, what was said at once
+        ["it: 30 x left", "", repeat("ArrowLeft", 30), "incidenza 30 gradi, rifrazione 56 gradi, indice 0.600", []],
+        ["it: total reflection", "", repeat("ArrowLeft", 40),
+            "incidenza 40 gradi, riflessione totale, riflessione 40 gradi, indice 0.600", ["riflessione totale"]],
+        ["it: into total reflection and out", "", [...repeat("ArrowLeft", 40), ...repeat("ArrowRight", 10)],
+            "incidenza 30 gradi, rifrazione 56 gradi, indice 0.600", ["riflessione totale", "di nuovo rifrazione"]],
+        ["it: from air to water", "", [["#lower", "1"], ...repeat("ArrowLeft", 20)],
+            "incidenza 20 gradi, rifrazione 15 gradi, indice 1.330, da aria ad acqua", []],
+        ["en: the index up", "?lang=en", [...repeat("ArrowRight", 30), "ArrowUp", "ArrowUp"],
+            "incidence 30 degrees, refraction 46 degrees, index 0.700", []],
+        ["en: from water to air", "?lang=en", [["#upper", "1"], ...repeat("ArrowLeft", 10)],
+            "incidence 10 degrees, refraction 13 degrees, index 0.752, from water to air", []],
+        ["en: total reflection", "?lang=en", repeat("ArrowRight", 60),
+            "incidence 60 degrees, total internal reflection, reflection 60 degrees, index 0.600", ["total internal reflection"]],
+    ];
+    for (const [name, query, acts, words, atOnce] of rows) {
+        await withPage(async ({ page }) => {
+            const lang = query ? query.slice(6) : "it";
+            const label = await page.evaluate(() => {
+                const c = document.getElementById("screen");
+                return { name: c.getAttribute("aria-label"), role: c.getAttribute("role"), own: RIFRA_PAGE_TEXTS[document.documentElement.lang].picture };
+            });
+            if (label.name !== label.own || label.role !== "application") failures.add(name, `the picture is named ${JSON.stringify(label)}`);
+            await wordsSettled(page);
+            await recordWords(page);
+            for (const act of acts) {
+                if (Array.isArray(act)) {
+                    await page.selectOption(act[0], act[1]);
+                    await settled(page);
+                } else {
+                    await press(page, [act]);
+                }
+            }
+            await wordsSettled(page);
+            const got = await page.evaluate(() => ({ words: document.getElementById("words").textContent, said: window.rifraTestWords }));
+            if (got.words !== words) failures.add(name, `the polite region says "${got.words}", expected "${words}"`);
+            if (got.said["words-now"].join(" | ") !== atOnce.join(" | "))
+                failures.add(name, `said at once: "${got.said["words-now"].join(" | ")}", expected "${atOnce.join(" | ")}"`);
+            if (got.said.words.length > 0 && got.said.words[got.said.words.length - 1] !== words) failures.add(name, `last said ${got.said.words}`);
+            const regions = await page.evaluate(() => ["words", "words-now"].map((id) => {
+                const e = document.getElementById(id);
+                return `${e.getAttribute("aria-live")} ${e.getBoundingClientRect().width <= 1}`;
+            }).join(", "));
+            if (regions !== "polite true, assertive true") failures.add(name, `the regions (live, hidden): ${regions}`);
+            if (lang !== "it" && got.words === words) {
+                const own = await page.evaluate(() => document.documentElement.lang);
+                if (own !== lang) failures.add(name, `the page speaks ${own}`);
+            }
+        }, { width: 1280, height: 800 }, query);
+    }
+    // A run of states is said once, at its end: only the last reaches the region.
+    await withPage(async ({ page }) => {
+        await wordsSettled(page);
+        await recordWords(page);
+        await page.evaluate(() => {
+            rifraWordsState("uno");
+            rifraWordsState("due");
+            rifraWordsState("tre");
+        });
+        await wordsSettled(page);
+        const said = await page.evaluate(() => window.rifraTestWords.words);
+        if (said.join(" | ") !== "tre") failures.add("three states in a row", `the region took "${said.join(" | ")}", expected "tre"`);
+    });
+    failures.check();
+});
+
+test("page: N, P, Lezione and Voce say whether they are on (aria-pressed), as the program has it, from keys, clicks and the keyboard", () =>
+    withPage(async ({ page }) => {
+        const failures = new RowFailures();
+        const pressed = () => page.evaluate(() => Object.fromEntries([
+            ["normal", '#keys [data-board="normal"]'], ["projections", '#keys [data-board="projections"]'], ["lesson", "#lesson"], ["voice", "#voice"],
+        ].map(([k, s]) => [k, document.querySelector(s).getAttribute("aria-pressed")])));
+        const byKeyboard = (selector, key) => async () => {
+            await page.focus(selector);
+            await page.keyboard.press(key);
+        };
+        const steps = [
+            // what is done, the snapshot tokens of the same, whether the voice is on
+            ["start", async () => {}, [], false],
+            ["N on the picture", () => press(page, ["n"]), ["n"], false],
+            ["a click on P", () => page.click('#keys [data-board="projections"]'), ["n", "P"], false],
+            ["Enter on N", byKeyboard('#keys [data-board="normal"]', "Enter"), ["n", "P", "N"], false],
+            ["a click on Lezione", () => page.click("#lesson"), ["n", "P", "N", "lesson"], false],
+            ["a click on Voce", () => page.click("#voice"), ["n", "P", "N", "lesson"], true],
+            ["Space on Lezione", byKeyboard("#lesson", "Space"), ["n", "P", "N", "lesson", "lesson"], true],
+            ["Enter on Voce", byKeyboard("#voice", "Enter"), ["n", "P", "N", "lesson", "lesson"], false],
+            ["Ricomincia", () => page.click("#again"), ["n", "P", "N", "lesson", "lesson", "restart"], false],
+        ];
+        for (const [name, act, tokens, voice] of steps) {
+            await act();
+            await page.waitForTimeout(50);
+            await settled(page);
+            const state = desktopState(tokens);
+            const want = { normal: state.ShowNormal, projections: state.ShowProjections, lesson: String(state.View === "lesson"), voice: String(voice) };
+            const got = await pressed();
+            if (JSON.stringify(got) !== JSON.stringify(want)) failures.add(name, `expected ${JSON.stringify(want)}, got ${JSON.stringify(got)}`);
+            const program = await page.evaluate(() => rifraState.voice);
+            if (program !== voice) failures.add(name, `the program's voice is ${program}`);
+        }
+        failures.check();
+    }));
+
+// The browser's voice, as the page's stub records it: what it was asked to say, in which
+// language, and when it was told to stop.
+function recordSpeech() {
+    window.rifraTestSpoken = [];
+    const stub = {
+        speak: (u) => window.rifraTestSpoken.push(`${u.lang}: ${u.text}`),
+        cancel: () => window.rifraTestSpoken.push("cancel"),
+        pause() {}, resume() {}, getVoices: () => [], speaking: false, pending: false, paused: false,
+    };
+    Object.defineProperty(window, "speechSynthesis", { value: stub, configurable: true });
+}
+
+test("page: Voce speaks the state in the page's language with the browser's voice, total reflection at once ahead of the rest; off by default, ?voice=1 from the start", async () => {
+    const failures = new RowFailures();
+    const start = { it: "incidenza 0 gradi, rifrazione 0 gradi, indice 0.600", en: "incidence 0 degrees, refraction 0 degrees, index 0.600" };
+    const rows = [
+        // name, address, what is done, what the voice was asked (speak as "lang: text", or cancel)
+        ["off by default", "", [repeat("ArrowLeft", 40)], []],
+        ["?voice=1", "?voice=1", [repeat("ArrowLeft", 40)],
+            [`it: ${start.it}`, "cancel", "it: riflessione totale", "it: incidenza 40 gradi, riflessione totale, riflessione 40 gradi, indice 0.600"]],
+        ["?voice=1&lang=en", "?voice=1&lang=en", [repeat("ArrowLeft", 30)],
+            [`en: ${start.en}`, "cancel", "en: incidence 30 degrees, refraction 56 degrees, index 0.600"]],
+        ["Voce pressed: the state at once, then as it changes", "", ["#voice", repeat("ArrowLeft", 30)],
+            [`it: ${start.it}`, "cancel", "it: incidenza 30 gradi, rifrazione 56 gradi, indice 0.600"]],
+        ["Voce pressed again: quiet", "?voice=1", ["#voice", repeat("ArrowLeft", 30)], [`it: ${start.it}`, "cancel"]],
+        ["?voice=0", "?voice=0", [repeat("ArrowLeft", 30)], []],
+        ["?voice=maybe: said in the bar, off", "?voice=maybe", [repeat("ArrowLeft", 30)], []],
+    ];
+    for (const [name, query, acts, want] of rows) {
+        await withPage(async ({ page }) => {
+            // The start's words are said, or not, before anything is done.
+            await wordsSettled(page);
+            for (const act of acts) {
+                if (typeof act === "string") await page.click(act);
+                else await press(page, act);
+                await settled(page);
+                await wordsSettled(page);
+            }
+            const spoken = await page.evaluate(() => window.rifraTestSpoken);
+            if (spoken.join(" | ") !== want.join(" | ")) failures.add(name, `expected ${JSON.stringify(want)}\n got ${JSON.stringify(spoken)}`);
+            if (query === "?voice=maybe") {
+                const message = await page.evaluate(() => document.getElementById("message").textContent);
+                const expected = await page.evaluate(() => rifraPageText("unknown_voice", "maybe"));
+                if (!message.startsWith(expected) || !expected.includes("maybe")) failures.add(name, `the bar says "${message}"`);
+            }
+        }, { width: 1280, height: 800 }, query, { init: recordSpeech, locale: "it-IT" });
+    }
+    failures.check();
+});
+
+test("page: a system that asks for more contrast, or forces its colours, starts in the projector's palette unless ?palette= names one", async () => {
+    const failures = new RowFailures();
+    const rows = [
+        // name, context options, address, palette at the start
+        ["no preference", {}, "", "classic"],
+        ["prefers-contrast: more", { contrast: "more" }, "", "projector"],
+        ["forced-colors: active", { forcedColors: "active" }, "", "projector"],
+        ["prefers-contrast: more, ?palette=paper", { contrast: "more" }, "?palette=paper", "paper"],
+        ["forced-colors: active, ?palette=classic", { forcedColors: "active" }, "?palette=classic", "classic"],
+    ];
+    for (const [name, options, query, palette] of rows) {
+        await withPage(async ({ page }) => {
+            const got = await page.evaluate(() => [document.documentElement.getAttribute("data-palette"), document.getElementById("palette").value]);
+            if (got.join() !== `${palette},${palette}`) failures.add(name, `the page and its list show ${got.join(", ")}, expected ${palette}`);
+            const difference = await showsDesktopPicture(page, [], palette);
+            if (difference) failures.add(name, difference);
+            // N pressed and P not look unlike, in the system's colours too.
+            await press(page, ["n"]);
+            const looks = await page.evaluate(() => ["normal", "projections"].map((b) =>
+                getComputedStyle(document.querySelector(`#keys [data-board="${b}"]`)).backgroundColor));
+            if (looks[0] === looks[1]) failures.add(name, `N shown and P hidden look alike: ${looks[0]}`);
+        }, { width: 1280, height: 800 }, query, options);
+    }
+    failures.check();
+});
+
+test("page: at 200 % zoom of 1366 x 768 and at 320 x 568 the picture stays whole in view and 280 px wide or more, nothing overlaps, every control is reached by scrolling down alone", async () => {
+    const failures = new RowFailures();
+    const rows = [
+        // name, viewport, device pixel ratio, address, full screen, panel folded
+        ["1366 x 768 at 200 %", { width: 683, height: 384 }, 2, "", false, false],
+        ["1366 x 768 at 200 %, German", { width: 683, height: 384 }, 2, "?lang=de", false, false],
+        ["1366 x 768 at 200 %, full screen", { width: 683, height: 384 }, 2, "", true, false],
+        ["1280 x 720 at 200 %, the panel folded", { width: 640, height: 360 }, 2, "", false, true],
+        ["320 x 568", { width: 320, height: 568 }, 1, "", false, false],
+        ["320 x 568, French, full screen", { width: 320, height: 568 }, 2, "?lang=fr", true, false],
+    ];
+    for (const [name, viewport, scale, query, full, folded] of rows) {
+        await withPage(async ({ page }) => {
+            if (folded) await page.click("#fold");
+            if (full) {
+                await page.keyboard.press("F11");
+                await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: TIMEOUT });
+            }
+            const got = await page.evaluate(() => {
+                const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+                const box = (e) => {
+                    const r = e.getBoundingClientRect();
+                    return { left: r.left + scrollX, top: r.top + scrollY, right: r.right + scrollX, bottom: r.bottom + scrollY };
+                };
+                const controls = [...document.querySelectorAll("button, select, a[href]")].filter(shown)
+                    .filter((e) => !e.closest("dialog")).map((e) => ({ name: e.id || e.getAttribute("data-board") || e.textContent.trim(), ...box(e) }));
+                return {
+                    canvas: box(document.getElementById("screen")), controls,
+                    scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                    window: [innerWidth, innerHeight],
+                };
+            });
+            const [width, height] = got.window;
+            const c = got.canvas;
+            if (c.right - c.left < 280) failures.add(name, `the picture is ${c.right - c.left} px wide`);
+            if (c.left < 0 || c.top < 0 || c.right > width + 0.5 || c.bottom > height + 0.5) failures.add(name, `the picture is not whole in view: ${JSON.stringify(c)}`);
+            if (got.scroll[0] > width) failures.add(name, `the page scrolls sideways: ${got.scroll[0]} px wide`);
+            const overlaps = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+            if (got.controls.length < 12) failures.add(name, `only ${got.controls.length} controls shown`);
+            for (const [i, r] of got.controls.entries()) {
+                if (r.left < 0 || r.top < 0 || r.right > width + 0.5) failures.add(name, `${r.name} is out of reach: ${JSON.stringify(r)}`);
+                if (overlaps(r, c)) failures.add(name, `${r.name} covers the picture`);
+                for (const other of got.controls.slice(i + 1)) if (overlaps(r, other)) failures.add(name, `${r.name} and ${other.name} overlap`);
+            }
+        }, viewport, query, { deviceScaleFactor: scale });
+    }
+    failures.check();
+});
+
+test("page: axe-core finds no violation at 1920 x 1080 and 800 x 1280, in every palette and language, nor with the help open", async () => {
+    const failures = new RowFailures();
+    const axe = testRequire().resolve("axe-core/axe.min.js");
+    const check = async (page, row) => {
+        await page.addScriptTag({ path: axe });
+        const violations = await page.evaluate(async () => (await axe.run(document, { resultTypes: ["violations"] })).violations
+            .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+        for (const v of violations) failures.add(row, v);
+    };
+    for (const [width, height] of [[1920, 1080], [800, 1280]])
+    for (const palette of ["classic", "projector", "paper"])
+    for (const lang of ["it", "de", "en", "es", "fr"]) {
+        // The browser's language other than the page's: the bar offers it, a link to check too.
+        await withPage((session) => check(session.page, `${width} x ${height}, ${palette}, ${lang}`),
+            { width, height }, `?palette=${palette}${lang === "it" ? "" : `&lang=${lang}`}`, { locale: lang === "it" ? "fr-FR" : "it-IT" });
+    }
+    await withPage(async ({ page }) => {
+        await page.click("#help-button");
+        await check(page, "the help open");
+    }, { width: 1920, height: 1080 });
+    failures.check();
+});
 
 // ---------------------------------------------------------------- the two builds
 

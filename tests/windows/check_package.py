@@ -348,7 +348,8 @@ def check_msi(report, args):
 # The public properties an install keeps for the next, each with its line of
 # rifrazione.ini (None: kept in the registry alone) and its registry value.
 REMEMBERED = {"INSTALLDIR": (None, "InstallDir"), "LANGUAGE": ("language", "Language"),
-              "PALETTE": ("palette", "Palette"), "PANEL": ("panel", "Panel"), "VIEW": ("view", "View")}
+              "PALETTE": ("palette", "Palette"), "PANEL": ("panel", "Panel"), "VIEW": ("view", "View"),
+              "VOICE": ("voice", "Voice")}
 
 
 def remembered_checks(report, tables):

@@ -178,7 +178,8 @@ def start_menu_scenario(x, args, report, work_dir, link):
     report.check("from the Start menu: full screen", rect == (0, 0, e2e.SCREEN_W, e2e.SCREEN_H),
                  f"{e2e.SCREEN_W}x{e2e.SCREEN_H}+0+0", e2e.show_rect(rect))
     e2e.wait_for_picture(x, media=e2e.PROJECTOR_MEDIA)
-    shot, _ = e2e.keys_then_shot(x, args, ["Left"] * 30 + ["p"], 20, "50-start-menu")
+    shot, _ = e2e.keys_then_shot(x, args, ["Left"] * 30 + ["p"], 20, "50-start-menu", work_dir, ["left*30", "P"],
+                                 panel="on", palette="projector", lang="de")
     e2e.check_picture(report, "from the Start menu, with the school's defaults: German, the projector's colours; "
                       "30 x Left and P", shot, args, work_dir, ["left*30", "P"], panel="on", palette="projector",
                       lang="de")

@@ -50,13 +50,7 @@ class WineProgram(e2e.Program):
     """One run of the Windows program under Wine, as the Linux suite runs its program:
     the Linux suite's scenarios start this in its place."""
 
-    def __init__(self, path, env, work_dir, name, options=(), cwd=None):
-        self.out_path = os.path.join(work_dir, name + ".stdout")
-        self.err_path = os.path.join(work_dir, name + ".stderr")
-        self.started = time.monotonic()
-        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = e2e.spawn([WINE, path] + list(options), env, stdout=out, stderr=err, cwd=cwd or work_dir)
-        self.window = None
+    launcher = (WINE,)
 
 
 e2e.Program = WineProgram
@@ -82,11 +76,18 @@ def clear_screenshots(folder):
 @contextlib.contextmanager
 def wine_session(report, log_dir):
     """An Xvfb of its own and a fresh prefix (WINEPREFIX, from wine_environment) with
-    one wineserver for every program run in it, so that none waits for it to start;
-    the X session is yielded. Afterwards all of it is gone (the prefix holds some 700 MB
-    of Wine's own files; the next run makes it anew). An error the scenarios raise is
-    reported as the suite not running to its end."""
-    wineserver = None
+    one wineserver for every program run in it, so that none waits for it to start,
+    and one desktop; the X session is yielded. Afterwards all of it is gone (the prefix
+    holds some 700 MB of Wine's own files; the next run makes it anew). An error the
+    scenarios raise is reported as the suite not running to its end.
+
+    The wineserver closes a desktop one second after the last program using it ended,
+    and its explorer.exe then quits; a program starting in that second on a busy
+    machine can meet the desktop going (no window shown, or its creation failing, which
+    the program takes for no screen: code 1), where a program after another on Windows
+    finds the desktop there. So a console program that waits on a pipe (cmd.exe) uses
+    the desktop from the start to the end of the session."""
+    wineserver = holder = None
     try:
         x = e2e.XSession(log_dir)
         why = x.start()
@@ -95,10 +96,13 @@ def wine_session(report, log_dir):
         if not make_prefix(report, x.env, os.environ["WINEPREFIX"]):
             raise RuntimeError("no Wine prefix")
         wineserver = e2e.spawn(["wineserver", "-f", "-p"], x.env)
+        holder = e2e.spawn([WINE, "cmd.exe"], x.env, stdin=subprocess.PIPE)
         yield x
     except (RuntimeError, ValueError, OSError) as problem:
         report.check("the suite runs to its end", False, "no error", problem)
     finally:
+        if holder is not None:
+            holder.stdin.close()  # cmd.exe reads the end of its input and leaves
         if wineserver is not None:
             e2e.run(["wineserver", "-k"], dict(os.environ), timeout=30)
         e2e.stop_all()
@@ -136,9 +140,10 @@ def alt_keys_scenario(x, args, report, work_dir):
     prog = e2e.start_program(x, args, report, work_dir, "alt-keys")
     if prog is None:
         return
-    shot, _ = e2e.keys_then_shot(x, args, ["alt+F1", "alt+F1", "alt+F6", "alt+F9"], 20, "40-alt-function-keys")
-    e2e.check_picture(report, "Alt+F1 twice, Alt+F6, Alt+F9", shot, args, work_dir,
-                      ["ext:104*2", "ext:109", "ext:112"])
+    tokens = ["ext:104*2", "ext:109", "ext:112"]
+    shot, _ = e2e.keys_then_shot(x, args, ["alt+F1", "alt+F1", "alt+F6", "alt+F9"], 20, "40-alt-function-keys", work_dir,
+                                 tokens)
+    e2e.check_picture(report, "Alt+F1 twice, Alt+F6, Alt+F9", shot, args, work_dir, tokens)
     x.keys(["alt+F4"], 20)
     code, _, _ = prog.finish()
     report.check("Alt+F4 ends the program like Esc", code == 0, "exit code 0 within 5 s", e2e.exit_text(code))
@@ -185,7 +190,7 @@ def resize_scenario(x, args, report, work_dir):
     if windowed:
         for size in ((900, 500), (720, 600)):
             e2e.run(["xdotool", "windowsize", prog.window, str(size[0]), str(size[1])], x.env, timeout=5)
-            deadline = time.monotonic() + 3
+            deadline = time.monotonic() + e2e.BUSY_WAIT_SECONDS
             while True:
                 rect = e2e.window_rect(x.env, prog.window)
                 if rect is not None and rect[2:] == size or time.monotonic() > deadline:
@@ -193,10 +198,9 @@ def resize_scenario(x, args, report, work_dir):
                 time.sleep(0.1)
             report.check(f"the window resized to {size[0]}x{size[1]}", rect is not None and rect[2:] == size,
                          f"{size[0]}x{size[1]}", e2e.show_rect(rect))
-            time.sleep(e2e.PROMPT_SECONDS)
-            shot = x.screenshot()
-            e2e.save(shot, args, f"42-resized-{size[0]}x{size[1]}")
             if rect is not None and rect[2:] == size:
+                shot = e2e.awaited_picture(x, args, work_dir, ["right*5"], rect=e2e.visible(rect))
+                e2e.save(shot, args, f"42-resized-{size[0]}x{size[1]}")
                 e2e.check_picture(report, f"resized to {size[0]}x{size[1]}", shot, args, work_dir, ["right*5"],
                                   rect=rect)
     x.keys(["Escape"], 20)
@@ -246,7 +250,7 @@ MESSAGES = [
     (["--palette=Sepia"], "Colori \u201cSepia\u201d sconosciuti.", "rifrazione: unknown palette 'Sepia'; ", 2),
     (["--palette="], "Dopo --palette manca il nome dei colori.", "rifrazione: --palette needs a name: ", 2),
     (["--frobnicate"], "Opzione sconosciuta: \u201c--frobnicate\u201d.", "rifrazione: unknown option ", 2),
-    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--no-panel]\n", 0),
+    (["--help"], "Rifrazione: la legge di Snell in classe.", "usage: rifrazione [--palette=NAME] [--lang=CODE] [--view=NAME] [--voice] [--no-panel]\n", 0),
     (["--lang=de", "--palette=Sepia"], "Unbekannte Farben: \u201eSepia\u201c.", "rifrazione: unbekannte Palette 'Sepia'; ", 2),
 ]
 # How each language's box names the palettes, and its example.
@@ -335,7 +339,8 @@ def settings_scenario(x, args, report, work_dir):
                         "within 10 s", f"window {window}" if window else err or "none"):
             e2e.run(["xdotool", "windowfocus", "--sync", window], x.env, timeout=5)
             e2e.wait_for_picture(x, media=e2e.PAPER_MEDIA)
-            shot, _ = e2e.keys_then_shot(x, args, ["Left"] * 10, 20, "44-settings")
+            shot, _ = e2e.keys_then_shot(x, args, ["Left"] * 10, 20, "44-settings", work_dir, ["left*10"],
+                                         palette="paper", panel="on", lang="de")
             e2e.check_picture(report, "%ProgramData%'s German and %APPDATA%'s paper", shot, args, work_dir, ["left*10"],
                               palette="paper", panel="on", lang="de")
             x.keys(["Escape"], 20)
@@ -349,7 +354,7 @@ def settings_scenario(x, args, report, work_dir):
     with open(console_path, "rb") as f:
         console = f.read().decode(errors="replace")
     want = (f"rifrazione: C:\\users\\{user}\\AppData\\Roaming\\Rifrazione\\rifrazione.ini:2: unknown key 'colour'; "
-            "the keys are language, palette, panel; line ignored")
+            "the keys are language, palette, panel, view, voice; line ignored")
     report.check("settings files: the line passed over on the prompt's console, once, and Esc ends the program",
                  console.startswith("exit 0\n") and "".join(console.split()).count("".join(want.split())) == 1,
                  f"exit 0, the console showing {want!r}", f"console {console[:400]!r}")
@@ -410,6 +415,9 @@ def main():
         resize_scenario(x, args, report, work_dir)
         e2e.pointer_scenario(x, args, report, work_dir)
         e2e.panel_scenario(x, args, report, work_dir)
+        e2e.stopped_taps_scenario(x, args, report, work_dir)
+        for palette, lang in (("projector", "en"), ("classic", "it")):
+            e2e.lesson_run(x, args, report, work_dir, (e2e.SCREEN_W, e2e.SCREEN_H), palette, lang)
         e2e.palette_scenario(x, args, report, work_dir)
         e2e.language_scenario(x, args, report, work_dir)
         alt_keys_scenario(x, args, report, work_dir)
@@ -425,6 +433,7 @@ def main():
         e2e.run(["wineserver", "-k"], x.env, timeout=30)
         e2e.no_display_scenario(args, report, work_dir)
         e2e.bad_command_line_scenario(args, report, work_dir)
+    e2e.note_longest_wait(report)
     print(f"wine: {report.passed} passed, {report.failed} failed", flush=True)
     return 0 if report.failed == 0 else 1
 
