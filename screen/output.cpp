@@ -22,6 +22,12 @@ ScreenRect IntersectRects(const ScreenRect& a, const ScreenRect& b) {
     return x1 > x0 && y1 > y0 ? ScreenRect{x0, y0, x1 - x0, y1 - y0} : ScreenRect{0, 0, 0, 0};
 }
 
+ScreenRect UniteRects(const ScreenRect& a, const ScreenRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void FillRect(uint32_t* out, int pitch, const ScreenRect& r, uint32_t c) {
     for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(out + static_cast<long>(y) * pitch + r.x, r.w, c);
 }

@@ -13,6 +13,9 @@ uint32_t BlendShade(uint32_t under, uint32_t over, int a);
 ScreenRect IntersectRects(const ScreenRect& a, const ScreenRect& b);
 // The part of a that lies in b; zero size (at 0, 0) when none does.
 
+ScreenRect UniteRects(const ScreenRect& a, const ScreenRect& b);
+// The smallest rectangle holding both. Precondition: neither is empty.
+
 void FillRect(uint32_t* out, int pitch, const ScreenRect& r, uint32_t c);
 // Every pixel of r in c. Precondition: r lies within the buffer.
 

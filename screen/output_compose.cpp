@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "screen/lesson_view.h"
+#include "screen/output.h"
 #include "screen/present.h"
 
 namespace {
@@ -14,10 +15,7 @@ void Append(ScreenRect* rects, int* n, int max, const ScreenRect& r) {
         rects[(*n)++] = r;
         return;
     }
-    ScreenRect& last = rects[max - 1];
-    const int x0 = std::min(last.x, r.x), y0 = std::min(last.y, r.y);
-    const int x1 = std::max(last.x + last.w, r.x + r.w), y1 = std::max(last.y + last.h, r.y + r.h);
-    last = {x0, y0, x1 - x0, y1 - y0};
+    rects[max - 1] = UniteRects(rects[max - 1], r);
 }
 
 }  // namespace
@@ -63,15 +61,18 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
                       changed[i].y + changed[i].h >= ScreenHeight;
     if (wholeScreen || (now.items.empty() && l->lesson.items.empty())) {
         // The picture's changes, each rectangle the scaler draws for it; the view over it.
+        static ScreenRect over[kMaxChangedRects];
+        int overCount = 0;
         for (int i = 0; i < count; ++i) {
             ScreenRect rect;
             DrawDisplay(l->display, changed[i], out, pitch, &rect);
             if (rect.w <= 0 || rect.h <= 0) continue;
             wholeDrawn |= rect.w == l->display.outW && rect.h == l->display.outH;
             if (!now.items.empty()) DrawLesson(now, rect, out, pitch);
-            if (l->withPanel) PanelRepaintOver(&l->panel, rect);  // the help over the picture
+            over[overCount++] = rect;
             Append(drawn, &sending, forPicture, rect);
         }
+        if (l->withPanel) PanelRepaintOver(&l->panel, over, overCount);  // the help over the picture
     } else {
         // With the view: the output pixels under the picture's changes and those where the
         // view differs from what was drawn, row by row (its rays slant); there the picture
@@ -92,7 +93,7 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
         DrawLessonRegion(now, region, out, pitch);
         sending = RegionRects(region, drawn, forPicture);
         if (l->withPanel)
-            for (int i = 0; i < sending; ++i) PanelRepaintOver(&l->panel, drawn[i]);  // the help over the picture
+            PanelRepaintOver(&l->panel, drawn, sending);  // the help over the picture
     }
     l->lesson = std::move(now);
     if (!l->withPanel) return sending;
