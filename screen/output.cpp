@@ -28,6 +28,25 @@ ScreenRect UniteRects(const ScreenRect& a, const ScreenRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+int MergeNearRects(ScreenRect* rects, int count, int slack) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScreenRect r = rects[i];
+        const long area = static_cast<long>(r.w) * r.h;
+        bool merged = false;
+        for (int k = kept - 1; k >= 0 && k >= kept - kMergeLookBack; --k) {
+            const ScreenRect u = UniteRects(rects[k], r);
+            if (static_cast<long>(u.w) * u.h <= static_cast<long>(rects[k].w) * rects[k].h + area + slack) {
+                rects[k] = u;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) rects[kept++] = r;
+    }
+    return kept;
+}
+
 void FillRect(uint32_t* out, int pitch, const ScreenRect& r, uint32_t c) {
     for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(out + static_cast<long>(y) * pitch + r.x, r.w, c);
 }

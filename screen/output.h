@@ -16,6 +16,14 @@ ScreenRect IntersectRects(const ScreenRect& a, const ScreenRect& b);
 ScreenRect UniteRects(const ScreenRect& a, const ScreenRect& b);
 // The smallest rectangle holding both. Precondition: neither is empty.
 
+constexpr int kMergeLookBack = 8;  // kept rectangles a new one is tried against, the latest first
+
+int MergeNearRects(ScreenRect* rects, int count, int slack);
+// rects[0 .. count) with each merged into one of the last kMergeLookBack kept when their
+// bounds hold at most `slack` pixels more than the two: fewer, larger rectangles for a
+// device to whom one more costs as much as sending that many pixels more. The kept ones,
+// in rects[0 ..), hold every pixel of those given; returns how many.
+
 void FillRect(uint32_t* out, int pitch, const ScreenRect& r, uint32_t c);
 // Every pixel of r in c. Precondition: r lies within the buffer.
 

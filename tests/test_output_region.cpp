@@ -1,6 +1,7 @@
 // Drawing an output row by row, as the lesson view does over what changed: the shapes'
 // coverage a row at a time against DrawStrokes and FillTriangle over the whole, and the
-// region of intervals that holds what changed and the rectangles that send it.
+// region of intervals that holds what changed and the rectangles that send it, and near
+// rectangles merged for a device's put.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -204,3 +205,49 @@ TEST(OutputRegion, HoldsWhatIsAddedAndTheRectanglesHoldIt) {
 }
 
 }  // namespace
+
+// Rectangles merged where their bounds cost at most the slack more, and only with the
+// last few kept: each case the rectangles given, the slack and the rectangles kept.
+TEST(OutputRects, NearRectanglesMergeWithinTheSlack) {
+    struct Case {
+        const char* name;
+        std::vector<ScreenRect> given;
+        int slack;
+        std::vector<ScreenRect> kept;
+    };
+    // Nine apart in a row, then one beside the first: beyond the look-back of eight.
+    std::vector<ScreenRect> row;
+    for (int i = 0; i < 9; ++i) row.push_back({i * 100, 0, 2, 2});
+    std::vector<ScreenRect> rowThenFirst = row;
+    rowThenFirst.push_back({2, 0, 2, 2});
+    std::vector<ScreenRect> rowKept = row;
+    rowKept.push_back({2, 0, 2, 2});
+    std::vector<ScreenRect> rowThenSecond = row;
+    rowThenSecond.push_back({102, 0, 2, 2});
+    std::vector<ScreenRect> secondGrown = row;
+    secondGrown[1] = {100, 0, 4, 2};
+    const Case cases[] = {
+        {"side by side, no slack", {{0, 0, 4, 4}, {4, 0, 4, 4}}, 0, {{0, 0, 8, 4}}},
+        {"a gap of two columns, no slack", {{0, 0, 4, 4}, {6, 0, 4, 4}}, 0, {{0, 0, 4, 4}, {6, 0, 4, 4}}},
+        {"the same gap within the slack", {{0, 0, 4, 4}, {6, 0, 4, 4}}, 8, {{0, 0, 10, 4}}},
+        {"one pixel short of the slack", {{0, 0, 4, 4}, {6, 0, 4, 4}}, 7, {{0, 0, 4, 4}, {6, 0, 4, 4}}},
+        {"a diagonal's steps", {{0, 0, 2, 2}, {2, 2, 2, 2}, {4, 4, 2, 2}}, 8, {{0, 0, 4, 4}, {4, 4, 2, 2}}},
+        {"into an earlier kept one", {{0, 0, 4, 4}, {50, 50, 4, 4}, {4, 0, 4, 4}}, 0, {{0, 0, 8, 4}, {50, 50, 4, 4}}},
+        {"beyond the look-back", rowThenFirst, 0, rowKept},
+        {"within the look-back", rowThenSecond, 0, secondGrown},
+        {"one inside another", {{0, 0, 10, 10}, {2, 2, 3, 3}}, 0, {{0, 0, 10, 10}}},
+        {"none", {}, 512, {}},
+    };
+    const auto text = [](const std::vector<ScreenRect>& v) {
+        std::string s;
+        for (const ScreenRect& r : v)
+            s += "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h) + ")";
+        return s;
+    };
+    for (const Case& c : cases) {
+        std::vector<ScreenRect> rects = c.given;
+        rects.resize(rects.size() + 1);
+        rects.resize(static_cast<size_t>(MergeNearRects(rects.data(), static_cast<int>(c.given.size()), c.slack)));
+        EXPECT_EQ(text(rects), text(c.kept)) << c.name;
+    }
+}
