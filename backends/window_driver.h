@@ -58,7 +58,8 @@ bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height);
 // memory). Every true is followed by one DriverPresent.
 
 void DriverPresent(const ScreenRect* rects, int count);
-// Sends these rectangles of the buffer DriverFrame gave to the window (count may be 0).
+// Sends these rectangles of the buffer DriverFrame gave to the window (count may be 0),
+// and may send more of the buffer with them: what the window shows already.
 
 bool DriverSetFullScreen(bool full);
 // Brings the window to full screen (borderless on its whole monitor) or back to a

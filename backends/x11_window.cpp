@@ -10,6 +10,7 @@
 #include "backends/posix_signals.h"
 #include "backends/window_icon.h"
 #include "keys/x11_keymap.h"
+#include "screen/output.h"
 #include "screen/present.h"
 
 // After the key map, whose names X11's macros would take.
@@ -607,8 +608,18 @@ bool DriverFrame(uint32_t** pixels, int* pitchPixels, int* width, int* height) {
 
 // Many small rectangles (a slanted ray is a chain of them) go in one put of their
 // bounds, clipped to them: the server writes only their pixels, for one request.
-void DriverPresent(const ScreenRect* rects, int count) {
+// A clip rectangle more costs the X server about as much as copying this many pixels
+// more (under Xvfb, a key's rectangles merged at this cost took about a third less of
+// the server's time for them than apart, and larger costs no less).
+constexpr int kPutRectPixels = 512;
+
+void DriverPresent(const ScreenRect* drawn, int count) {
     static XRectangle clip[kMaxChangedRects];
+    // The image holds the whole window as the core composed it: a put may take pixels
+    // beside those drawn, which the window shows already.
+    static ScreenRect rects[kMaxChangedRects];
+    std::copy(drawn, drawn + count, rects);
+    count = MergeNearRects(rects, count, kPutRectPixels);
     int x0 = g.image->width, y0 = g.image->height, x1 = 0, y1 = 0;
     for (int i = 0; i < count; ++i) {
         const Rect r{rects[i].x, rects[i].y, rects[i].w, rects[i].h};

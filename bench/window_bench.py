@@ -132,8 +132,9 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()
     """One run of program (with args): (first picture in ms, CPU in ms, peak memory in
     MiB, screen pixels differing from check after the keys or None, the X server's CPU
     over the run in ms, the program's and the X server's CPU from just before the keys
-    to `hold` seconds after them in ms, or None without keys). The program ends by
-    SIGTERM after `hold` seconds (after its keys, when it has any)."""
+    to `hold` seconds after them in ms, or None without keys, and the same apart: the
+    program's, the X server's). The program ends by SIGTERM after `hold` seconds (after
+    its keys, when it has any)."""
     server_before = session.server_cpu_ms()
     report = os.path.join(session.work, "report")
     if os.path.exists(report):
@@ -157,14 +158,16 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()
         time.sleep(0.01)
     differ = None
     burst = None
+    apart = (None, None)
     if pid is not None:
         time.sleep(0.3)  # the window's first events
         if keys:
-            cpu_before = process_cpu_ms(pid) + session.server_cpu_ms()
+            own_before, server_before_keys = process_cpu_ms(pid), session.server_cpu_ms()
             subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + keys, env=session.env, check=True)
         time.sleep(hold)
         if keys:
-            burst = process_cpu_ms(pid) + session.server_cpu_ms() - cpu_before
+            apart = (process_cpu_ms(pid) - own_before, session.server_cpu_ms() - server_before_keys)
+            burst = apart[0] + apart[1]
         if check is not None:
             shot = os.path.join(session.work, "shot.png")
             subprocess.run(["import", "-window", "root", "-depth", "8", shot], env=session.env, check=True)
@@ -180,7 +183,7 @@ def run(session, build, program, point, keys=None, hold=1.0, check=None, args=()
     if "first_us" not in fields:
         raise RuntimeError(f"{os.path.basename(program)} showed no picture")
     return (fields["first_us"] / 1000, fields["cpu_us"] / 1000, fields["hwm_kb"] / 1024, differ,
-            session.server_cpu_ms() - server_before, burst)
+            session.server_cpu_ms() - server_before, burst, apart[0], apart[1])
 
 
 FLOOD_MOVES = 100001  # odd: the last move is to the drag's end
@@ -296,17 +299,28 @@ def latency(session, build, program, args=()):
     return int(fields["median_us"]) / 1000, int(fields["p99_us"]) / 1000, int(sent["pixels"]) / LATENCY_KEYS
 
 
+FLOORS = ("clipped", "exact", "bands", "bound")  # rifra-xlib-key-floor's modes
+# Another build's program, measured in turn with this one's (BENCH_BASE=PATH): a change
+# against the tree before it, in the same runs.
+BASE = os.environ.get("BENCH_BASE", "")
+
+
 def per_key(build, runs, out, work, names, tokens):
     """Against the floors, at each of PER_KEY_SCREENS without a window manager, the
-    panel shown: the CPU per arrow key of the program and the X server together, read
-    just before the burst and a second after it (less the server's own cost of the fake
-    keys, measured alone), over that of
-    rifra-xlib-key-floor, which puts exactly the pixels each key changes; key to pixels
-    and the pixels sent per key over the pixels that changed; the first picture over
-    rifra-xlib-floor's, and the peak memory beyond it. Runs alternate."""
+    panel shown, runs alternating: the CPU per arrow key of the program and of the X
+    server, apart and together, read just before the burst and a second after it (the
+    server's less its own cost of the fake keys, measured alone), and the same for each
+    of rifra-xlib-key-floor's modes (FLOORS: the changed pixels put in one request
+    clipped to the rectangles they come in, to their runs banded, a request per band
+    of 8 rows, and the bound, as many pixels in one unclipped request); every screen
+    after a burst must equal the snapshot tool's, the bound's excepted (it shows no
+    correct screen). Key to pixels over the bands floor's, the pixels sent per key over
+    the pixels that changed, the first picture over rifra-xlib-floor's and the peak
+    memory beyond it."""
     floor = os.path.join(build, "bench", "rifra-xlib-floor")
     key_floor = os.path.join(build, "bench", "rifra-xlib-key-floor")
     program = os.path.join(build, "rifrazione")
+    floors = os.environ.get("BENCH_FLOORS", " ".join(FLOORS)).split()
     for width, height in PER_KEY_SCREENS:
         size = f"{width}x{height}"
         print(f"bench/run: per key against the floors at {width} x {height}, {runs} runs", file=sys.stderr, flush=True)
@@ -325,27 +339,47 @@ def per_key(build, runs, out, work, names, tokens):
                 before = session.server_cpu_ms()
                 subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + names, env=session.env, check=True)
                 keys_alone = session.server_cpu_ms() - before
-                fkeyed = run(session, build, key_floor, point, keys=names, check=check, args=[frames])
+                got = {}
+                for name in floors + ["rifra"] + (["base"] if BASE else []):
+                    if name == "rifra":
+                        keyed = rifra_keyed = run(session, build, program, point, keys=names, check=check)
+                    elif name == "base":
+                        keyed = run(session, build, BASE, point, keys=names, check=check)
+                    else:
+                        keyed = run(session, build, key_floor, point, keys=names,
+                                    check=None if name == "bound" else check, args=[frames, name])
+                    own, server = keyed[6] / KEYS, (keyed[7] - keys_alone) / KEYS
+                    got[name] = (own, server)
+                    print(f"perkey_{name}_own_ms_{size} {own:.4f}", file=out)
+                    print(f"perkey_{name}_server_ms_{size} {server:.4f}", file=out)
+                    print(f"perkey_{name}_ms_{size} {own + server:.4f}", file=out)
+                    if keyed[3] is not None:
+                        print(f"rifra_key_differ_{name}_{size} {keyed[3]}", file=out)
                 plain = run(session, build, program, point)
-                keyed = run(session, build, program, point, keys=names, check=check)
-                floor_key = (fkeyed[5] - keys_alone) / KEYS
-                rifra_key = (keyed[5] - keys_alone) / KEYS
-                print(f"perkey_floor_ms_{size} {floor_key:.4f}", file=out)
-                print(f"perkey_rifra_ms_{size} {rifra_key:.4f}", file=out)
-                # The server's cost of the fake keys alone is measured in a run of its
-                # own: on a busy machine it can exceed what the floor's run took with
-                # them, and a ratio over a floor of nothing or less means nothing.
-                if floor_key > 0:
-                    print(f"perkey_ratio_{size} {rifra_key / floor_key:.3f}", file=out)
-                else:
-                    print(f"perkey_floor_not_positive_{size} 1", file=out)
-                print(f"rifra_key_differ_perkey_{size} {keyed[3]}", file=out)
-                print(f"rifra_key_differ_keyfloor_{size} {fkeyed[3]}", file=out)
+                if BASE:
+                    own, server = got["base"]
+                    print(f"perkey_rifra_over_base_{size} {sum(got['rifra']) / (own + server):.3f}", file=out)
+                    print(f"perkey_rifra_own_over_base_{size} {got['rifra'][0] / own:.3f}", file=out)
+                rifra_own, rifra_server = got["rifra"]
+                for name in floors:
+                    own, server = got[name]
+                    # The server's cost of the fake keys alone is measured in a run of its
+                    # own: on a busy machine it can exceed what a floor's run took with
+                    # them, and a ratio over a floor of nothing or less means nothing.
+                    if own + server > 0:
+                        print(f"perkey_ratio_{name}_{size} {(rifra_own + rifra_server) / (own + server):.3f}", file=out)
+                    else:
+                        print(f"perkey_floor_not_positive_{name}_{size} 1", file=out)
+                    if own > 0:
+                        print(f"perkey_own_ratio_{name}_{size} {rifra_own / own:.3f}", file=out)
+                    if server > 0:
+                        print(f"perkey_server_ratio_{name}_{size} {rifra_server / server:.3f}", file=out)
                 print(f"perkey_first_floor_ms_{size} {shown[0]:.2f}", file=out)
                 print(f"perkey_first_ms_{size} {plain[0]:.2f}", file=out)
                 print(f"perkey_first_ratio_{size} {plain[0] / shown[0]:.3f}", file=out)
-                print(f"perkey_hwm_over_mib_{size} {keyed[2] - shown[2]:.2f}", file=out)
-                f_med, f_p99, f_sent = latency(session, build, key_floor, [frames])
+                print(f"perkey_hwm_over_mib_{size} {rifra_keyed[2] - shown[2]:.2f}", file=out)
+                latency_floor = "bands" if "bands" in floors else floors[0]
+                f_med, f_p99, f_sent = latency(session, build, key_floor, [frames, latency_floor])
                 r_med, r_p99, sent = latency(session, build, program)
                 print(f"perkey_latency_floor_ms_{size} {f_med:.3f}", file=out)
                 print(f"perkey_latency_ms_{size} {r_med:.3f}", file=out)
@@ -398,19 +432,20 @@ def lesson(build, runs, out, work, names, tokens):
     program = os.path.join(build, "rifrazione")
     try:
         for _ in range(runs):
-            got = {}
-            for view in ("classic", "lesson"):
-                args = ("--view=" + view,)
-                plain = run(session, build, program, point, hold=KEYS * KEY_DELAY_MS / 1000 + 1.5, args=args)
-                keyed = run(session, build, program, point, keys=names, hold=1.0, check=checks[view], args=args)
-                got[view] = (plain[0], (keyed[1] - plain[1]) / KEYS, keyed[3])
-                print(f"lesson_first_ms_{view} {plain[0]:.2f}", file=out)
-                print(f"lesson_key_ms_{view} {got[view][1]:.4f}", file=out)
-                print(f"rifra_key_differ_lesson_{view} {keyed[3]}", file=out)
-            print(f"lesson_first_ratio {got['lesson'][0] / got['classic'][0]:.3f}", file=out)
-            if got["classic"][1] > 0:
-                print(f"lesson_key_ratio {got['lesson'][1] / got['classic'][1]:.3f}", file=out)
-            out.flush()
+            for who, path in (("", program),) + ((("base_", BASE),) if BASE else ()):
+                got = {}
+                for view in ("classic", "lesson"):
+                    args = ("--view=" + view,)
+                    plain = run(session, build, path, point, args=args)
+                    keyed = run(session, build, path, point, keys=names, hold=1.0, check=checks[view], args=args)
+                    got[view] = (plain[0], keyed[6] / KEYS, keyed[3])
+                    print(f"{who}lesson_first_ms_{view} {plain[0]:.2f}", file=out)
+                    print(f"{who}lesson_key_ms_{view} {got[view][1]:.4f}", file=out)
+                    print(f"rifra_key_differ_{who}lesson_{view} {keyed[3]}", file=out)
+                print(f"{who}lesson_first_ratio {got['lesson'][0] / got['classic'][0]:.3f}", file=out)
+                if got["classic"][1] > 0:
+                    print(f"{who}lesson_key_ratio {got['lesson'][1] / got['classic'][1]:.3f}", file=out)
+                out.flush()
     finally:
         session.close()
 

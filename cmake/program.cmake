@@ -63,6 +63,7 @@ set(RIFRA_CORE_SOURCES
   ${RIFRA_ROOT}/screen/screen_rgb.cpp
   ${RIFRA_ROOT}/screen/display_scaler.cpp
   ${RIFRA_ROOT}/screen/output.cpp
+  ${RIFRA_ROOT}/screen/output_region.cpp
   ${RIFRA_ROOT}/screen/output_text.cpp
   ${RIFRA_ROOT}/screen/panel_view.cpp
   ${RIFRA_ROOT}/screen/panel.cpp

@@ -139,11 +139,22 @@ void MixRows(const uint32_t* a, const uint32_t* b, int w, int n, uint32_t* out) 
 // The mixes of every two colour numbers' shades (a, b: entry a * 16 + b) at each of
 // a layout's pair weights, 256 entries a weight, for the shades in `lut`: kept while
 // the shades and the weights stay, since they change only with the palette, the
-// background and the output's size.
-const uint32_t* PairTables(const std::vector<int16_t>& weights, const uint32_t* lut) {
+// background and the output's size. The shades are known to stay while the palette
+// shown and the background do (the palettes are constant); the weights while the
+// lay-out does.
+const uint32_t* PairTables(const DisplayLayout& layout, const uint32_t* lut) {
+    const std::vector<int16_t>& weights = layout.pairWeights;
     static std::vector<int16_t> madeFor;
     static uint32_t madeWith[ColorCount];
     static std::vector<uint32_t> tables;
+    static unsigned long madeForLayOut = 0;
+    static const uint32_t* madeForPalette = nullptr;
+    static int madeForBackground = -1;
+    if (layout.made == madeForLayOut && ShownPalette() == madeForPalette && Background() == madeForBackground && !tables.empty())
+        return tables.data();
+    madeForLayOut = layout.made;
+    madeForPalette = ShownPalette();
+    madeForBackground = Background();
     if (weights == madeFor && std::equal(lut, lut + ColorCount, madeWith)) return tables.data();
     madeFor = weights;
     std::copy(lut, lut + ColorCount, madeWith);
@@ -152,6 +163,44 @@ const uint32_t* PairTables(const std::vector<int16_t>& weights, const uint32_t* 
         for (int a = 0; a < ColorCount; ++a)
             for (int b = 0; b < ColorCount; ++b) tables[k * 256 + static_cast<size_t>(a * 16 + b)] = Mix(lut[a], lut[b], weights[k]);
     return tables.data();
+}
+
+// Columns a .. b - 1 of the picture (counted from its left) of the screen row src,
+// enlarged across into dst[a - origin .. b - origin): with the pairs' tables (pairs), each column one
+// look-up of its two samples' mix, no branch, no arithmetic (the pixels are colour
+// numbers, below 16; the mask keeps any other byte within its weight's table all the
+// same); else a run of columns that show one screen column alone filled with its
+// colour, and the mixes made.
+void EnlargeColumns(const DisplayLayout& layout, const uint8_t* src, int a, int b, const uint32_t* lut,
+                    const uint32_t* pairs, uint32_t* dst, int origin = 0) {
+    if (pairs) {
+        const int16_t* c0 = layout.col0.data();
+        const int16_t* c1 = layout.col1.data();
+        const int32_t* pair = layout.colPair.data();
+        for (int i = a; i < b; ++i) dst[i - origin] = pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
+        return;
+    }
+    for (int i = a; i < b; ++i) {
+        const int c0 = layout.col0[static_cast<size_t>(i)];
+        const int run = layout.colRun[static_cast<size_t>(i)];
+        if (run > 0) {  // one screen pixel across these columns: one colour
+            const int end = std::min(i + run, b);
+            std::fill(dst + (i - origin), dst + (end - origin), lut[src[c0] & 15]);
+            i = end - 1;
+            continue;
+        }
+        const int c1 = layout.col1[static_cast<size_t>(i)];
+        const int w = layout.colWeight[static_cast<size_t>(i)];
+        const uint8_t x = src[c0], y = src[c1];
+        dst[i - origin] = x == y || w == 0 ? lut[x & 15] : Mix(lut[x & 15], lut[y & 15], w);
+    }
+}
+
+// The shades the picture is drawn in: colour number 0 in the background's.
+void PictureShades(uint32_t* lut) {
+    const uint32_t* shades = ShownPalette();
+    for (int i = 0; i < ColorCount; ++i) lut[i] = shades[i];
+    lut[0] = shades[Background() & 15];
 }
 
 }  // namespace
@@ -179,6 +228,8 @@ void LayOutDisplay(int outW, int outH, DisplayLayout* layout) {
 }
 
 void LayOutDisplayIn(int outW, int outH, const ScreenRect& area, DisplayLayout* layout) {
+    static unsigned long layOuts = 0;
+    layout->made = ++layOuts;
     layout->outW = std::max(outW, 0);
     layout->outH = std::max(outH, 0);
     DisplayRect(area.w, area.h, &layout->x, &layout->y, &layout->w, &layout->h);
@@ -224,6 +275,72 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
     DrawPicturePart(layout, x0, x1, y0, y1, out, pitchPixels);
 }
 
+ScreenRect DisplayArea(const DisplayLayout& layout, const ScreenRect& changed) {
+    int x0, x1, y0, y1;
+    Span(layout.colFrom, layout.colTo, changed.x, changed.x + changed.w, &x0, &x1);
+    Span(layout.rowFrom, layout.rowTo, changed.y, changed.y + changed.h, &y0, &y1);
+    return x0 < x1 && y0 < y1 ? ScreenRect{layout.x + x0, layout.y + y0, x1 - x0, y1 - y0} : ScreenRect{0, 0, 0, 0};
+}
+
+void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels,
+                       const OutputRegion* except) {
+    const int top = std::max(region.top, layout.y), bottom = std::min(region.bottom, layout.y + layout.h);
+    if (top >= bottom || layout.w <= 0) return;
+    uint32_t lut[ColorCount];
+    PictureShades(lut);
+    const uint8_t* screen = ScreenPixels();
+    const uint32_t* pairs = layout.colPair.empty() ? nullptr : PairTables(layout, lut);
+    const int16_t* c0 = layout.col0.data();
+    const int16_t* c1 = layout.col1.data();
+    const int16_t* cw = layout.colWeight.data();
+    const int32_t* pair = layout.colPair.data();
+    // Column i of screen row src: a look-up in the pairs' tables, else the mix itself.
+    const auto looked = [pairs, pair, c0, c1](const uint8_t* src, int i) -> uint32_t {
+        return pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
+    };
+    const auto mixed = [&lut, c0, c1, cw](const uint8_t* src, int i) -> uint32_t {
+        const uint8_t a = src[c0[i]], b = src[c1[i]];
+        return a == b || cw[i] == 0 ? lut[a & 15] : Mix(lut[a & 15], lut[b & 15], cw[i]);
+    };
+    for (int y = top; y < bottom; ++y) {
+        const int32_t* spans = nullptr;
+        const int n = RegionRow(region, y, &spans);
+        if (n == 0) continue;
+        const int j = y - layout.y;
+        const int r0 = layout.row0[static_cast<size_t>(j)], r1 = layout.row1[static_cast<size_t>(j)];
+        const int wy = layout.rowWeight[static_cast<size_t>(j)];
+        const uint8_t* a = screen + static_cast<long>(r0) * ScreenWidth;
+        const uint8_t* b = screen + static_cast<long>(r1) * ScreenWidth;
+        uint32_t* row = out + static_cast<long>(y) * pitchPixels + layout.x;
+        const int32_t* holes = nullptr;
+        const int h = except && y >= except->top && y < except->bottom ? RegionRow(*except, y, &holes) : 0;
+        const bool one = r0 == r1 || wy == 0;
+        const auto draw = [&](int i0, int i1) {
+            if (pairs && one) {
+                for (int i = i0; i < i1; ++i) row[i] = looked(a, i);
+            } else if (pairs) {
+                for (int i = i0; i < i1; ++i) row[i] = Mix(looked(a, i), looked(b, i), wy);
+            } else if (one) {
+                for (int i = i0; i < i1; ++i) row[i] = mixed(a, i);
+            } else {
+                for (int i = i0; i < i1; ++i) row[i] = Mix(mixed(a, i), mixed(b, i), wy);
+            }
+        };
+        for (int k = 0, hole = 0; k < n; ++k) {
+            int i0 = std::max(spans[2 * k], layout.x) - layout.x;
+            const int i1 = std::min(spans[2 * k + 1], layout.x + layout.w) - layout.x;
+            // The parts between the holes (sorted, apart) that lie in it.
+            for (; hole < h && holes[2 * hole + 1] - layout.x <= i0; ++hole) {
+            }
+            for (int e = hole; e < h && holes[2 * e] - layout.x < i1; ++e) {
+                draw(i0, holes[2 * e] - layout.x);
+                i0 = std::max(i0, holes[2 * e + 1] - layout.x);
+            }
+            draw(i0, i1);
+        }
+    }
+}
+
 void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels) {
     const int x0 = std::max(area.x, layout.x) - layout.x, x1 = std::min(area.x + area.w, layout.x + layout.w) - layout.x;
     const int y0 = std::max(area.y, layout.y) - layout.y, y1 = std::min(area.y + area.h, layout.y + layout.h) - layout.y;
@@ -238,9 +355,7 @@ void DrawPicturePart(const DisplayLayout& layout, int x0, int x1, int y0, int y1
     if (x0 >= x1 || y0 >= y1) return;
 
     uint32_t lut[ColorCount];
-    const uint32_t* shades = ShownPalette();
-    for (int i = 0; i < ColorCount; ++i) lut[i] = shades[i];
-    lut[0] = shades[Background() & 15];
+    PictureShades(lut);
     const uint8_t* screen = ScreenPixels();
     // A screen row enlarged across once, for the output rows that show it: every output
     // row lies on one screen row (a copy of it) or between two (a mix of both).
@@ -250,45 +365,17 @@ void DrawPicturePart(const DisplayLayout& layout, int x0, int x1, int y0, int y1
     for (auto& a : across)
         if (a.size() < static_cast<size_t>(n)) a.resize(static_cast<size_t>(n));
     int acrossRow[2] = {-1, -1};
-    const uint32_t* pairs = layout.colPair.empty() ? nullptr : PairTables(layout.pairWeights, lut);
+    const uint32_t* pairs = layout.colPair.empty() ? nullptr : PairTables(layout, lut);
     // Screen row r is kept in across[r & 1]: the rows an output row lies between are
     // neighbours, and down the output they never go back, so a row is replaced only by
     // the one two below it, once no output row below needs it.
     const auto enlarged = [&](int r) -> const uint32_t* {
         const int k = r & 1;
-        if (acrossRow[k] == r) return across[k].data();
-        acrossRow[k] = r;
-        uint32_t* row = across[k].data();
-        const uint8_t* src = screen + static_cast<long>(r) * ScreenWidth;
-        if (pairs) {
-            // Each column one look-up of its two samples' mix: no branch, no arithmetic.
-            // The pixels are colour numbers, below 16; the mask keeps any other byte
-            // within its weight's table all the same.
-            const int16_t* c0 = layout.col0.data();
-            const int16_t* c1 = layout.col1.data();
-            const int32_t* pair = layout.colPair.data();
-            for (int i = x0; i < x1; ++i) row[i - x0] = pairs[pair[i] + ((src[c0[i]] << 4 | src[c1[i]]) & 255)];
-            return row;
+        if (acrossRow[k] != r) {
+            acrossRow[k] = r;
+            EnlargeColumns(layout, screen + static_cast<long>(r) * ScreenWidth, x0, x1, lut, pairs, across[k].data(), x0);
         }
-        for (int i = x0; i < x1; ++i) {
-            const int c0 = layout.col0[static_cast<size_t>(i)];
-            const int run = layout.colRun[static_cast<size_t>(i)];
-            if (run > 0) {  // one screen pixel across these columns: one colour
-                const int end = std::min(i + run, x1);
-                std::fill(row + (i - x0), row + (end - x0), lut[src[c0] & 15]);
-                i = end - 1;
-                continue;
-            }
-            const int c1 = layout.col1[static_cast<size_t>(i)];
-            const int w = layout.colWeight[static_cast<size_t>(i)];
-            const uint8_t a = src[c0], b = src[c1];
-            if (a == b || w == 0) {
-                row[i - x0] = lut[a & 15];
-                continue;
-            }
-            row[i - x0] = Mix(lut[a & 15], lut[b & 15], w);
-        }
-        return row;
+        return across[k].data();
     };
     // The tables read through locals: the stores into `out` could otherwise alias them,
     // and each row would load them again.

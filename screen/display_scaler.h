@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "screen/graphics.h"
+#include "screen/output_region.h"
 
 struct DisplayLayout {
     int outW = 0, outH = 0;                // the output
@@ -49,6 +50,7 @@ struct DisplayLayout {
     // mixes of two colour numbers at those weights make each column one table look-up.
     std::vector<int16_t> pairWeights;
     std::vector<int32_t> colPair;
+    unsigned long made = 0;                // which lay-out this is: a new number for each
 };
 
 constexpr int kMaxPairWeights = 16;
@@ -83,7 +85,16 @@ void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_
 // around the picture too. *drawn (when not null) receives the output rectangle
 // written (zero size when none).
 
+ScreenRect DisplayArea(const DisplayLayout& layout, const ScreenRect& changed);
+// The output rectangle of the picture's pixels that depend on a screen pixel in
+// `changed`: what DrawDisplay draws for it (zero size when none).
+
 void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels);
 // Draws exactly the output pixels of the picture that lie in `area` (output pixels), from
 // the screen as it stands: for what lies over the picture there (the lesson view) to be
 // drawn again on it. The bars are not drawn.
+
+void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels,
+                       const OutputRegion* except = nullptr);
+// The same for the output pixels of the picture in `region` (of the whole output), but
+// those in `except`: each written once, straight from the screen.

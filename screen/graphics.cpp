@@ -207,6 +207,27 @@ uint64_t Differs(const RowWords& k, const uint8_t* now, const uint8_t* shown, in
     return x;
 }
 
+// The first and the last pixel of row y within the box's words that differ from what
+// is shown; false when none does.
+bool RowChanges(const RowWords& k, int y, int* first, int* last) {
+    const size_t row = static_cast<size_t>(y) * ScreenWidth;
+    const uint8_t* now = TheScreen.pixels + row;
+    const uint8_t* shown = TheScreen.presented + row;
+    int w = k.first;
+    uint64_t x = 0;
+    for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
+    }
+    if (w > k.last) return false;
+    *first = w + __builtin_ctzll(x) / 8;
+    // The last differing byte: found at the latest in the word just found.
+    int v = k.last;
+    uint64_t z = 0;
+    for (; !(z = Differs(k, now, shown, v)); v -= 8) {
+    }
+    *last = v + (63 - __builtin_clzll(z)) / 8;
+    return true;
+}
+
 // The smallest box within r holding every pixel that differs from what is shown;
 // false when none does.
 bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
@@ -231,24 +252,12 @@ bool TrimToChanges(const ScreenRect& r, ScreenRect* out) {
             right = std::max(right, b ? k.last + (63 - __builtin_clzll(b)) / 8 : k.first + (63 - __builtin_clzll(a)) / 8);
         }
     } else {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            const size_t row = static_cast<size_t>(y) * ScreenWidth;
-            const uint8_t* now = TheScreen.pixels + row;
-            const uint8_t* shown = TheScreen.presented + row;
-            int w = k.first;
-            uint64_t x = 0;
-            for (; w <= k.last && !(x = Differs(k, now, shown, w)); w += 8) {
-            }
-            if (w > k.last) continue;
+        for (int y = r.y, first, last; y < r.y + r.h; ++y) {
+            if (!RowChanges(k, y, &first, &last)) continue;
             if (top < 0) top = y;
             bottom = y;
-            left = std::min(left, w + __builtin_ctzll(x) / 8);
-            // The last differing byte: found at the latest in the word just found.
-            int v = k.last;
-            uint64_t z = 0;
-            for (; !(z = Differs(k, now, shown, v)); v -= 8) {
-            }
-            right = std::max(right, v + (63 - __builtin_clzll(z)) / 8);
+            left = std::min(left, first);
+            right = std::max(right, last);
         }
     }
     if (top < 0) return false;
@@ -357,6 +366,12 @@ int ChangedRects(ScreenRect* out, int max) {
     TheScreen.trimmedCount = count;
     TheScreen.trimmedValid = true;
     return count;
+}
+
+bool ChangedRowSpan(int y, int x0, int x1, int* from, int* to) {
+    if (x0 >= x1 || !RowChanges(WordsOf({x0, y, x1 - x0, 1}), y, from, to)) return false;
+    ++*to;
+    return true;
 }
 
 void MarkPresented() {

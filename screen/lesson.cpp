@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "screen/lesson_view.h"
 #include "screen/output_text.h"
@@ -69,19 +71,6 @@ ScreenRect Bounds(double x0, double y0, double x1, double y1, double pad) {
     return {a, b, c - a, e - b};
 }
 
-// The pieces of a stroke's pixels, at most `piece` long each, so that a long diagonal
-// is not one large box.
-void StrokeBoxes(const OutputStroke& s, double hw, std::vector<ScreenRect>* boxes) {
-    const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
-    const double piece = std::max(24.0, 6 * hw);
-    const int n = std::max(1, static_cast<int>(std::ceil(length / piece)));
-    for (int i = 0; i < n; ++i) {
-        const double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n;
-        boxes->push_back(Bounds(s.x0 + (s.x1 - s.x0) * t0, s.y0 + (s.y1 - s.y0) * t0, s.x0 + (s.x1 - s.x0) * t1,
-                                s.y0 + (s.y1 - s.y0) * t1, hw));
-    }
-}
-
 // FNV-1a, 64 bits, over the bytes of values: a piece's look.
 struct Digest {
     uint64_t h = 14695981039346656037ULL;
@@ -118,18 +107,15 @@ struct Builder {
         return it;
     }
 
-    // Each stroke a piece (a long one in pieces of its own), its look the stroke's: where
-    // strokes of an item stay (an arc's early ones, a dashed line's), nothing is drawn again.
+    // Each stroke a piece, its look the stroke's: where strokes of an item stay (an arc's
+    // early ones, a dashed line's), nothing is drawn again.
     void Strokes(LessonRole role, uint32_t color, double hw, std::vector<OutputStroke> strokes) {
         LessonItem& it = Item(kLessonStrokes, role, color);
         it.halfWidth = hw;
-        std::vector<ScreenRect> boxes;
         for (const OutputStroke& s : strokes) {
-            const uint64_t look = Digest().Add(kLessonStrokes).Add(color).Add(hw).Add(s).h;
-            boxes.clear();
-            StrokeBoxes(s, hw, &boxes);
-            for (const ScreenRect& r : boxes) it.pieces.push_back({look, r});
+            const int i = static_cast<int>(it.strokeBoxes.size());
             it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+            it.pieces.push_back({Digest().Add(kLessonStrokes).Add(color).Add(hw).Add(s).h, it.strokeBoxes.back(), i, i + 1, 0, 0, {}});
             it.bounds = Union(it.bounds, it.strokeBoxes.back());
         }
         it.strokes = std::move(strokes);
@@ -145,15 +131,19 @@ struct Builder {
         }
         it.bounds = Bounds(std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}), std::max({xy[0], xy[2], xy[4]}),
                            std::max({xy[1], xy[3], xy[5]}), 1);
-        it.pieces.push_back({d.h, it.bounds});
+        it.pieces.push_back({d.h, it.bounds, 0, 0, 0, 0, {}});
     }
 
-    // A line of text with its left end at x: the face's strokes, or the bitmap font
-    // without them; one piece, its box `box`.
+    // A line of text with its left end at x (a whole pixel): the face's strokes, a
+    // piece a glyph (so that "30°" becoming "31°" draws its last digit again, not all of
+    // it), each glyph's strokes about the whole pixel at or before its pen on the
+    // baseline, so that a glyph that stands elsewhere by whole pixels (a text that
+    // moved, a digit that comes back) has the same strokes there and so the same mask;
+    // or the bitmap font without them, one piece, its box `box`.
     void Text(LessonRole role, uint32_t color, const std::string& text, double x, int baseline, const ScreenRect& box) {
-        std::vector<OutputStroke> strokes;
+        std::vector<OutputGlyph> glyphs;
         double hw = 0;
-        const bool stroked = OutputTextStrokesAs(text.c_str(), x, baseline, f.across, f.down, &strokes, &hw);
+        const bool stroked = OutputTextGlyphsAs(text.c_str(), f.across, f.down, &glyphs, &hw);
         LessonItem& it = Item(stroked ? kLessonStrokes : kLessonText, role, color);
         it.text = text;
         it.x = x;
@@ -161,10 +151,32 @@ struct Builder {
         it.across = f.across;
         it.down = f.down;
         it.halfWidth = hw;
-        for (const OutputStroke& s : strokes) it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
-        it.strokes = std::move(strokes);
         it.bounds = box;
-        it.pieces.push_back({Digest().Add(kLessonText).Add(color).Add(x).Add(baseline).Add(f.across).Add(f.down).Add(text).h, box});
+        if (!stroked) {
+            it.pieces.push_back({Digest().Add(kLessonText).Add(color).Add(x).Add(baseline).Add(f.across).Add(f.down).Add(text).h,
+                                 box, 0, 0, 0, 0, {}});
+            return;
+        }
+        for (const OutputGlyph& g : glyphs) {
+            if (g.strokes.empty()) continue;  // a space
+            const double whole = std::floor(g.pen), part = g.pen - whole;
+            const int dx = static_cast<int>(x + whole);
+            LessonPiece p{0, {0, 0, 0, 0}, static_cast<int>(it.strokes.size()), 0, dx, baseline, {}};
+            Digest d;
+            d.Add(kLessonText).Add(color).Add(hw).Add(dx).Add(baseline);
+            for (const OutputStroke& r : g.strokes) {
+                const OutputStroke local{part + r.x0, r.y0, part + r.x1, r.y1};
+                const OutputStroke s{dx + local.x0, baseline + local.y0, dx + local.x1, baseline + local.y1};
+                it.local.push_back(local);
+                it.strokes.push_back(s);
+                it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+                p.box = Union(p.box, it.strokeBoxes.back());
+                d.Add(local);
+            }
+            p.last = static_cast<int>(it.strokes.size());
+            p.look = d.h;
+            it.pieces.push_back(p);
+        }
     }
 
     // A ray from `from` to `to`, the way the light goes: its edge in the ray's colour, its
@@ -252,12 +264,20 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
-// Whether a stroke comes nearer a box than `clear`.
-bool Near(const Box& r, Point a, Point b, double clear) {
-    // Far apart by their bounds: the common case, decided at once.
-    if (std::min(a.x, b.x) - clear > r.x1 || std::max(a.x, b.x) + clear < r.x0 || std::min(a.y, b.y) - clear > r.y1 ||
-        std::max(a.y, b.y) + clear < r.y0)
-        return false;
+// An obstacle's bounds grown by its clearance: a box beyond them is not near it.
+struct Reach {
+    double x0, y0, x1, y1;
+};
+
+Reach ReachOf(const Obstacle& o) {
+    return {std::min(o.a.x, o.b.x) - o.clear, std::min(o.a.y, o.b.y) - o.clear, std::max(o.a.x, o.b.x) + o.clear,
+            std::max(o.a.y, o.b.y) + o.clear};
+}
+
+bool Beyond(const Reach& q, const Box& r) { return q.x0 > r.x1 || q.x1 < r.x0 || q.y0 > r.y1 || q.y1 < r.y0; }
+
+// Whether a stroke whose reach is not beyond the box comes nearer it than `clear`.
+bool NearWithin(const Box& r, Point a, Point b, double clear) {
     const auto inside = [&r](Point p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; };
     if (inside(a) || inside(b)) return true;
     const Point c[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
@@ -271,35 +291,88 @@ bool Near(const Box& r, Point a, Point b, double clear) {
     return false;
 }
 
+// What a text's box pays for where it stands, whatever lies around: kOutside for each
+// corner outside the disc's inner part, and for leaving its half (half < 0 the upper,
+// > 0 the lower, 0 either) kOtherHalf, or kOutside when it must stay there (|half| 2).
+int Placing(const Frame& f, const Box& b, int half) {
+    const double limit2 = kInside * f.radius * kInside * f.radius;
+    int bad = 0;
+    const bool up = b.y1 <= f.centre.y, down = b.y0 >= f.centre.y;
+    if ((half < 0 && !up) || (half > 0 && !down)) bad += std::abs(half) > 1 ? kOutside : kOtherHalf;
+    const Point corners[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+    for (const Point& p : corners) {
+        const double dx = p.x - f.centre.x, dy = p.y - f.centre.y;
+        if (dx * dx + dy * dy > limit2) bad += kOutside;
+    }
+    return bad;
+}
+
 struct Placer {
     const Frame& f;
     std::vector<Obstacle> obstacles;
     std::vector<Box> placed;
+    // Each obstacle's reach, and each thing's (the first of its obstacles, how many, the
+    // hull of their reaches), made once all obstacles are in: a box beyond a thing's
+    // reach is clear of all its obstacles, found in one test.
+    std::vector<Reach> reaches;
+    struct Thing {
+        size_t first, count;
+        Reach reach;
+    };
+    std::vector<Thing> things;
+    std::vector<size_t> byWeight;  // the things, the heaviest first
+
+    void Gather() {
+        reaches.clear();
+        things.clear();
+        for (size_t i = 0; i < obstacles.size(); ++i) {
+            const Reach q = ReachOf(obstacles[i]);
+            reaches.push_back(q);
+            if (i > 0 && obstacles[i].thing == obstacles[i - 1].thing) {
+                Thing& t = things.back();
+                ++t.count;
+                t.reach = {std::min(t.reach.x0, q.x0), std::min(t.reach.y0, q.y0), std::max(t.reach.x1, q.x1),
+                           std::max(t.reach.y1, q.y1)};
+            } else {
+                things.push_back({i, 1, q});
+            }
+        }
+        byWeight.resize(things.size());
+        for (size_t i = 0; i < things.size(); ++i) byWeight[i] = i;
+        std::stable_sort(byWeight.begin(), byWeight.end(), [this](size_t a, size_t b) {
+            return obstacles[things[a].first].weight > obstacles[things[b].first].weight;
+        });
+    }
 
     // How badly a text's box sits there: 0 when inside the disc, in its half (half < 0
     // the upper, > 0 the lower, 0 either; twice that: only there) and clear of everything.
     // Counting stops once it reaches `enough`: the place is no better than one found.
-    int Conflicts(const Box& b, int half, int enough) const {
-        const double limit2 = kInside * f.radius * kInside * f.radius;
-        int bad = 0;
-        const bool up = b.y1 <= f.centre.y, down = b.y0 >= f.centre.y;
-        if ((half < 0 && !up) || (half > 0 && !down)) bad += std::abs(half) > 1 ? kOutside : kOtherHalf;
-        const Point corners[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
-        for (const Point& p : corners) {
-            const double dx = p.x - f.centre.x, dy = p.y - f.centre.y;
-            if (dx * dx + dy * dy > limit2) bad += kOutside;
-        }
+    // A thing's obstacles (an arc's pieces) are counted once, at the first near one.
+    int Conflicts(const Box& b, int half, int enough) { return ConflictsFrom(Placing(f, b, half), b, enough); }
+
+    // The same, the placing's part (Placing) given.
+    // The sum does not depend on the order it is taken in; the dearest first (the texts,
+    // then the things by their weight) stop a place that cannot be better soonest.
+    int ConflictsFrom(int bad, const Box& b, int enough) {
+        if (reaches.size() != obstacles.size()) Gather();
         if (bad >= enough) return bad;
-        int lastThing = -1;
-        for (const Obstacle& o : obstacles) {
-            if (o.thing == lastThing || !Near(b, o.a, o.b, o.clear)) continue;
-            bad += o.weight;
-            lastThing = o.thing;
-            if (bad >= enough) return bad;
-        }
         const double clear = kClear * f.height;
         for (const Box& p : placed)
-            if (b.x0 < p.x1 + clear && p.x0 < b.x1 + clear && b.y0 < p.y1 + clear && p.y0 < b.y1 + clear) bad += kOverText;
+            if (b.x0 < p.x1 + clear && p.x0 < b.x1 + clear && b.y0 < p.y1 + clear && p.y0 < b.y1 + clear) {
+                bad += kOverText;
+                if (bad >= enough) return bad;
+            }
+        for (const size_t ti : byWeight) {
+            const Thing& t = things[ti];
+            if (Beyond(t.reach, b)) continue;
+            for (size_t i = t.first; i < t.first + t.count; ++i) {
+                const Obstacle& o = obstacles[i];
+                if (Beyond(reaches[i], b) || !NearWithin(b, o.a, o.b, o.clear)) continue;
+                bad += o.weight;
+                if (bad >= enough) return bad;
+                break;
+            }
+        }
         return bad;
     }
 };
@@ -311,6 +384,70 @@ double LineHeight(const Frame& f) { return 33 * f.down; }
 Box TextBox(const Frame& f, double cx, double cy, double width, int lines) {
     const double h = LineHeight(f) * lines;
     return {cx - width / 2, cy - h / 2, cx + width / 2, cy + h / 2};
+}
+
+// The grid's points over the disc, nearest `first` first: the same order each time for
+// the same first point and frame, kept for the few first points the texts come back to
+// key after key (the critical angle's and the media's, a ray's label for a few keys).
+const std::vector<Point>& GridFrom(const Frame& f, Point first) {
+    struct Kept {
+        double key[5];
+        std::vector<Point> points;
+    };
+    static Kept kept[8];
+    static int next = 0;
+    const double key[5] = {first.x, first.y, f.centre.x, f.centre.y, f.radius};
+    for (Kept& k : kept)
+        if (!k.points.empty() && std::equal(key, key + 5, k.key)) return k.points;
+    Kept& k = kept[next];
+    next = (next + 1) % 8;
+    std::copy(key, key + 5, k.key);
+    std::vector<std::pair<double, Point>> grid;
+    const double step = 0.07 * f.radius;
+    for (double y = -f.radius; y <= f.radius; y += step)
+        for (double x = -f.radius; x <= f.radius; x += step) {
+            const Point p{f.centre.x + x, f.centre.y + y};
+            grid.push_back({(p.x - first.x) * (p.x - first.x) + (p.y - first.y) * (p.y - first.y), p});
+        }
+    std::sort(grid.begin(), grid.end(), [](const std::pair<double, Point>& a, const std::pair<double, Point>& b) {
+        return a.first < b.first;
+    });
+    k.points.clear();
+    for (const auto& g : grid) k.points.push_back(g.second);
+    return k.points;
+}
+
+// The grid's points nearest `first` first (GridFrom) where a box of that width and
+// lines may stand, each with its Placing: those it pays less than kOutside for, kept for
+// the texts that come back to the same width and first point. Every place inside the
+// disc and its half conflicts less than kOutside with all else there is (the weights
+// of every obstacle and every other text together are far less), so while one such
+// place is there the others are never chosen.
+struct Candidate {
+    Point at;
+    int placing;
+};
+
+const std::vector<Candidate>& CandidatesFrom(const Frame& f, Point first, double width, int lines, int half) {
+    struct Kept {
+        double key[8];
+        std::vector<Candidate> candidates;
+    };
+    static Kept kept[16];
+    static int next = 0;
+    const double key[8] = {first.x, first.y, f.centre.x, f.centre.y, f.radius, width, static_cast<double>(lines),
+                           static_cast<double>(half)};
+    for (Kept& k : kept)
+        if (k.key[4] > 0 && std::equal(key, key + 8, k.key)) return k.candidates;
+    Kept& k = kept[next];
+    next = (next + 1) % 16;
+    std::copy(key, key + 8, k.key);
+    k.candidates.clear();
+    for (const Point& p : GridFrom(f, first)) {
+        const int placing = Placing(f, TextBox(f, p.x, p.y, width, lines), half);
+        if (placing < kOutside) k.candidates.push_back({p, placing});
+    }
+    return k.candidates;
 }
 
 // The places (middles of the box) to try, in order: the preferred ones, then a grid over
@@ -328,17 +465,8 @@ void PlaceText(Builder* b, Placer* placer, LessonRole role, std::string text, ui
     const Point first = places[0];
     const size_t given = places.size();
     const auto addGrid = [&]() {
-        std::vector<std::pair<double, Point>> grid;
-        const double step = 0.07 * f.radius;
-        for (double y = -f.radius; y <= f.radius; y += step)
-            for (double x = -f.radius; x <= f.radius; x += step) {
-                const Point p{f.centre.x + x, f.centre.y + y};
-                grid.push_back({(p.x - first.x) * (p.x - first.x) + (p.y - first.y) * (p.y - first.y), p});
-            }
-        std::sort(grid.begin(), grid.end(), [](const std::pair<double, Point>& a, const std::pair<double, Point>& b) {
-            return a.first < b.first;
-        });
-        for (const auto& g : grid) places.push_back(g.second);
+        const std::vector<Point>& grid = GridFrom(f, first);
+        places.insert(places.end(), grid.begin(), grid.end());
     };
     std::vector<std::vector<std::string>> forms = {{text}};
     // Parted where it parts itself (two spaces: "acqua  n = 1.33"), else at its last space.
@@ -354,11 +482,35 @@ void PlaceText(Builder* b, Placer* placer, LessonRole role, std::string text, ui
     std::vector<std::string> bestLines;
     // The places given first in each form, then the grid in each: the order the places
     // were looked at before the grid was put off, and so the same choice.
+    std::vector<double> widths;
+    for (const std::vector<std::string>& lines : forms) {
+        double width = 0;
+        for (const std::string& l : lines) width = std::max<double>(width, OutputTextWidthAs(l.c_str(), f.across, f.down));
+        widths.push_back(width);
+    }
     for (int pass = 0; pass < 2 && bestBad != 0; ++pass) {
-        if (pass == 1) addGrid();
-        for (const std::vector<std::string>& lines : forms) {
-            double width = 0;
-            for (const std::string& l : lines) width = std::max<double>(width, OutputTextWidthAs(l.c_str(), f.across, f.down));
+        // The grid: only its places inside the disc and the half, when there are such.
+        bool inside = pass == 1 && bestBad >= 0 && bestBad < kOutside;
+        for (size_t form = 0; pass == 1 && !inside && form < forms.size(); ++form)
+            inside = !CandidatesFrom(f, first, widths[form], static_cast<int>(forms[form].size()), half).empty();
+        if (pass == 1 && !inside) addGrid();
+        for (size_t form = 0; form < forms.size(); ++form) {
+            const std::vector<std::string>& lines = forms[form];
+            const double width = widths[form];
+            if (inside) {
+                for (const Candidate& c : CandidatesFrom(f, first, width, static_cast<int>(lines.size()), half)) {
+                    const Box box = TextBox(f, c.at.x, c.at.y, width, static_cast<int>(lines.size()));
+                    const int bad = placer->ConflictsFrom(c.placing, box, bestBad);
+                    if (bad < bestBad) {
+                        bestBad = bad;
+                        best = box;
+                        bestLines = lines;
+                    }
+                    if (bad == 0) break;
+                }
+                if (bestBad == 0) break;
+                continue;
+            }
             for (size_t i = pass == 0 ? 0 : given; i < (pass == 0 ? given : places.size()); ++i) {
                 const Box box = TextBox(f, places[i].x, places[i].y, width, static_cast<int>(lines.size()));
                 const int bad = placer->Conflicts(box, half, bestBad < 0 ? 1 << 30 : bestBad);
@@ -410,6 +562,231 @@ std::vector<Point> BesideRay(const Frame& f, double ray, double width, double of
 
 }  // namespace
 
+// ---- The pieces' coverage ----
+
+namespace {
+
+// The strokes a piece's mask is made of: a text's about its glyph's origin, else the item's own.
+const OutputStroke& MaskStroke(const LessonItem& it, int i) {
+    return it.local.empty() ? it.strokes[static_cast<size_t>(i)] : it.local[static_cast<size_t>(i)];
+}
+
+// What a piece's mask is a function of: its shape, not its colour or place.
+uint64_t MaskKey(const LessonItem& it, const LessonPiece& p) {
+    Digest d;
+    if (it.kind == kLessonTriangle) {
+        d.Add(kLessonTriangle);
+        for (const double c : it.corners) d.Add(c);
+        return d.h;
+    }
+    d.Add(kLessonStrokes).Add(it.halfWidth);
+    for (int i = p.first; i < p.last; ++i) d.Add(MaskStroke(it, i));
+    return d.h;
+}
+
+// The coverage of the piece's strokes (or of the item's triangle), row by row: each row
+// the hull of what its shapes may cover there, the largest coverage of any where they meet.
+std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPiece& p) {
+    auto mask = std::make_shared<LessonMask>();
+    if (it.kind == kLessonTriangle) {
+        const TriangleRows triangle = PrepareTriangleRows(it.corners);
+        mask->top = triangle.top;
+        for (int y = triangle.top; y < triangle.bottom; ++y) {
+            int x0 = 0, x1 = 0;
+            if (!TriangleRowSpan(triangle, y, &x0, &x1)) x0 = x1 = 0;
+            mask->spans.push_back(x0);
+            mask->spans.push_back(x1);
+            mask->offsets.push_back(static_cast<uint32_t>(mask->cover.size()));
+            if (x0 == x1) continue;
+            mask->cover.resize(mask->cover.size() + static_cast<size_t>(x1 - x0), 0);
+            TriangleRowCover(triangle, y, x0, x1, mask->cover.data() + mask->offsets.back());
+        }
+        mask->offsets.push_back(static_cast<uint32_t>(mask->cover.size()));
+        return mask;
+    }
+    // Each stroke's span on each of its rows and their hull a row, then the coverage of
+    // each stroke within it.
+    static std::vector<StrokeRows> strokes;
+    static std::vector<int> spans;      // per stroke, per row of it: x0, x1
+    static std::vector<size_t> at;      // where each stroke's rows begin in spans
+    strokes.clear();
+    spans.clear();
+    at.clear();
+    int top = 1 << 30, bottom = -(1 << 30);
+    for (int i = p.first; i < p.last; ++i) {
+        strokes.push_back(PrepareStrokeRows(MaskStroke(it, i), it.halfWidth));
+        top = std::min(top, strokes.back().top);
+        bottom = std::max(bottom, strokes.back().bottom);
+    }
+    mask->top = top;
+    if (top >= bottom) {
+        mask->offsets.push_back(0);
+        return mask;
+    }
+    const size_t rows = static_cast<size_t>(bottom - top);
+    std::vector<int32_t>& hull = mask->spans;
+    hull.resize(2 * rows);
+    for (size_t r = 0; r < rows; ++r) hull[2 * r] = 1 << 30, hull[2 * r + 1] = -(1 << 30);
+    for (const StrokeRows& k : strokes) {
+        at.push_back(spans.size());
+        for (int y = k.top; y < k.bottom; ++y) {
+            int x0 = 0, x1 = 0;
+            if (!StrokeRowSpan(k, y, &x0, &x1)) x0 = x1 = 0;
+            spans.push_back(x0);
+            spans.push_back(x1);
+            if (x0 == x1) continue;
+            const size_t r = static_cast<size_t>(y - top);
+            hull[2 * r] = std::min(hull[2 * r], x0);
+            hull[2 * r + 1] = std::max(hull[2 * r + 1], x1);
+        }
+    }
+    mask->offsets.resize(rows + 1);
+    uint32_t size = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        if (hull[2 * r] >= hull[2 * r + 1]) hull[2 * r] = hull[2 * r + 1] = 0;
+        mask->offsets[r] = size;
+        size += static_cast<uint32_t>(hull[2 * r + 1] - hull[2 * r]);
+    }
+    mask->offsets[rows] = size;
+    mask->cover.assign(size, 0);
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        const StrokeRows& k = strokes[i];
+        const int* span = spans.data() + at[i];
+        for (int y = k.top; y < k.bottom; ++y, span += 2) {
+            if (span[0] == span[1]) continue;
+            const size_t r = static_cast<size_t>(y - top);
+            StrokeRowCoverIn(k, y, span[0], span[1], mask->cover.data() + mask->offsets[r] - hull[2 * r]);
+        }
+    }
+    return mask;
+}
+
+// The masks made, by MaskKey, each with the count of the lay-out it was last used by:
+// those the last kKeptLayOuts lay-outs did not use go (a few hundred kilobytes: the
+// glyphs of the texts as they move, the rays of the last few angles).
+struct KeptMask {
+    std::shared_ptr<const LessonMask> mask;
+    unsigned long used;
+};
+std::unordered_map<uint64_t, KeptMask> Masks;
+unsigned long LayOuts = 0;
+constexpr unsigned long kKeptLayOuts = 4;
+
+// A ray is drawn from its stroke, row by row, with its fill (DrawStrokeLayersRow): it
+// changes at nearly every key, and a mask of it would be drawn once.
+bool Drawn(const LessonItem& it) { return it.role == kLessonRay && it.kind == kLessonStrokes && it.strokes.size() == 1; }
+
+// Whether item b is the fill of ray a: the same stroke, narrower, drawn right after it.
+bool FillOf(const LessonItem& a, const LessonItem& b) {
+    if (!Drawn(a) || !Drawn(b) || b.halfWidth >= a.halfWidth) return false;
+    const OutputStroke &s = a.strokes[0], &t = b.strokes[0];
+    return s.x0 == t.x0 && s.y0 == t.y0 && s.x1 == t.x1 && s.y1 == t.y1;
+}
+
+void MakeMasks(LessonLayout* layout) {
+    ++LayOuts;
+    for (LessonItem& it : layout->items) {
+        if (it.kind == kLessonText || Drawn(it)) continue;
+        for (LessonPiece& p : it.pieces) {
+            KeptMask& kept = Masks[MaskKey(it, p)];
+            if (!kept.mask) kept.mask = MakeMask(it, p);
+            kept.used = LayOuts;
+            p.mask = kept.mask;
+        }
+    }
+    for (auto i = Masks.begin(); i != Masks.end();) i = LayOuts - i->second.used > kKeptLayOuts ? Masks.erase(i) : std::next(i);
+}
+
+// An item's pieces by the rows their masks cover, walked down the rows: at each row
+// those that reach it.
+struct ItemWalk {
+    struct Part {
+        int top, bottom;
+        const LessonPiece* piece;
+    };
+    std::vector<Part> parts;     // by top
+    std::vector<Part> active;    // reaching the row
+    size_t next = 0;
+
+    void Start(const LessonItem& it) {
+        parts.clear();
+        active.clear();
+        next = 0;
+        for (const LessonPiece& p : it.pieces) {
+            const int top = p.mask->top + p.dy;
+            parts.push_back({top, top + static_cast<int>(p.mask->spans.size() / 2), &p});
+        }
+        std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.top < b.top; });
+    }
+
+    // Rows only go down between calls.
+    void To(int y) {
+        size_t kept = 0;
+        for (const Part& a : active)
+            if (a.bottom > y) active[kept++] = a;
+        active.resize(kept);
+        for (; next < parts.size() && parts[next].top <= y; ++next)
+            if (parts[next].bottom > y) active.push_back(parts[next]);
+    }
+};
+
+// The row of piece p's mask that lies on output row y (which it reaches): its pixels
+// x0 .. x1 - 1 and their coverage from *cover.
+void MaskRow(const LessonPiece& p, int y, int* x0, int* x1, const uint8_t** cover) {
+    const LessonMask& m = *p.mask;
+    const size_t row = static_cast<size_t>(y - p.dy - m.top);
+    *x0 = m.spans[2 * row] + p.dx;
+    *x1 = m.spans[2 * row + 1] + p.dx;
+    *cover = m.cover.data() + m.offsets[row];
+}
+
+// The walked item over pixels a .. b - 1 of row y: one piece's own coverage, or the
+// largest of its pieces' there, blended.
+void DrawItemRow(const LessonItem& it, const ItemWalk& walk, int y, int a, int b, uint32_t* out, int pitch,
+                 uint8_t* scratch) {
+    if (it.kind == kLessonText) {
+        DrawOutputTextAs(out, pitch, {a, y, b - a, 1}, it.x, it.baseline, it.text.c_str(), it.across, it.down, it.color);
+        return;
+    }
+    int lo = b, hi = a, meeting = 0, onlyX0 = 0;
+    const uint8_t* only = nullptr;
+    for (const ItemWalk::Part& part : walk.active) {
+        int x0, x1;
+        const uint8_t* c;
+        MaskRow(*part.piece, y, &x0, &x1, &c);
+        if (x0 >= b || x1 <= a || x0 >= x1) continue;
+        ++meeting;
+        only = c;
+        onlyX0 = x0;
+        lo = std::min(lo, std::max(a, x0));
+        hi = std::max(hi, std::min(b, x1));
+    }
+    if (meeting == 0) return;
+    uint32_t* row = out + static_cast<long>(y) * pitch;
+    if (meeting == 1) {
+        BlendCover(row + lo, only + (lo - onlyX0), hi - lo, it.color);
+        return;
+    }
+    std::fill(scratch, scratch + (hi - lo), static_cast<uint8_t>(0));
+    for (const ItemWalk::Part& part : walk.active) {
+        int x0, x1;
+        const uint8_t* c;
+        MaskRow(*part.piece, y, &x0, &x1, &c);
+        const int from = std::max(lo, x0), to = std::min(hi, x1);
+        for (int x = from; x < to; ++x) scratch[x - lo] = std::max(scratch[x - lo], c[x - x0]);
+    }
+    BlendCover(row + lo, scratch, hi - lo, it.color);
+}
+
+// Room for a row of the picture's coverage.
+uint8_t* Scratch(int width) {
+    static std::vector<uint8_t> scratch;
+    if (scratch.size() < static_cast<size_t>(width)) scratch.resize(static_cast<size_t>(width));
+    return scratch.data();
+}
+
+}  // namespace
+
 void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     layout->outW = display.outW;
     layout->outH = display.outH;
@@ -427,7 +804,7 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     const uint32_t upper = shades[v.upperColor & 15], lower = shades[v.lowerColor & 15];
     const double side = v.incidence < 0 ? -1 : 1;  // the incident ray's side: left for positive, and at 0
     const double dash = std::max(2.0, kDashWidth * f.height);
-    Placer placer{f, {}, {}};
+    Placer placer{f, {}, {}, {}, {}, {}};
     const double clear = kClear * f.height;
     int things = 0;
     const auto obstacle = [&placer, &things](Point a, Point c, double around, int weight, bool more = false) {
@@ -526,6 +903,7 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     }
     PlaceText(&b, &placer, kLessonMediumText, v.upperText, own.textAbove, own.textAbove, -2, {Add(centre, Along(0), 0.58 * f.radius)});
     PlaceText(&b, &placer, kLessonMediumText, v.lowerText, own.textBelow, own.textBelow, 2, {Add(centre, Along(180), 0.58 * f.radius)});
+    MakeMasks(layout);
 }
 
 bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& display) {
@@ -540,7 +918,8 @@ bool LessonTextRole(LessonRole role) {
     return role == kLessonAngleText || role == kLessonShareText || role == kLessonCriticalText || role == kLessonMediumText;
 }
 
-int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenRect* rects, int max) {
+
+void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque) {
     std::vector<uint64_t> had, has;
     for (const LessonItem& it : before.items)
         for (const LessonPiece& p : it.pieces) had.push_back(p.look);
@@ -548,43 +927,125 @@ int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenR
         for (const LessonPiece& p : it.pieces) has.push_back(p.look);
     std::sort(had.begin(), had.end());
     std::sort(has.begin(), has.end());
-    int n = 0;
-    const auto add = [&](const ScreenRect& r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        if (n < max) {
-            rects[n++] = r;
-            return;
+    const auto gone = [changed](const LessonLayout& from, const std::vector<uint64_t>& other, OutputRegion* full) {
+        const ScreenRect& pic = from.picture;
+        const auto kept = [&other](const LessonPiece& p) { return std::binary_search(other.begin(), other.end(), p.look); };
+        for (size_t i = 0; i < from.items.size(); ++i) {
+            const LessonItem& it = from.items[i];
+            if (Drawn(it)) {
+                // A fill lies within its ray's edge: when that went too, it holds the fill's pixels.
+                const bool within = i > 0 && FillOf(from.items[i - 1], it) && !kept(from.items[i - 1].pieces[0]);
+                if (!kept(it.pieces[0]) && !within)
+                    AddStrokeRegion(PrepareStrokeRows(it.strokes[0], it.halfWidth), pic, changed, full);
+                continue;
+            }
+            for (const LessonPiece& p : it.pieces) {
+                if (kept(p)) continue;
+                if (!p.mask) {
+                    AddRegionRect(changed, IntersectRects(p.box, pic));
+                    continue;
+                }
+                const LessonMask& m = *p.mask;
+                const int rows = static_cast<int>(m.spans.size() / 2);
+                for (int y = std::max(m.top + p.dy, pic.y); y < std::min(m.top + p.dy + rows, pic.y + pic.h); ++y) {
+                    const int32_t* span = m.spans.data() + 2 * (y - p.dy - m.top);
+                    const int x0 = std::max(span[0] + p.dx, pic.x), x1 = std::min(span[1] + p.dx, pic.x + pic.w);
+                    if (x0 < x1) AddRegionSpan(changed, y, x0, x1);
+                }
+            }
         }
-        rects[max - 1] = Union(rects[max - 1], r);
     };
-    const auto gone = [&add](const LessonLayout& from, const std::vector<uint64_t>& other) {
-        for (const LessonItem& it : from.items)
-            for (const LessonPiece& p : it.pieces)
-                if (!std::binary_search(other.begin(), other.end(), p.look)) add(p.box);
-    };
-    gone(before, has);
-    gone(after, had);
-    return n;
+    gone(before, has, nullptr);
+    gone(after, had, opaque);
 }
+
+namespace {
+
+// A ray and its fill, if the next item is that, as layers of one stroke; returns how many.
+int RayLayers(const LessonLayout& layout, size_t i, StrokeRows* layers, uint32_t* colors) {
+    const LessonItem& it = layout.items[i];
+    layers[0] = PrepareStrokeRows(it.strokes[0], it.halfWidth);
+    colors[0] = it.color;
+    if (i + 1 >= layout.items.size() || !FillOf(it, layout.items[i + 1])) return 1;
+    const LessonItem& fill = layout.items[i + 1];
+    layers[1] = PrepareStrokeRows(fill.strokes[0], fill.halfWidth);
+    colors[1] = fill.color;
+    return 2;
+}
+
+}  // namespace
 
 void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* out, int pitch) {
     const ScreenRect area = IntersectRects(clip, layout.picture);
     if (area.w <= 0) return;
-    std::vector<OutputStroke> meeting;
-    for (const LessonItem& it : layout.items) {
-        if (IntersectRects(it.bounds, area).w <= 0) continue;
-        switch (it.kind) {
-            case kLessonStrokes:
-                // Only the strokes that reach the area: a dashed line's few, a text's letters there.
-                meeting.clear();
-                for (size_t i = 0; i < it.strokes.size(); ++i)
-                    if (IntersectRects(it.strokeBoxes[i], area).w > 0) meeting.push_back(it.strokes[i]);
-                DrawStrokes(out, pitch, area, meeting.data(), static_cast<int>(meeting.size()), it.halfWidth, it.color);
-                break;
-            case kLessonTriangle: FillTriangle(out, pitch, area, it.corners, it.color); break;
-            case kLessonText:
-                DrawOutputTextAs(out, pitch, area, it.x, it.baseline, it.text.c_str(), it.across, it.down, it.color);
-                break;
+    uint8_t* scratch = Scratch(layout.picture.w);
+    static ItemWalk walk;
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        const LessonItem& it = layout.items[i];
+        const ScreenRect r = IntersectRects(it.bounds, area);
+        if (Drawn(it)) {
+            StrokeRows layers[2];
+            uint32_t colors[2];
+            const int n = RayLayers(layout, i, layers, colors);
+            i += static_cast<size_t>(n - 1);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                DrawStrokeLayersRow(layers, colors, n, y, r.x, r.x + r.w, out + static_cast<long>(y) * pitch);
+            continue;
+        }
+        if (r.w <= 0) continue;
+        if (it.kind != kLessonText) walk.Start(it);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            if (it.kind != kLessonText) walk.To(y);
+            DrawItemRow(it, walk, y, r.x, r.x + r.w, out, pitch, scratch);
+        }
+    }
+}
+
+void DrawLessonRegion(const LessonLayout& layout, const OutputRegion& region, uint32_t* out, int pitch) {
+    const ScreenRect& pic = layout.picture;
+    const int top = std::max(region.top, pic.y), bottom = std::min(region.bottom, pic.y + pic.h);
+    if (top >= bottom || pic.w <= 0) return;
+    uint8_t* scratch = Scratch(pic.w);
+    static ItemWalk walk;
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        const LessonItem& it = layout.items[i];
+        const int y0 = std::max(top, it.bounds.y), y1 = std::min(bottom, it.bounds.y + it.bounds.h);
+        const int left = std::max(pic.x, it.bounds.x), right = std::min(pic.x + pic.w, it.bounds.x + it.bounds.w);
+        if (Drawn(it)) {
+            StrokeRows layers[2];
+            uint32_t colors[2];
+            const int n = RayLayers(layout, i, layers, colors);
+            i += static_cast<size_t>(n - 1);
+            for (int y = y0; y < y1; ++y) {
+                const int32_t* spans = nullptr;
+                const int count = RegionRow(region, y, &spans);
+                int from, to;
+                if (count == 0 || !StrokeRowSpan(layers[0], y, &from, &to)) continue;
+                from = std::max(from, left);
+                to = std::min(to, right);
+                uint32_t* row = out + static_cast<long>(y) * pitch;
+                for (int k = 0; k < count; ++k) {
+                    const int a = std::max(from, spans[2 * k]), b = std::min(to, spans[2 * k + 1]);
+                    if (a < b) DrawStrokeLayersIn(layers, colors, n, y, a, b, row);
+                }
+            }
+            continue;
+        }
+        if (y0 >= y1 || left >= right) continue;
+        int walked = y0 - 1;  // the row the walk stands at; none before the item's first drawn
+        for (int y = y0; y < y1; ++y) {
+            const int32_t* spans = nullptr;
+            const int n = RegionRow(region, y, &spans);
+            for (int k = 0; k < n; ++k) {
+                const int a = std::max(left, spans[2 * k]), b = std::min(right, spans[2 * k + 1]);
+                if (a >= b) continue;
+                if (it.kind != kLessonText && walked != y) {
+                    if (walked < y0) walk.Start(it);
+                    walk.To(y);
+                    walked = y;
+                }
+                DrawItemRow(it, walk, y, a, b, out, pitch, scratch);
+            }
         }
     }
 }

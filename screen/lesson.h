@@ -5,10 +5,11 @@
 // Usage (a device, after each present of the picture):
 //     LessonLayout now;
 //     LayOutLesson(display, &now);                           // empty when it is not shown
-//     ScreenRect changed[kMaxLessonChanges];
-//     int n = LessonChanges(before, now, changed, kMaxLessonChanges);   // output rectangles
-//     ... the picture drawn again under each (DrawDisplay), then:
-//     DrawLesson(now, rect, pixels, pitch);                  // within each rectangle drawn
+//     OutputRegion changed;  ClearRegion(&changed, outW, outH);
+//     LessonChanges(before, now, &changed);                  // the output pixels that differ
+//     ... the picture drawn again there (DrawDisplayRegion), then:
+//     DrawLessonRegion(now, changed, pixels, pitch);
+// or, over a whole rectangle drawn afresh: DrawLesson(now, rect, pixels, pitch).
 //
 // What it draws, in output pixels of the picture's area and never beyond it:
 //   - the incident, the reflected and, while the light refracts, the refracted ray, each
@@ -29,12 +30,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "screen/display_scaler.h"
 #include "screen/graphics.h"
 #include "screen/output.h"
+#include "screen/output_region.h"
 
 enum LessonItemKind { kLessonStrokes, kLessonTriangle, kLessonText };
 
@@ -44,11 +47,26 @@ enum LessonRole {
     kLessonAngleText, kLessonShareText, kLessonCriticalText, kLessonMediumText,
 };
 
+// A piece's coverage of output pixels, row by row, as DrawStrokes and FillTriangle
+// (output.h) give it: rows top .. top + n - 1, each the pixels x0 .. x1 - 1 (spans[2 * i],
+// spans[2 * i + 1]; x0 == x1 for none) and their coverage in 255ths from cover[offsets[i]],
+// about the piece's origin.
+struct LessonMask {
+    int top = 0;
+    std::vector<int32_t> spans;
+    std::vector<uint32_t> offsets;
+    std::vector<uint8_t> cover;
+};
+
 // A piece of an item's pixels, and a digest of all it is drawn from: two layouts differ
-// there where a piece of one has no piece of the same look in the other.
+// there where a piece of one has no piece of the same look in the other. A piece is one
+// stroke (a ray, a dash, a step of an arc), a glyph of a text, or a triangle.
 struct LessonPiece {
     uint64_t look;
     ScreenRect box;
+    int first = 0, last = 0;                  // its strokes, the item's first .. last - 1 (none for a triangle)
+    int dx = 0, dy = 0;                       // its origin on the output: the mask's pixels moved by it
+    std::shared_ptr<const LessonMask> mask;   // its coverage; none for a text without the stroked face
 };
 
 // One thing the view draws: strokes of one width and colour (a text's too, with the
@@ -59,6 +77,7 @@ struct LessonItem {
     uint32_t color;
     std::vector<OutputStroke> strokes;  // kLessonStrokes
     std::vector<ScreenRect> strokeBoxes;  // each stroke's pixels
+    std::vector<OutputStroke> local;    // a text's strokes about their glyph's origin (its piece's dx, dy)
     double halfWidth = 0;
     double corners[6] = {};             // kLessonTriangle
     std::string text;                   // a text's (its role a text's), UTF-8
@@ -80,19 +99,25 @@ struct LessonLayout {
     int palette = -1;                   // SelectedPalette() it was laid out in
 };
 
-constexpr int kMaxLessonChanges = 256;
-
 void LayOutLesson(const DisplayLayout& display, LessonLayout* layout);
 // The lesson view as it stands (ShownLessonView, in the shown palette) on the picture
-// of display; no items when it is not shown (LessonShown) or the picture is empty.
+// of display; no items when it is not shown (LessonShown) or the picture is empty. A
+// piece's mask is made once for every piece of its shape and kept while pieces of
+// that shape are laid out (a text's glyph wherever it stands, a ray at an angle again).
 
 bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& display);
 // Whether layout is still the view's on that picture: nothing changed since it was laid out.
 
-int LessonChanges(const LessonLayout& before, const LessonLayout& after, ScreenRect* rects, int max);
-// The output rectangles where the two differ: the pieces of every item one of them
-// has and the other has not; at most max (1 <= max), the last grown to hold any more.
+void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque);
+// Adds to changed the output pixels where the two may differ: those of every piece one
+// of them has and the other has not, row by row along its strokes; and to opaque (an
+// exact region) pixels of those that after covers whatever lies under them (the
+// middles of its rays that moved): the picture need not be drawn there.
 
 void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* out, int pitchPixels);
 // Every item, in order, blended onto out within clip (which lies within the output):
 // over a picture drawn afresh there, the view's pixels.
+
+void DrawLessonRegion(const LessonLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels);
+// The same within region: exactly DrawLesson's pixels there, each row's intervals taken
+// item by item (a ray's edge and fill in one pass).

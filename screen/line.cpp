@@ -297,18 +297,32 @@ void DrawPixelRuns(int x, int y, const PixelRun* runs, int n, const int32_t* off
     // stands): then the box is all the runs' bounds, those of the end points, or none,
     // and the runs need not be looked at.
     const int32_t* const last = offsets + runs[n - 1].end;
-    int same = 0;
-    for (const int32_t* p = offsets; p != last; ++p) same += at[*p] == c;
-    if (same == last - offsets) return;
-    if (same == 0) {
-        for (const int32_t* p = offsets; p != last; ++p) at[*p] = c;
-        MarkDrawn(x + x0, y + y0, x + x1, y + y1);
-        return;
-    }
-    int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+    // The pixels as long as they are all as the first: all of them the colour already,
+    // or none of them (then written on the way).
     const int32_t* p = offsets;
-    for (const PixelRun* r = runs; r != runs + n; ++r) {
-        unsigned differs = 0;
+    const bool first = at[*p] == c;
+    if (first) {
+        while (p != last && at[*p] == c) ++p;
+        if (p == last) return;
+    } else {
+        for (; p != last && at[*p] != c; ++p) at[*p] = c;
+        if (p == last) {
+            MarkDrawn(x + x0, y + y0, x + x1, y + y1);
+            return;
+        }
+    }
+    // Some of each: the runs before the one p stands in took a new colour where the
+    // first pixel did; that one takes one if p does or a pixel of it before p did; the
+    // others are looked at.
+    int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+    const PixelRun* r = runs;
+    for (; offsets + r->end <= p; ++r)
+        if (!first) bx0 = std::min<int>(bx0, r->x0), by0 = std::min<int>(by0, r->y0), bx1 = std::max<int>(bx1, r->x1),
+                    by1 = std::max<int>(by1, r->y1);
+    // Where p is a run's first pixel and the first took no new colour, nothing of that run is known yet.
+    const bool known = first || p != offsets + (r == runs ? 0 : r[-1].end);
+    for (bool differs0 = known; r != runs + n; ++r, differs0 = false) {
+        unsigned differs = differs0 ? 1 : 0;
         for (const int32_t* end = offsets + r->end; p != end; ++p) {
             differs |= at[*p] ^ c;
             at[*p] = c;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -243,6 +245,39 @@ bool CharStrokes(const Char& ch, std::vector<Segment>* out, double* advance) {
     return true;
 }
 
+// CharStrokes of a character, kept from the first time it is asked for while the same
+// font stays loaded: a text laid out again and again (the lesson view's, at every key)
+// finds its glyphs made. Null without a stroked font.
+struct MadeChar {
+    std::vector<Segment> strokes;
+    double advance;
+};
+
+// A character's key among the made ones: every field of Char packed.
+uint32_t CharKey(const Char& ch) {
+    return static_cast<uint32_t>(ch.base) | static_cast<uint32_t>(ch.mark) << 8 |
+           static_cast<uint32_t>(ch.sign) << 12 | static_cast<uint32_t>(ch.turns & 3) << 16 |
+           static_cast<uint32_t>(ch.doubled) << 18;
+}
+
+const MadeChar* CharOf(const Char& ch) {
+    static std::unordered_map<uint32_t, MadeChar> made;  // pointers into it stay valid as it grows
+    static unsigned long madeFor = 0;
+    if (!StrokeFontLoaded()) return nullptr;
+    if (madeFor != StrokeFontLoads()) {
+        made.clear();
+        madeFor = StrokeFontLoads();
+    }
+    const uint32_t key = CharKey(ch);
+    auto found = made.find(key);
+    if (found == made.end()) {
+        MadeChar fresh;
+        if (!CharStrokes(ch, &fresh.strokes, &fresh.advance)) return nullptr;
+        found = made.emplace(key, std::move(fresh)).first;
+    }
+    return &found->second;
+}
+
 // Without the stroked font: the bitmap font at the nearest whole scale.
 int BitmapScale(double k) { return std::max(1, static_cast<int>(std::lround(21 * k / 8))); }
 
@@ -272,13 +307,13 @@ double OutputTextAdvanceAs(const char* text, double kx, double ky) {
     double pen = 0;
     int bitmapChars = 0;
     bool bitmap = false;
-    std::vector<Segment> strokes;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-        const Char ch = NextChar(&p);
-        double advance = 0;
-        bitmapChars += ch.sign != Sign::kNothing;
-        if (!bitmap && !CharStrokes(ch, &strokes, &advance)) bitmap = true;
-        pen += advance * kx;
+        const Char next = NextChar(&p);
+        bitmapChars += next.sign != Sign::kNothing;
+        if (bitmap) continue;
+        const MadeChar* ch = CharOf(next);
+        if (ch == nullptr) bitmap = true;
+        else pen += ch->advance * kx;
     }
     return bitmap ? bitmapChars * 8.0 * BitmapScale(ky) : pen;
 }
@@ -296,22 +331,39 @@ void DrawOutputText(uint32_t* out, int pitch, const ScreenRect& clip, double x, 
     DrawOutputTextAs(out, pitch, clip, x, baseline, text, k, k, color);
 }
 
+bool OutputTextGlyphsAs(const char* text, double kx, double ky, std::vector<OutputGlyph>* glyphs, double* halfWidth) {
+    glyphs->clear();
+    double pen = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const MadeChar* ch = CharOf(NextChar(&p));
+        if (ch == nullptr) {
+            glyphs->clear();
+            return false;
+        }
+        glyphs->push_back({pen, {}});
+        // Hershey's baseline is y = 9.
+        for (const Segment& s : ch->strokes)
+            glyphs->back().strokes.push_back({s.x0 * kx, (s.y0 - 9) * ky, s.x1 * kx, (s.y1 - 9) * ky});
+        pen += ch->advance * kx;
+    }
+    *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
+    return true;
+}
+
 bool OutputTextStrokesAs(const char* text, double x, int baseline, double kx, double ky, std::vector<OutputStroke>* out,
                          double* halfWidth) {
     out->clear();
-    std::vector<Segment> strokes;
     double pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-        const Char ch = NextChar(&p);
-        double advance = 0;
-        if (!CharStrokes(ch, &strokes, &advance)) {
+        const MadeChar* ch = CharOf(NextChar(&p));
+        if (ch == nullptr) {
             out->clear();
             return false;
         }
         // Hershey's baseline is y = 9.
-        for (const Segment& s : strokes)
+        for (const Segment& s : ch->strokes)
             out->push_back({pen + s.x0 * kx, baseline + (s.y0 - 9) * ky, pen + s.x1 * kx, baseline + (s.y1 - 9) * ky});
-        pen += advance * kx;
+        pen += ch->advance * kx;
     }
     *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
     return true;

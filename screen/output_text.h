@@ -48,3 +48,15 @@ bool OutputTextStrokesAs(const char* text, double x, int baseline, double unitsT
                          std::vector<OutputStroke>* strokes, double* halfWidth);
 // The strokes DrawOutputTextAs would draw, and their half width, for a caller that keeps
 // them (DrawStrokes draws them so); false, none, without the stroked font.
+
+// A character's strokes about its own origin on the baseline, and where that origin
+// stands from the text's start.
+struct OutputGlyph {
+    double pen;
+    std::vector<OutputStroke> strokes;
+};
+
+bool OutputTextGlyphsAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown,
+                        std::vector<OutputGlyph>* glyphs, double* halfWidth);
+// The same character by character, for a caller that places each glyph itself; false,
+// none, without the stroked font.

@@ -819,11 +819,20 @@ bool PanelStale(const PanelLayout& l) {
     return false;
 }
 
-void PanelRepaintOver(PanelLayout* l, const ScreenRect& drawn) {
+void PanelRepaintOver(PanelLayout* l, const ScreenRect* drawn, int count) {
+    if (count <= 0) return;
+    // Each item against the rectangles' bounds first: most lie beside the picture, and a
+    // key draws many small rectangles on it.
+    ScreenRect bounds = drawn[0];
+    for (int k = 1; k < count; ++k) bounds = UniteRects(bounds, drawn[k]);
     for (size_t i = 0; i < l->items.size(); ++i) {
-        if (IntersectRects(l->items[i].r, drawn).w <= 0 || l->drawn[i].empty()) continue;
-        l->drawn[i].clear();
-        l->drawnGeneration = 0;
+        if (l->drawn[i].empty() || IntersectRects(l->items[i].r, bounds).w <= 0) continue;
+        for (int k = 0; k < count; ++k) {
+            if (IntersectRects(l->items[i].r, drawn[k]).w <= 0) continue;
+            l->drawn[i].clear();
+            l->drawnGeneration = 0;
+            break;
+        }
     }
 }
 

@@ -145,9 +145,9 @@ bool PanelRingShown();
 // is on the layout shown is PanelRingKey's to find): without it Enter and Space are
 // the picture's whatever the layout.
 
-void PanelRepaintOver(PanelLayout* layout, const ScreenRect& drawn);
-// The output rectangle `drawn` was drawn over (the picture under the help): the next
-// DrawPanel draws again every item it overlaps.
+void PanelRepaintOver(PanelLayout* layout, const ScreenRect* drawn, int count);
+// The output rectangles drawn[0 .. count) were drawn over (the picture under the help):
+// the next DrawPanel draws again every item one of them overlaps.
 
 double PanelTextScale(const PanelLayout& layout);
 // Output pixels per Hershey unit of the panel's texts on that layout (output_text.h).

@@ -28,6 +28,13 @@ int ChangedRects(ScreenRect* out, int max);
 // would be needed. A background colour that differs counts as
 // the whole screen, as does the first call after OpenGraph. 0 when nothing changed.
 
+bool ChangedRowSpan(int y, int x0, int x1, int* from, int* to);
+// Of the pixels x0 .. x1 - 1 of screen row y, those from *from to *to - 1 hold every
+// one that differs from the picture last marked presented; false when none does. For a
+// device that draws a changed rectangle's rows apart (a slanting line's box holds
+// mostly pixels that did not change). Precondition: the rectangle lies within the
+// screen, and ChangedRects gave no whole screen since the last MarkPresented.
+
 void MarkPresented();
 // Records the screen as it stands as the picture the device shows.
 

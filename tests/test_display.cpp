@@ -502,7 +502,6 @@ TEST(Display, LinesDrawnAgainPutBackWhatChangedOnThem) {
         {"a row in another colour", 20, 100, 600, 100, -1, -1, kLightGreen, false},
         {"a column after the screen was cleared", 50, 10, 50, 340, -1, -1, kYellow, true},
     };
-    ScreenRect rects[kMaxChangedRects];
     for (const Case& c : cases) {
         std::vector<std::vector<int>> got[2];
         std::vector<uint8_t> screens[2];

@@ -734,7 +734,9 @@ TEST_F(Panel, TheHelpIsDrawnAgainOverThePicture) {
     DrawDisplay(d, {300, 100, 40, 40}, out.data(), 1920, &drawn);
     ASSERT_GT(drawn.w, 0);
     EXPECT_FALSE(out == whole) << "the picture drew nothing over the help";
-    PanelRepaintOver(&p, drawn);
+    // Given after a rectangle that meets no item (off the output), as one of a present's many.
+    const ScreenRect both[2] = {{-10, -10, 1, 1}, drawn};
+    PanelRepaintOver(&p, both, 2);
     EXPECT_TRUE(PanelStale(p));
     ScreenRect rects[8];
     EXPECT_EQ(DrawPanel(&p, false, out.data(), 1920, rects, 8), 1) << "only the card";
