@@ -199,6 +199,19 @@ bool Behind() {
     return ScreenChanged() || LessonShown() != LessonCanvas || (LessonCanvas && OutputStale(Output));
 }
 
+// The words not yet handed to the page (words_device.h): the words at once before the
+// state, as the program gave them. They go to the page after the picture is written, as
+// the page says them only after its script has run (and a state once the keys stop), so
+// that a key's picture does not wait for its words.
+std::string WordsState, WordsAtOnce;
+bool StatePending = false, AtOncePending = false;
+
+void SendWords() {
+    if (AtOncePending) PageWordsAtOnce(WordsAtOnce.c_str());
+    if (StatePending) PageWordsState(WordsState.c_str());
+    AtOncePending = StatePending = false;
+}
+
 // The page's own panel (page.js) shows what the program's panel would: the media's
 // names, one a line, the media named, the critical angle's text, the language spoken,
 // the palette shown, and what its N, P and Lezione say they show (the normal, the
@@ -262,11 +275,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rifra_start_palette(const char* name
     return PaletteNames[id];
 }
 
-void WordsDeviceState(const std::string& utf8) { PageWordsState(utf8.c_str()); }
+void WordsDeviceState(const std::string& utf8) {
+    WordsState = utf8;  // in the same buffer at every key, once it is long enough
+    StatePending = true;
+}
 
-void WordsDeviceAtOnce(const char* utf8) { PageWordsAtOnce(utf8); }
+void WordsDeviceAtOnce(const char* utf8) {
+    if (AtOncePending || StatePending) SendWords();  // each said at once, and in order
+    WordsAtOnce = utf8;
+    AtOncePending = true;
+}
 
-void WordsDeviceVoice(bool on) { PageWordsVoice(on ? 1 : 0); }
+void WordsDeviceVoice(bool on) {
+    SendWords();
+    PageWordsVoice(on ? 1 : 0);
+}
 
 bool DeviceOpen() {
     if (IsOpen) return true;
@@ -285,6 +308,7 @@ bool DeviceOpen() {
 }
 
 void DeviceClose() {
+    SendWords();
     PageClose();
     IsOpen = false;
 }
@@ -300,11 +324,12 @@ bool ReadInput(InputEvent* event, int timeoutMs) {
         PendingCount = PageTakeInput(Pending, kBatch);
         if (PendingCount == 0) {
             // What the page shows is brought up to date only before it waits: the page's
-            // script runs, and the browser paints, only then. The canvas first: the
-            // panel's texts seldom change with a key. A wake of no input (the canvas took
-            // another size) draws again and waits on.
+            // script runs, and the browser paints, only then. The canvas first, then the
+            // words and the panel's texts, which seldom change with a key. A wake of no
+            // input (the canvas took another size) draws again and waits on.
             do {
                 if (Behind()) Present();
+                SendWords();
                 ShowPanel();
                 PendingCount = PageWaitInput(Pending, kBatch, timeoutMs, SleepData, kSleepBytes);
             } while (PendingCount < 0);

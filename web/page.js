@@ -40,6 +40,7 @@ var rifraState = {
     lower: -1,
     language: typeof RIFRA_PAGE_DEFAULT !== "undefined" ? RIFRA_PAGE_DEFAULT : "it",  // the page's texts'
     said: null,           // what the bar says: [PAGE row, what it names], said again in a new language
+    focusAtWait: false,   // the picture takes the focus when the program next waits (rifraOpen)
     stage: null,          // the stage element, and the data-state last written to it
     stageSays: "",
     help: undefined,      // the help dialog, once looked up (null: the page has none)
@@ -48,6 +49,7 @@ var rifraState = {
     voiceAtStart: false,  // ?voice=1: the voice asked for once the program starts
     words: "",            // the state in words as the program last gave it
     wordsTimer: null,     // runs while those words wait for the keys to stop
+    wordsDue: 0,          // when they are said (the page's clock), unless newer words come first
     speaking: null,       // the utterance last handed to the browser's voice, until it ends
 };
 
@@ -73,7 +75,9 @@ function rifraSetStage(state) {
 }
 
 // 1 when the canvas is there to draw on. The picture takes the keyboard's focus at each
-// start, and the voice asked for in the address is the program's first input.
+// start, once the program first waits (rifraWaitInput): focusing needs the page's style
+// brought up to date, a few milliseconds that would come before the first picture.
+// The voice asked for in the address is the program's first input.
 function rifraOpen() {
     var canvas = rifraElement("screen");
     var context = canvas && canvas.getContext ? canvas.getContext("2d", { alpha: false }) : null;
@@ -86,7 +90,7 @@ function rifraOpen() {
         rifraQueue([RIFRA_PANEL, 0, 0, 0, 1, 0, 0, rifraNow(), RIFRA_PANEL_VOICE, RIFRA_VOICE_ON]);
     }
     rifraSetStage("running");
-    rifraFocusPicture();
+    rifraState.focusAtWait = true;
     return 1;
 }
 
@@ -193,6 +197,10 @@ function rifraWaitInput(fields, max, timeoutMs, sleep, sleepBytes) {
     var n = rifraTakeInput(fields, max);
     if (n > 0) return n;
     rifraSetStage("waiting");
+    if (rifraState.focusAtWait) {
+        rifraState.focusAtWait = false;
+        rifraFocusPicture();
+    }
     var waiter = { fields: fields, max: max, timer: null };
     if (timeoutMs >= 0) {
         waiter.timer = setTimeout(function () {
@@ -742,17 +750,28 @@ function rifraOnLanguage(select) {
 
 // The state as it now stands: written to the polite region, and spoken, once no newer
 // state has come for RIFRA_WORDS_SETTLE_MS (a run of keys is said once, at its end).
+// One timer for a run of keys, not one a key: each state only moves the time it is due.
 function rifraWordsState(text) {
     rifraState.words = text;
-    clearTimeout(rifraState.wordsTimer);
-    rifraState.wordsTimer = setTimeout(function () {
-        rifraState.wordsTimer = null;
-        var now = rifraElement("words-now");
-        if (now) now.textContent = "";  // said; the next words at once are news again
-        var region = rifraElement("words");
-        if (region) region.textContent = text;
-        rifraSpeak(text, false);
-    }, RIFRA_WORDS_SETTLE_MS);
+    rifraState.wordsDue = performance.now() + RIFRA_WORDS_SETTLE_MS;
+    if (rifraState.wordsTimer === null) rifraState.wordsTimer = setTimeout(rifraWordsSettle, RIFRA_WORDS_SETTLE_MS);
+}
+
+// The timer of rifraWordsState: the words as they stand said once they are due, else
+// the timer set again for the rest of the time.
+function rifraWordsSettle() {
+    var left = rifraState.wordsDue - performance.now();
+    if (left > 0) {
+        rifraState.wordsTimer = setTimeout(rifraWordsSettle, left);
+        return;
+    }
+    rifraState.wordsTimer = null;
+    var text = rifraState.words;
+    var now = rifraElement("words-now");
+    if (now) now.textContent = "";  // said; the next words at once are news again
+    var region = rifraElement("words");
+    if (region) region.textContent = text;
+    rifraSpeak(text, false);
 }
 
 // Total reflection began or ended: said at once, ahead of the state still settling.

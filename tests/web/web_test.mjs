@@ -311,7 +311,7 @@ test("key map: browser key presses give the desktop's PC codes", () => {
 
 // ---------------------------------------------------------------- the page
 
-test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 canvas and no console error", () =>
+test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 canvas and no console error; the file in ASCII alone", () =>
     withPage(async ({ page, requests }) => {
         const title = await page.title();
         if (title !== "Rifrazione") throw new Error(`title "${title}"`);
@@ -322,6 +322,12 @@ test("page: loads from file:// on its own, titled Rifrazione, with a 640 x 350 c
         if (size.count !== 1 || size.width !== WIDTH || size.height !== HEIGHT) throw new Error(`canvases ${JSON.stringify(size)}`);
         const foreign = requests.filter((u) => !u.startsWith("file:") && !u.startsWith("data:"));
         if (foreign.length > 0) throw new Error(`requests off the page: ${foreign.join(", ")}`);
+        // web/ascii_page.js: a single byte beyond ASCII and the browser decodes the whole
+        // page, and compiles its script, as two-byte text. The texts' own characters are
+        // checked where the page shows them (the languages' test).
+        const bytes = fs.readFileSync(setting("RIFRA_PAGE"));
+        const beyond = bytes.findIndex((b) => b > 0x7f);
+        if (beyond >= 0) throw new Error(`a byte beyond ASCII at ${beyond}: ${JSON.stringify(bytes.subarray(Math.max(0, beyond - 30), beyond + 10).toString())}`);
     }));
 
 // The controls a teacher needs in view: the bar's, the board's and the panel's, at
