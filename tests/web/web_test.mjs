@@ -1495,6 +1495,11 @@ test("page: the lists by keyboard: the arrows move through a list without choosi
                 // Space opens the list's menu, which the keys after it then move through.
                 if (key === "Space") await page.waitForFunction((id) => document.getElementById(id).matches(":open"), list, { timeout: TIMEOUT });
             }
+            // The open menu's Enter reaches the list in a task of its own, on a busy machine
+            // later than the key's press returns: the choice is awaited (a list that never
+            // shows it is reported below), and then the program's reading of it.
+            await page.waitForFunction(([id, value]) => document.getElementById(id).value === value, [list, shows], { timeout: TIMEOUT })
+                .catch(() => {});
             await page.waitForTimeout(50);
             await settled(page);
             const difference = await showsDesktopPicture(page, tokens, palette, lang);
