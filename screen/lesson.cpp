@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <unordered_map>
 
 #include "screen/lesson_view.h"
@@ -71,18 +72,40 @@ ScreenRect Bounds(double x0, double y0, double x1, double y1, double pad) {
     return {a, b, c - a, e - b};
 }
 
-// FNV-1a, 64 bits, over the bytes of values: a piece's look.
+// A digest of values, 64 bits, taken over their bytes 8 at a time: a piece's look, its
+// shape. Each step (xor with the word, times an odd constant, xor with its upper half)
+// is one to one in the state, so two runs of values that differ in one word never
+// meet; a word at a time, not a byte as FNV-1a, since a lay-out takes thousands.
 struct Digest {
     uint64_t h = 14695981039346656037ULL;
+    void Word(uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 32;
+    }
     template <typename T>
     Digest& Add(const T& v) {
+        static_assert(std::is_trivially_copyable<T>::value, "a value's bytes are its own");
         unsigned char bytes[sizeof v];
         std::memcpy(bytes, &v, sizeof v);
-        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+        size_t i = 0;
+        for (uint64_t w; i + 8 <= sizeof v; i += 8) {
+            std::memcpy(&w, bytes + i, 8);
+            Word(w);
+        }
+        if (i < sizeof v) {
+            uint64_t w = 0;
+            std::memcpy(&w, bytes + i, sizeof v - i);
+            Word(w);
+        }
         return *this;
     }
     Digest& Add(const std::string& text) {
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+        Add(text.size());
+        for (size_t i = 0; i < text.size(); i += 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, text.data() + i, std::min<size_t>(8, text.size() - i));
+            Word(w);
+        }
         return *this;
     }
 };
@@ -115,7 +138,8 @@ struct Builder {
         for (const OutputStroke& s : strokes) {
             const int i = static_cast<int>(it.strokeBoxes.size());
             it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
-            it.pieces.push_back({Digest().Add(kLessonStrokes).Add(color).Add(hw).Add(s).h, it.strokeBoxes.back(), i, i + 1, 0, 0, {}});
+            const uint64_t shape = Digest().Add(kLessonStrokes).Add(hw).Add(s).h;
+            it.pieces.push_back({Digest().Add(shape).Add(color).h, shape, it.strokeBoxes.back(), i, i + 1, 0, 0, {}});
             it.bounds = Union(it.bounds, it.strokeBoxes.back());
         }
         it.strokes = std::move(strokes);
@@ -124,14 +148,14 @@ struct Builder {
     void Triangle(LessonRole role, uint32_t color, const double xy[6]) {
         LessonItem& it = Item(kLessonTriangle, role, color);
         Digest d;
-        d.Add(kLessonTriangle).Add(color);
+        d.Add(kLessonTriangle);
         for (int i = 0; i < 6; ++i) {
             it.corners[i] = xy[i];
             d.Add(xy[i]);
         }
         it.bounds = Bounds(std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}), std::max({xy[0], xy[2], xy[4]}),
                            std::max({xy[1], xy[3], xy[5]}), 1);
-        it.pieces.push_back({d.h, it.bounds, 0, 0, 0, 0, {}});
+        it.pieces.push_back({Digest().Add(d.h).Add(color).h, d.h, it.bounds, 0, 0, 0, 0, {}});
     }
 
     // A line of text with its left end at x (a whole pixel): the face's strokes, a
@@ -154,16 +178,16 @@ struct Builder {
         it.bounds = box;
         if (!stroked) {
             it.pieces.push_back({Digest().Add(kLessonText).Add(color).Add(x).Add(baseline).Add(f.across).Add(f.down).Add(text).h,
-                                 box, 0, 0, 0, 0, {}});
+                                 0, box, 0, 0, 0, 0, {}});
             return;
         }
         for (const OutputGlyph& g : glyphs) {
             if (g.strokes.empty()) continue;  // a space
             const double whole = std::floor(g.pen), part = g.pen - whole;
             const int dx = static_cast<int>(x + whole);
-            LessonPiece p{0, {0, 0, 0, 0}, static_cast<int>(it.strokes.size()), 0, dx, baseline, {}};
-            Digest d;
-            d.Add(kLessonText).Add(color).Add(hw).Add(dx).Add(baseline);
+            LessonPiece p{0, 0, {0, 0, 0, 0}, static_cast<int>(it.strokes.size()), 0, dx, baseline, {}};
+            Digest d;  // the glyph's shape about its origin
+            d.Add(kLessonStrokes).Add(hw);
             for (const OutputStroke& r : g.strokes) {
                 const OutputStroke local{part + r.x0, r.y0, part + r.x1, r.y1};
                 const OutputStroke s{dx + local.x0, baseline + local.y0, dx + local.x1, baseline + local.y1};
@@ -174,7 +198,8 @@ struct Builder {
                 d.Add(local);
             }
             p.last = static_cast<int>(it.strokes.size());
-            p.look = d.h;
+            p.shape = d.h;
+            p.look = Digest().Add(kLessonText).Add(p.shape).Add(color).Add(dx).Add(baseline).h;
             it.pieces.push_back(p);
         }
     }
@@ -571,19 +596,6 @@ const OutputStroke& MaskStroke(const LessonItem& it, int i) {
     return it.local.empty() ? it.strokes[static_cast<size_t>(i)] : it.local[static_cast<size_t>(i)];
 }
 
-// What a piece's mask is a function of: its shape, not its colour or place.
-uint64_t MaskKey(const LessonItem& it, const LessonPiece& p) {
-    Digest d;
-    if (it.kind == kLessonTriangle) {
-        d.Add(kLessonTriangle);
-        for (const double c : it.corners) d.Add(c);
-        return d.h;
-    }
-    d.Add(kLessonStrokes).Add(it.halfWidth);
-    for (int i = p.first; i < p.last; ++i) d.Add(MaskStroke(it, i));
-    return d.h;
-}
-
 // The coverage of the piece's strokes (or of the item's triangle), row by row: each row
 // the hull of what its shapes may cover there, the largest coverage of any where they meet.
 std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPiece& p) {
@@ -661,7 +673,7 @@ std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPie
     return mask;
 }
 
-// The masks made, by MaskKey, each with the count of the lay-out it was last used by:
+// The masks made, by their pieces' shape, each with the count of the lay-out it was last used by:
 // those the last kKeptLayOuts lay-outs did not use go (a few hundred kilobytes: the
 // glyphs of the texts as they move, the rays of the last few angles).
 struct KeptMask {
@@ -688,7 +700,7 @@ void MakeMasks(LessonLayout* layout) {
     for (LessonItem& it : layout->items) {
         if (it.kind == kLessonText || Drawn(it)) continue;
         for (LessonPiece& p : it.pieces) {
-            KeptMask& kept = Masks[MaskKey(it, p)];
+            KeptMask& kept = Masks[p.shape];
             if (!kept.mask) kept.mask = MakeMask(it, p);
             kept.used = LayOuts;
             p.mask = kept.mask;
