@@ -931,6 +931,23 @@ bool LessonTextRole(LessonRole role) {
 }
 
 
+namespace {
+
+// Whether the sorted values hold v: a binary search whose steps are selects, not
+// branches (which a search among digests mispredicts half the time).
+bool SortedHolds(const std::vector<uint64_t>& sorted, uint64_t v) {
+    if (sorted.empty()) return false;
+    const uint64_t* base = sorted.data();
+    for (size_t n = sorted.size(); n > 1;) {
+        const size_t half = n / 2;
+        base = base[half] <= v ? base + half : base;
+        n -= half;
+    }
+    return *base == v;
+}
+
+}  // namespace
+
 void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque) {
     std::vector<uint64_t> had, has;
     for (const LessonItem& it : before.items)
@@ -941,7 +958,7 @@ void LessonChanges(const LessonLayout& before, const LessonLayout& after, Output
     std::sort(has.begin(), has.end());
     const auto gone = [changed](const LessonLayout& from, const std::vector<uint64_t>& other, OutputRegion* full) {
         const ScreenRect& pic = from.picture;
-        const auto kept = [&other](const LessonPiece& p) { return std::binary_search(other.begin(), other.end(), p.look); };
+        const auto kept = [&other](const LessonPiece& p) { return SortedHolds(other, p.look); };
         for (size_t i = 0; i < from.items.size(); ++i) {
             const LessonItem& it = from.items[i];
             if (Drawn(it)) {
