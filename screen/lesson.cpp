@@ -804,6 +804,7 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     layout->outH = display.outH;
     layout->picture = {display.x, display.y, display.w, display.h};
     layout->items.clear();
+    layout->looks.clear();
     layout->generation = LessonViewGeneration();
     layout->palette = SelectedPalette();
     if (!LessonShown() || display.w <= 0 || display.h <= 0) return;
@@ -916,6 +917,9 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     PlaceText(&b, &placer, kLessonMediumText, v.upperText, own.textAbove, own.textAbove, -2, {Add(centre, Along(0), 0.58 * f.radius)});
     PlaceText(&b, &placer, kLessonMediumText, v.lowerText, own.textBelow, own.textBelow, 2, {Add(centre, Along(180), 0.58 * f.radius)});
     MakeMasks(layout);
+    for (const LessonItem& it : layout->items)
+        for (const LessonPiece& p : it.pieces) layout->looks.push_back(p.look);
+    std::sort(layout->looks.begin(), layout->looks.end());
 }
 
 bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& display) {
@@ -949,13 +953,8 @@ bool SortedHolds(const std::vector<uint64_t>& sorted, uint64_t v) {
 }  // namespace
 
 void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque) {
-    std::vector<uint64_t> had, has;
-    for (const LessonItem& it : before.items)
-        for (const LessonPiece& p : it.pieces) had.push_back(p.look);
-    for (const LessonItem& it : after.items)
-        for (const LessonPiece& p : it.pieces) has.push_back(p.look);
-    std::sort(had.begin(), had.end());
-    std::sort(has.begin(), has.end());
+    const std::vector<uint64_t>& had = before.looks;
+    const std::vector<uint64_t>& has = after.looks;
     const auto gone = [changed](const LessonLayout& from, const std::vector<uint64_t>& other, OutputRegion* full) {
         const ScreenRect& pic = from.picture;
         const auto kept = [&other](const LessonPiece& p) { return SortedHolds(other, p.look); };

@@ -96,6 +96,7 @@ struct LessonLayout {
     int outW = 0, outH = 0;
     ScreenRect picture{0, 0, 0, 0};     // the picture's area, which nothing drawn leaves
     std::vector<LessonItem> items;      // in drawing order
+    std::vector<uint64_t> looks;        // every piece's look, sorted: what LessonChanges seeks in
     unsigned long generation = 0;       // LessonViewGeneration() it was laid out at
     int palette = -1;                   // SelectedPalette() it was laid out in
 };
