@@ -673,9 +673,9 @@ std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPie
     return mask;
 }
 
-// The masks made, by their pieces' shape, each with the count of the lay-out it was last used by:
-// those the last kKeptLayOuts lay-outs did not use go (a few hundred kilobytes: the
-// glyphs of the texts as they move, the rays of the last few angles).
+// The masks made, by their pieces' shape, each with the count of the lay-out it was
+// last used by: those the last kKeptLayOuts lay-outs did not use go (a few hundred
+// kilobytes: the glyphs of the texts as they move, the rays of the last few angles).
 struct KeptMask {
     std::shared_ptr<const LessonMask> mask;
     unsigned long used;
