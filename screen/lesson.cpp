@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <unordered_map>
 
 #include "screen/lesson_view.h"
@@ -71,18 +72,40 @@ ScreenRect Bounds(double x0, double y0, double x1, double y1, double pad) {
     return {a, b, c - a, e - b};
 }
 
-// FNV-1a, 64 bits, over the bytes of values: a piece's look.
+// A digest of values, 64 bits, taken over their bytes 8 at a time: a piece's look, its
+// shape. Each step (xor with the word, times an odd constant, xor with its upper half)
+// is one to one in the state, so two runs of values that differ in one word never
+// meet; a word at a time, not a byte as FNV-1a, since a lay-out takes thousands.
 struct Digest {
     uint64_t h = 14695981039346656037ULL;
+    void Word(uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 32;
+    }
     template <typename T>
     Digest& Add(const T& v) {
+        static_assert(std::is_trivially_copyable<T>::value, "a value's bytes are its own");
         unsigned char bytes[sizeof v];
         std::memcpy(bytes, &v, sizeof v);
-        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+        size_t i = 0;
+        for (uint64_t w; i + 8 <= sizeof v; i += 8) {
+            std::memcpy(&w, bytes + i, 8);
+            Word(w);
+        }
+        if (i < sizeof v) {
+            uint64_t w = 0;
+            std::memcpy(&w, bytes + i, sizeof v - i);
+            Word(w);
+        }
         return *this;
     }
     Digest& Add(const std::string& text) {
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+        Add(text.size());
+        for (size_t i = 0; i < text.size(); i += 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, text.data() + i, std::min<size_t>(8, text.size() - i));
+            Word(w);
+        }
         return *this;
     }
 };
@@ -115,7 +138,8 @@ struct Builder {
         for (const OutputStroke& s : strokes) {
             const int i = static_cast<int>(it.strokeBoxes.size());
             it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
-            it.pieces.push_back({Digest().Add(kLessonStrokes).Add(color).Add(hw).Add(s).h, it.strokeBoxes.back(), i, i + 1, 0, 0, {}});
+            const uint64_t shape = Digest().Add(kLessonStrokes).Add(hw).Add(s).h;
+            it.pieces.push_back({Digest().Add(shape).Add(color).h, shape, it.strokeBoxes.back(), i, i + 1, 0, 0, {}});
             it.bounds = Union(it.bounds, it.strokeBoxes.back());
         }
         it.strokes = std::move(strokes);
@@ -124,14 +148,14 @@ struct Builder {
     void Triangle(LessonRole role, uint32_t color, const double xy[6]) {
         LessonItem& it = Item(kLessonTriangle, role, color);
         Digest d;
-        d.Add(kLessonTriangle).Add(color);
+        d.Add(kLessonTriangle);
         for (int i = 0; i < 6; ++i) {
             it.corners[i] = xy[i];
             d.Add(xy[i]);
         }
         it.bounds = Bounds(std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}), std::max({xy[0], xy[2], xy[4]}),
                            std::max({xy[1], xy[3], xy[5]}), 1);
-        it.pieces.push_back({d.h, it.bounds, 0, 0, 0, 0, {}});
+        it.pieces.push_back({Digest().Add(d.h).Add(color).h, d.h, it.bounds, 0, 0, 0, 0, {}});
     }
 
     // A line of text with its left end at x (a whole pixel): the face's strokes, a
@@ -154,16 +178,16 @@ struct Builder {
         it.bounds = box;
         if (!stroked) {
             it.pieces.push_back({Digest().Add(kLessonText).Add(color).Add(x).Add(baseline).Add(f.across).Add(f.down).Add(text).h,
-                                 box, 0, 0, 0, 0, {}});
+                                 0, box, 0, 0, 0, 0, {}});
             return;
         }
         for (const OutputGlyph& g : glyphs) {
             if (g.strokes.empty()) continue;  // a space
             const double whole = std::floor(g.pen), part = g.pen - whole;
             const int dx = static_cast<int>(x + whole);
-            LessonPiece p{0, {0, 0, 0, 0}, static_cast<int>(it.strokes.size()), 0, dx, baseline, {}};
-            Digest d;
-            d.Add(kLessonText).Add(color).Add(hw).Add(dx).Add(baseline);
+            LessonPiece p{0, 0, {0, 0, 0, 0}, static_cast<int>(it.strokes.size()), 0, dx, baseline, {}};
+            Digest d;  // the glyph's shape about its origin
+            d.Add(kLessonStrokes).Add(hw);
             for (const OutputStroke& r : g.strokes) {
                 const OutputStroke local{part + r.x0, r.y0, part + r.x1, r.y1};
                 const OutputStroke s{dx + local.x0, baseline + local.y0, dx + local.x1, baseline + local.y1};
@@ -174,7 +198,8 @@ struct Builder {
                 d.Add(local);
             }
             p.last = static_cast<int>(it.strokes.size());
-            p.look = d.h;
+            p.shape = d.h;
+            p.look = Digest().Add(kLessonText).Add(p.shape).Add(color).Add(dx).Add(baseline).h;
             it.pieces.push_back(p);
         }
     }
@@ -571,19 +596,6 @@ const OutputStroke& MaskStroke(const LessonItem& it, int i) {
     return it.local.empty() ? it.strokes[static_cast<size_t>(i)] : it.local[static_cast<size_t>(i)];
 }
 
-// What a piece's mask is a function of: its shape, not its colour or place.
-uint64_t MaskKey(const LessonItem& it, const LessonPiece& p) {
-    Digest d;
-    if (it.kind == kLessonTriangle) {
-        d.Add(kLessonTriangle);
-        for (const double c : it.corners) d.Add(c);
-        return d.h;
-    }
-    d.Add(kLessonStrokes).Add(it.halfWidth);
-    for (int i = p.first; i < p.last; ++i) d.Add(MaskStroke(it, i));
-    return d.h;
-}
-
 // The coverage of the piece's strokes (or of the item's triangle), row by row: each row
 // the hull of what its shapes may cover there, the largest coverage of any where they meet.
 std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPiece& p) {
@@ -661,9 +673,9 @@ std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPie
     return mask;
 }
 
-// The masks made, by MaskKey, each with the count of the lay-out it was last used by:
-// those the last kKeptLayOuts lay-outs did not use go (a few hundred kilobytes: the
-// glyphs of the texts as they move, the rays of the last few angles).
+// The masks made, by their pieces' shape, each with the count of the lay-out it was
+// last used by: those the last kKeptLayOuts lay-outs did not use go (a few hundred
+// kilobytes: the glyphs of the texts as they move, the rays of the last few angles).
 struct KeptMask {
     std::shared_ptr<const LessonMask> mask;
     unsigned long used;
@@ -688,7 +700,7 @@ void MakeMasks(LessonLayout* layout) {
     for (LessonItem& it : layout->items) {
         if (it.kind == kLessonText || Drawn(it)) continue;
         for (LessonPiece& p : it.pieces) {
-            KeptMask& kept = Masks[MaskKey(it, p)];
+            KeptMask& kept = Masks[p.shape];
             if (!kept.mask) kept.mask = MakeMask(it, p);
             kept.used = LayOuts;
             p.mask = kept.mask;
@@ -792,6 +804,7 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     layout->outH = display.outH;
     layout->picture = {display.x, display.y, display.w, display.h};
     layout->items.clear();
+    layout->looks.clear();
     layout->generation = LessonViewGeneration();
     layout->palette = SelectedPalette();
     if (!LessonShown() || display.w <= 0 || display.h <= 0) return;
@@ -904,6 +917,9 @@ void LayOutLesson(const DisplayLayout& display, LessonLayout* layout) {
     PlaceText(&b, &placer, kLessonMediumText, v.upperText, own.textAbove, own.textAbove, -2, {Add(centre, Along(0), 0.58 * f.radius)});
     PlaceText(&b, &placer, kLessonMediumText, v.lowerText, own.textBelow, own.textBelow, 2, {Add(centre, Along(180), 0.58 * f.radius)});
     MakeMasks(layout);
+    for (const LessonItem& it : layout->items)
+        for (const LessonPiece& p : it.pieces) layout->looks.push_back(p.look);
+    std::sort(layout->looks.begin(), layout->looks.end());
 }
 
 bool LessonLayoutCurrent(const LessonLayout& layout, const DisplayLayout& display) {
@@ -919,17 +935,29 @@ bool LessonTextRole(LessonRole role) {
 }
 
 
+namespace {
+
+// Whether the sorted values hold v: a binary search whose steps are selects, not
+// branches (which a search among digests mispredicts half the time).
+bool SortedHolds(const std::vector<uint64_t>& sorted, uint64_t v) {
+    if (sorted.empty()) return false;
+    const uint64_t* base = sorted.data();
+    for (size_t n = sorted.size(); n > 1;) {
+        const size_t half = n / 2;
+        base = base[half] <= v ? base + half : base;
+        n -= half;
+    }
+    return *base == v;
+}
+
+}  // namespace
+
 void LessonChanges(const LessonLayout& before, const LessonLayout& after, OutputRegion* changed, OutputRegion* opaque) {
-    std::vector<uint64_t> had, has;
-    for (const LessonItem& it : before.items)
-        for (const LessonPiece& p : it.pieces) had.push_back(p.look);
-    for (const LessonItem& it : after.items)
-        for (const LessonPiece& p : it.pieces) has.push_back(p.look);
-    std::sort(had.begin(), had.end());
-    std::sort(has.begin(), has.end());
+    const std::vector<uint64_t>& had = before.looks;
+    const std::vector<uint64_t>& has = after.looks;
     const auto gone = [changed](const LessonLayout& from, const std::vector<uint64_t>& other, OutputRegion* full) {
         const ScreenRect& pic = from.picture;
-        const auto kept = [&other](const LessonPiece& p) { return std::binary_search(other.begin(), other.end(), p.look); };
+        const auto kept = [&other](const LessonPiece& p) { return SortedHolds(other, p.look); };
         for (size_t i = 0; i < from.items.size(); ++i) {
             const LessonItem& it = from.items[i];
             if (Drawn(it)) {

@@ -63,6 +63,7 @@ struct LessonMask {
 // stroke (a ray, a dash, a step of an arc), a glyph of a text, or a triangle.
 struct LessonPiece {
     uint64_t look;
+    uint64_t shape = 0;                       // a digest of its mask's shape alone: pieces of one shape share a mask
     ScreenRect box;
     int first = 0, last = 0;                  // its strokes, the item's first .. last - 1 (none for a triangle)
     int dx = 0, dy = 0;                       // its origin on the output: the mask's pixels moved by it
@@ -95,6 +96,7 @@ struct LessonLayout {
     int outW = 0, outH = 0;
     ScreenRect picture{0, 0, 0, 0};     // the picture's area, which nothing drawn leaves
     std::vector<LessonItem> items;      // in drawing order
+    std::vector<uint64_t> looks;        // every piece's look, sorted: what LessonChanges seeks in
     unsigned long generation = 0;       // LessonViewGeneration() it was laid out at
     int palette = -1;                   // SelectedPalette() it was laid out in
 };

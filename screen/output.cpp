@@ -416,23 +416,40 @@ inline double Edge(double x0, double y0, double x1, double y1, double x, double 
     return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
 }
 
-// The triangle's coverage of pixel (x, y) in 255ths: 4 x 4 samples. An edge's function
-// at the pixel's centre, against its change across half a pixel's diagonal: where every
-// edge is that far inside, all 16 samples are in; where one is that far outside and
-// another that far inside, none is. Only the pixels between are sampled.
+// The triangle's coverage of pixel (x, y) in 255ths: 4 x 4 samples, each in where the
+// three edges' functions there are all >= 0 or all <= 0. An edge's function at the
+// pixel's centre, against its change across half a pixel's diagonal: an edge that far
+// inside or outside has that sign at every sample (the margin is a quarter of the change,
+// far beyond any rounding), so where every edge is that far inside all 16 samples are
+// in; where one is that far outside and another that far inside, none is; between, only
+// the edges near the pixel are taken at its samples.
 inline int TriangleCoverage(const TriangleRows& k, int x, int y) {
     const double cx = x + 0.5, cy = y + 0.5;
     const double e0 = Edge(k.tx, k.ty, k.ax, k.ay, cx, cy), e1 = Edge(k.ax, k.ay, k.bx, k.by, cx, cy),
                  e2 = Edge(k.bx, k.by, k.tx, k.ty, cx, cy);
     if ((e0 > k.r0 && e1 > k.r1 && e2 > k.r2) || (e0 < -k.r0 && e1 < -k.r1 && e2 < -k.r2)) return 255;
-    if ((e0 < -k.r0 || e1 < -k.r1 || e2 < -k.r2) && (e0 > k.r0 || e1 > k.r1 || e2 > k.r2)) return 0;
+    const bool above = e0 > k.r0 || e1 > k.r1 || e2 > k.r2, below = e0 < -k.r0 || e1 < -k.r1 || e2 < -k.r2;
+    if (above && below) return 0;
+    const bool near0 = std::fabs(e0) <= k.r0, near1 = std::fabs(e1) <= k.r1, near2 = std::fabs(e2) <= k.r2;
     int in = 0;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
             const double sx = x + (i + 0.5) / 4, sy = y + (j + 0.5) / 4;
-            const double f0 = Edge(k.tx, k.ty, k.ax, k.ay, sx, sy), f1 = Edge(k.ax, k.ay, k.bx, k.by, sx, sy),
-                         f2 = Edge(k.bx, k.by, k.tx, k.ty, sx, sy);
-            in += (f0 >= 0 && f1 >= 0 && f2 >= 0) || (f0 <= 0 && f1 <= 0 && f2 <= 0);
+            // All >= 0: none far outside and the near ones >= 0; all <= 0 likewise.
+            bool up = !below, down = !above;
+            if (near0) {
+                const double f = Edge(k.tx, k.ty, k.ax, k.ay, sx, sy);
+                up &= f >= 0, down &= f <= 0;
+            }
+            if (near1) {
+                const double f = Edge(k.ax, k.ay, k.bx, k.by, sx, sy);
+                up &= f >= 0, down &= f <= 0;
+            }
+            if (near2) {
+                const double f = Edge(k.bx, k.by, k.tx, k.ty, sx, sy);
+                up &= f >= 0, down &= f <= 0;
+            }
+            in += up || down;
         }
     return in * 255 / 16;
 }

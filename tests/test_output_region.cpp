@@ -4,6 +4,7 @@
 // rectangles merged for a device's put.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -119,6 +120,54 @@ TEST(OutputRows, TrianglesRowByRowAreFillTriangle) {
         const size_t at = FirstDifference(whole, byRows);
         EXPECT_EQ(at, whole.size()) << "triangle " << i << " (" << xy[0] << ", " << xy[1] << ") (" << xy[2] << ", " << xy[3]
                                     << ") (" << xy[4] << ", " << xy[5] << "): pixel (" << at % kW << ", " << at / kW << ")";
+    }
+}
+
+// A triangle's coverage of a pixel by its definition: of the pixel's 4 x 4 samples, those
+// on the same side of (or on) all three edges, in 255ths.
+int SampledCoverage(const double xy[6], int x, int y) {
+    const auto edge = [](double x0, double y0, double x1, double y1, double px, double py) {
+        return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
+    };
+    int in = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const double sx = x + (i + 0.5) / 4, sy = y + (j + 0.5) / 4;
+            const double f0 = edge(xy[0], xy[1], xy[2], xy[3], sx, sy), f1 = edge(xy[2], xy[3], xy[4], xy[5], sx, sy),
+                         f2 = edge(xy[4], xy[5], xy[0], xy[1], sx, sy);
+            in += (f0 >= 0 && f1 >= 0 && f2 >= 0) || (f0 <= 0 && f1 <= 0 && f2 <= 0);
+        }
+    return in * 255 / 16;
+}
+
+// The shortcuts (pixels wholly in or out, edges far from a pixel left out at its
+// samples) give every pixel the coverage of its samples: small and large triangles,
+// thin ones, corners on quarter pixels (samples on an edge), two corners at one point.
+TEST(OutputRows, TrianglesCoverWhatTheirSamplesSay) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(-5, kW + 5), y(-5, kH + 5), near(-3, 3);
+    for (int i = 0; i < 120; ++i) {
+        double xy[6] = {x(random), y(random), x(random), y(random), x(random), y(random)};
+        if (i % 4 == 1) {  // small: every pixel near an edge
+            for (int c = 2; c < 6; ++c) xy[c] = xy[c % 2] + near(random);
+        } else if (i % 4 == 2) {  // on quarter pixels
+            for (double& v : xy) v = std::round(v * 4) / 4;
+        } else if (i % 4 == 3 && i % 8 == 7) {  // a point twice
+            xy[2] = xy[0], xy[3] = xy[1];
+        }
+        const TriangleRows rows = PrepareTriangleRows(xy);
+        for (int row = 0; row < kH; ++row) {
+            std::vector<uint8_t> cover(kW, 0);
+            TriangleRowCover(rows, row, 0, kW, cover.data());
+            for (int px = 0; px < kW; ++px) {
+                const int want = SampledCoverage(xy, px, row);
+                if (cover[static_cast<size_t>(px)] == want) continue;
+                ADD_FAILURE() << "triangle " << i << " (" << xy[0] << ", " << xy[1] << ") (" << xy[2] << ", " << xy[3] << ") ("
+                              << xy[4] << ", " << xy[5] << "): pixel (" << px << ", " << row << ") covered "
+                              << int{cover[static_cast<size_t>(px)]} << ", its samples say " << want;
+                return;
+            }
+        }
     }
 }
 
