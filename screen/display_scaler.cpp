@@ -341,12 +341,6 @@ void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, 
     }
 }
 
-void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels) {
-    const int x0 = std::max(area.x, layout.x) - layout.x, x1 = std::min(area.x + area.w, layout.x + layout.w) - layout.x;
-    const int y0 = std::max(area.y, layout.y) - layout.y, y1 = std::min(area.y + area.h, layout.y + layout.h) - layout.y;
-    DrawPicturePart(layout, x0, x1, y0, y1, out, pitchPixels);
-}
-
 namespace {
 
 // The picture's output columns x0 .. x1 - 1 and rows y0 .. y1 - 1 (counted from its own

@@ -89,12 +89,8 @@ ScreenRect DisplayArea(const DisplayLayout& layout, const ScreenRect& changed);
 // The output rectangle of the picture's pixels that depend on a screen pixel in
 // `changed`: what DrawDisplay draws for it (zero size when none).
 
-void DrawDisplayArea(const DisplayLayout& layout, const ScreenRect& area, uint32_t* out, int pitchPixels);
-// Draws exactly the output pixels of the picture that lie in `area` (output pixels), from
-// the screen as it stands: for what lies over the picture there (the lesson view) to be
-// drawn again on it. The bars are not drawn.
-
 void DrawDisplayRegion(const DisplayLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels,
                        const OutputRegion* except = nullptr);
-// The same for the output pixels of the picture in `region` (of the whole output), but
-// those in `except`: each written once, straight from the screen.
+// Draws exactly the output pixels of the picture in `region` (of the whole output), but
+// those in `except`, from the screen as it stands: each written once, for what lies over
+// the picture there (the lesson view) to be drawn again on it. The bars are not drawn.

@@ -153,7 +153,9 @@ TEST(CommandLine, TheBoxSpeaksTheLanguageAskedFor) {
         const CommandLine got = Read(c.args);
         EXPECT_EQ(got.text.compare(0, c.box.size(), c.box), 0)
             << Show(c.args) << ": expected the box to begin \"" << c.box << "\", got \"" << got.text << "\"";
-        if (!c.lines.empty()) EXPECT_EQ(got.lines, c.lines) << Show(c.args);
+        if (!c.lines.empty()) {
+            EXPECT_EQ(got.lines, c.lines) << Show(c.args);
+        }
     }
     // Italian's help names the palettes by the Italian names, as LEGGIMI and the box do.
     EXPECT_STREQ(Read({"--lang=IT"}).lang, "it") << "the program runs in the code as the tables write it";

@@ -457,8 +457,9 @@ TEST(Demo, GoldenPictures) {
         const std::string code = LanguageCode(language);
         ASSERT_TRUE(SelectLanguage(code.c_str()));
         const std::string folder = language == 0 ? "tests/golden/" : "tests/golden/" + code + "/";
-        if (update)
+        if (update) {
             ASSERT_TRUE(std::filesystem::create_directories(SourcePath(folder)) || std::filesystem::is_directory(SourcePath(folder)));
+        }
         for (const Case& c : cases) {
             SetPanelHidden(false);
             RunScript(c.keys);

@@ -469,8 +469,9 @@ TEST_F(Panel, EveryCharacterOfItsTextsIsLegible) {
                 for (const auto& p : glyphs[j].second) differ += glyphs[i].second.count({p.first + dx, p.second}) == 0;
                 least = std::min(least, differ);
             }
-            if (!Twins(glyphs[i].first, glyphs[j].first))
+            if (!Twins(glyphs[i].first, glyphs[j].first)) {
                 EXPECT_GE(least, kLeastDifference) << "'" << glyphs[i].first << "' and '" << glyphs[j].first << "' alike";
+            }
         }
 }
 

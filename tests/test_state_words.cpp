@@ -75,8 +75,11 @@ TEST(StateWords, TheDeviceIsGivenEachChangeOnce) {
               "incidenza 42 gradi, riflessione totale, riflessione 42 gradi, indice 0.667, da vetro ad aria\n"
               "! di nuovo rifrazione\n"
               "incidenza 41 gradi, rifrazione 80 gradi, indice 0.667, da vetro ad aria\n");
-    for (size_t i = 1; i < given.size(); ++i)
-        if (!given[i].atOnce && !given[i - 1].atOnce) EXPECT_NE(given[i].text, given[i - 1].text) << "entry " << i;
+    for (size_t i = 1; i < given.size(); ++i) {
+        if (!given[i].atOnce && !given[i - 1].atOnce) {
+            EXPECT_NE(given[i].text, given[i - 1].text) << "entry " << i;
+        }
+    }
 }
 
 }  // namespace
