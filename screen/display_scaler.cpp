@@ -172,7 +172,7 @@ const uint32_t* PairTables(const DisplayLayout& layout, const uint32_t* lut) {
 // same); else a run of columns that show one screen column alone filled with its
 // colour, and the mixes made.
 void EnlargeColumns(const DisplayLayout& layout, const uint8_t* src, int a, int b, const uint32_t* lut,
-                    const uint32_t* pairs, uint32_t* dst, int origin = 0) {
+                    const uint32_t* pairs, uint32_t* dst, int origin) {
     if (pairs) {
         const int16_t* c0 = layout.col0.data();
         const int16_t* c1 = layout.col1.data();
@@ -252,14 +252,17 @@ void OutputToScreen(const DisplayLayout& layout, double outX, double outY, doubl
 
 ScreenRect WholeScreen() { return {0, 0, ScreenWidth, ScreenHeight}; }
 
+bool CoversScreen(const ScreenRect& c) {
+    return c.x <= 0 && c.y <= 0 && c.x + c.w >= ScreenWidth && c.y + c.h >= ScreenHeight;
+}
+
 namespace {
 void DrawPicturePart(const DisplayLayout& layout, int x0, int x1, int y0, int y1, uint32_t* out, int pitchPixels);
 }  // namespace
 
 void DrawDisplay(const DisplayLayout& layout, const ScreenRect& changed, uint32_t* out, int pitchPixels,
                  ScreenRect* drawn) {
-    const bool whole = changed.x <= 0 && changed.y <= 0 && changed.x + changed.w >= ScreenWidth &&
-                       changed.y + changed.h >= ScreenHeight;
+    const bool whole = CoversScreen(changed);
     // The bars around the picture in the shade of its background: black, or the paper's white.
     const uint32_t bars = ShownPalette()[Background() & 15];
     if (whole)

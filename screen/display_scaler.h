@@ -71,6 +71,10 @@ ScreenRect WholeScreen();
 // The whole screen, as a changed rectangle: DrawDisplay then draws every output pixel,
 // the bars around the picture included.
 
+bool CoversScreen(const ScreenRect& changed);
+// Whether `changed` holds every screen pixel, as WholeScreen() does: DrawDisplay then
+// draws the bars too.
+
 void OutputToScreen(const DisplayLayout& layout, double outX, double outY, double* x, double* y);
 // The screen point (x, y) shown at the output point (outX, outY), both continuous (pixel
 // (i, j) covers [i, i + 1) x [j, j + 1)): 0..640 across and 0..350 down on the picture,

@@ -111,10 +111,7 @@ struct Digest {
 };
 
 ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
-    if (a.w <= 0) return b;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
+    return a.w <= 0 ? b : UniteRects(a, b);
 }
 
 struct Builder {
@@ -136,11 +133,11 @@ struct Builder {
         LessonItem& it = Item(kLessonStrokes, role, color);
         it.halfWidth = hw;
         for (const OutputStroke& s : strokes) {
-            const int i = static_cast<int>(it.strokeBoxes.size());
-            it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
+            const int i = static_cast<int>(&s - strokes.data());
+            const ScreenRect box = Bounds(s.x0, s.y0, s.x1, s.y1, hw);
             const uint64_t shape = Digest().Add(kLessonStrokes).Add(hw).Add(s).h;
-            it.pieces.push_back({Digest().Add(shape).Add(color).h, shape, it.strokeBoxes.back(), i, i + 1, 0, 0, {}});
-            it.bounds = Union(it.bounds, it.strokeBoxes.back());
+            it.pieces.push_back({Digest().Add(shape).Add(color).h, shape, box, i, i + 1, 0, 0, {}});
+            it.bounds = Union(it.bounds, box);
         }
         it.strokes = std::move(strokes);
     }
@@ -191,10 +188,8 @@ struct Builder {
             for (const OutputStroke& r : g.strokes) {
                 const OutputStroke local{part + r.x0, r.y0, part + r.x1, r.y1};
                 const OutputStroke s{dx + local.x0, baseline + local.y0, dx + local.x1, baseline + local.y1};
-                it.local.push_back(local);
-                it.strokes.push_back(s);
-                it.strokeBoxes.push_back(Bounds(s.x0, s.y0, s.x1, s.y1, hw));
-                p.box = Union(p.box, it.strokeBoxes.back());
+                it.strokes.push_back(local);
+                p.box = Union(p.box, Bounds(s.x0, s.y0, s.x1, s.y1, hw));
                 d.Add(local);
             }
             p.last = static_cast<int>(it.strokes.size());
@@ -591,11 +586,6 @@ std::vector<Point> BesideRay(const Frame& f, double ray, double width, double of
 
 namespace {
 
-// The strokes a piece's mask is made of: a text's about its glyph's origin, else the item's own.
-const OutputStroke& MaskStroke(const LessonItem& it, int i) {
-    return it.local.empty() ? it.strokes[static_cast<size_t>(i)] : it.local[static_cast<size_t>(i)];
-}
-
 // The coverage of the piece's strokes (or of the item's triangle), row by row: each row
 // the hull of what its shapes may cover there, the largest coverage of any where they meet.
 std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPiece& p) {
@@ -626,7 +616,7 @@ std::shared_ptr<const LessonMask> MakeMask(const LessonItem& it, const LessonPie
     at.clear();
     int top = 1 << 30, bottom = -(1 << 30);
     for (int i = p.first; i < p.last; ++i) {
-        strokes.push_back(PrepareStrokeRows(MaskStroke(it, i), it.halfWidth));
+        strokes.push_back(PrepareStrokeRows(it.strokes[static_cast<size_t>(i)], it.halfWidth));
         top = std::min(top, strokes.back().top);
         bottom = std::max(bottom, strokes.back().bottom);
     }
@@ -1005,28 +995,11 @@ int RayLayers(const LessonLayout& layout, size_t i, StrokeRows* layers, uint32_t
 
 void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* out, int pitch) {
     const ScreenRect area = IntersectRects(clip, layout.picture);
-    if (area.w <= 0) return;
-    uint8_t* scratch = Scratch(layout.picture.w);
-    static ItemWalk walk;
-    for (size_t i = 0; i < layout.items.size(); ++i) {
-        const LessonItem& it = layout.items[i];
-        const ScreenRect r = IntersectRects(it.bounds, area);
-        if (Drawn(it)) {
-            StrokeRows layers[2];
-            uint32_t colors[2];
-            const int n = RayLayers(layout, i, layers, colors);
-            i += static_cast<size_t>(n - 1);
-            for (int y = r.y; y < r.y + r.h; ++y)
-                DrawStrokeLayersRow(layers, colors, n, y, r.x, r.x + r.w, out + static_cast<long>(y) * pitch);
-            continue;
-        }
-        if (r.w <= 0) continue;
-        if (it.kind != kLessonText) walk.Start(it);
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            if (it.kind != kLessonText) walk.To(y);
-            DrawItemRow(it, walk, y, r.x, r.x + r.w, out, pitch, scratch);
-        }
-    }
+    if (area.w <= 0 || area.h <= 0) return;
+    static OutputRegion region;
+    ClearRegion(&region, layout.outW, layout.outH);
+    AddRegionRect(&region, area);
+    DrawLessonRegion(layout, region, out, pitch);
 }
 
 void DrawLessonRegion(const LessonLayout& layout, const OutputRegion& region, uint32_t* out, int pitch) {

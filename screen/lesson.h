@@ -76,9 +76,7 @@ struct LessonItem {
     LessonItemKind kind;
     LessonRole role;
     uint32_t color;
-    std::vector<OutputStroke> strokes;  // kLessonStrokes
-    std::vector<ScreenRect> strokeBoxes;  // each stroke's pixels
-    std::vector<OutputStroke> local;    // a text's strokes about their glyph's origin (its piece's dx, dy)
+    std::vector<OutputStroke> strokes;  // kLessonStrokes; a text's about its glyph's origin (its piece's dx, dy)
     double halfWidth = 0;
     double corners[6] = {};             // kLessonTriangle
     std::string text;                   // a text's (its role a text's), UTF-8
@@ -121,5 +119,5 @@ void DrawLesson(const LessonLayout& layout, const ScreenRect& clip, uint32_t* ou
 // over a picture drawn afresh there, the view's pixels.
 
 void DrawLessonRegion(const LessonLayout& layout, const OutputRegion& region, uint32_t* out, int pitchPixels);
-// The same within region: exactly DrawLesson's pixels there, each row's intervals taken
-// item by item (a ray's edge and fill in one pass).
+// The same within region (DrawLesson is it over one rectangle), each row's intervals
+// taken item by item (a ray's edge and fill in one pass).

@@ -57,22 +57,17 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
     // A change of the whole screen (a palette, the background) draws the bars too: all of it.
     bool wholeScreen = whole;
     for (int i = 0; i < count && !wholeScreen; ++i)
-        wholeScreen = changed[i].x <= 0 && changed[i].y <= 0 && changed[i].x + changed[i].w >= ScreenWidth &&
-                      changed[i].y + changed[i].h >= ScreenHeight;
+        wholeScreen = CoversScreen(changed[i]);
     if (wholeScreen || (now.items.empty() && l->lesson.items.empty())) {
         // The picture's changes, each rectangle the scaler draws for it; the view over it.
-        static ScreenRect over[kMaxChangedRects];
-        int overCount = 0;
         for (int i = 0; i < count; ++i) {
             ScreenRect rect;
             DrawDisplay(l->display, changed[i], out, pitch, &rect);
             if (rect.w <= 0 || rect.h <= 0) continue;
             wholeDrawn |= rect.w == l->display.outW && rect.h == l->display.outH;
             if (!now.items.empty()) DrawLesson(now, rect, out, pitch);
-            over[overCount++] = rect;
             Append(drawn, &sending, forPicture, rect);
         }
-        if (l->withPanel) PanelRepaintOver(&l->panel, over, overCount);  // the help over the picture
     } else {
         // With the view: the output pixels under the picture's changes and those where the
         // view differs from what was drawn, row by row (its rays slant); there the picture
@@ -92,9 +87,8 @@ int ComposeOutput(OutputLayout* l, bool whole, uint32_t* out, int pitch, ScreenR
         DrawDisplayRegion(l->display, region, out, pitch, &opaque);
         DrawLessonRegion(now, region, out, pitch);
         sending = RegionRects(region, drawn, forPicture);
-        if (l->withPanel)
-            PanelRepaintOver(&l->panel, drawn, sending);  // the help over the picture
     }
+    if (l->withPanel) PanelRepaintOver(&l->panel, drawn, sending);  // the help over the picture
     l->lesson = std::move(now);
     if (!l->withPanel) return sending;
     // The panel over the bars: all of it where they were drawn whole, else what changed.
