@@ -43,7 +43,6 @@ long CodesRead = 0;
 uint64_t Now = 0;           // the script's clock
 uint64_t TakenAt = 0;       // when the entry before the next one was read
 std::vector<GivenWords> Words;
-bool Voice = false;
 int OutputWidth = 1920, OutputHeight = 1080;
 std::deque<InputEvent> RingPresses;  // what the control in the ring gives, still to read
 
@@ -62,11 +61,10 @@ void WordsDeviceState(const std::string& utf8) { Give(false, utf8); }
 
 void WordsDeviceAtOnce(const char* utf8) { Give(true, utf8); }
 
-void WordsDeviceVoice(bool on) { Voice = on; }
+void WordsDeviceVoice(bool) {}  // a script's words are read as given; there is nothing to say aloud
 
 const std::vector<GivenWords>& WordsGiven() { return Words; }
 
-bool VoiceGiven() { return Voice; }
 
 void ClearKeyScript() {
     Words.clear();

@@ -83,5 +83,3 @@ const std::vector<GivenWords>& WordsGiven();
 
 constexpr size_t kWordsKept = 1000;
 
-bool VoiceGiven();
-// The voice as the device was last told (off until it is told).

@@ -5,7 +5,6 @@
 // runs out, so the page never polls.
 
 #include "backends/web_input.h"
-#include "demo/demo_state.h"
 #include "screen/device.h"
 #include "screen/graphics.h"
 #include "screen/lesson_view.h"
@@ -226,7 +225,7 @@ void ShowPanel() {
     const int palette = SelectedPalette();
     bool same = sentAny && v.mediaCount == sentCount && v.upper == sentUpper && v.lower == sentLower &&
                 v.language == sentLanguage && v.criticalActs == sentActs && palette == sentPalette &&
-                Demo.ShowNormal == sentNormal && Demo.ShowProjections == sentProjections && v.lesson == sentLesson &&
+                v.normal == sentNormal && v.projections == sentProjections && v.lesson == sentLesson &&
                 sentCritical == v.critical;
     for (int i = 0; same && i < v.mediaCount; ++i) same = sentMedia[i] == v.media[i];
     if (same) return;
@@ -237,8 +236,8 @@ void ShowPanel() {
     sentLanguage = v.language;
     sentActs = v.criticalActs;
     sentPalette = palette;
-    sentNormal = Demo.ShowNormal;
-    sentProjections = Demo.ShowProjections;
+    sentNormal = v.normal;
+    sentProjections = v.projections;
     sentLesson = v.lesson;
     sentCritical = v.critical;
     static std::string media;

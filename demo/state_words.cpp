@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "demo/demo_state.h"
+#include "demo/labels.h"
 #include "demo/language.h"
 #include "demo/media.h"
 #include "maths/number_text.h"
@@ -26,14 +27,14 @@ bool StartsWithVowel(const char* utf8) {
 
 std::string StateInWords() {
     const int language = SelectedLanguageIndex();
-    std::string said = FillPlaces(Words(language, kWordsIncidence), Number(std::fabs(Demo.Incidence), 0));
+    std::string said = FillPlaces(Words(language, kWordsIncidence), Number(std::fabs(Demo.Incidence), Readouts[kIncidenceDegrees].decimals));
     if (Demo.TotalReflection) {
         said += std::string(", ") + Words(language, kWordsTotalReflection) + ", " +
-                FillPlaces(Words(language, kWordsReflection), Number(std::fabs(Demo.Outgoing), 0));
+                FillPlaces(Words(language, kWordsReflection), Number(std::fabs(Demo.Outgoing), Readouts[kOutgoingDegrees].decimals));
     } else {
-        said += ", " + FillPlaces(Words(language, kWordsRefraction), Number(std::fabs(Demo.Outgoing), 0));
+        said += ", " + FillPlaces(Words(language, kWordsRefraction), Number(std::fabs(Demo.Outgoing), Readouts[kOutgoingDegrees].decimals));
     }
-    said += ", " + FillPlaces(Words(language, kWordsIndex), Number(Demo.Index, 3));
+    said += ", " + FillPlaces(Words(language, kWordsIndex), Number(Demo.Index, Readouts[kIndexValue].decimals));
     if (Demo.Upper >= 0 && Demo.Lower >= 0 && Demo.Upper < kMediumCount && Demo.Lower < kMediumCount) {
         const char* lower = MediumName(language, Demo.Lower);
         said += ", " + FillPlaces(Words(language, StartsWithVowel(lower) ? kWordsMediaVowel : kWordsMedia),

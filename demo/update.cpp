@@ -270,5 +270,7 @@ void PublishPanel() {
     for (int i = 0; i < kHelpTextCount; ++i) view.helpTexts[i] = texts.help[i];
     view.lesson = LessonShown();
     view.voice = VoiceOn();
+    view.normal = Demo.ShowNormal;
+    view.projections = Demo.ShowProjections;
     SetPanelView(view);
 }

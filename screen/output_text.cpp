@@ -350,6 +350,10 @@ bool OutputTextGlyphsAs(const char* text, double kx, double ky, std::vector<Outp
     return true;
 }
 
+namespace {
+
+// The strokes DrawOutputTextAs draws, from pen position x on the baseline row, and their
+// half width; false, none, without the stroked font.
 bool OutputTextStrokesAs(const char* text, double x, int baseline, double kx, double ky, std::vector<OutputStroke>* out,
                          double* halfWidth) {
     out->clear();
@@ -368,6 +372,8 @@ bool OutputTextStrokesAs(const char* text, double x, int baseline, double kx, do
     *halfWidth = std::max(0.6, kOutputStrokeUnits * std::min(kx, ky) / 2);
     return true;
 }
+
+}  // namespace
 
 void DrawOutputTextAs(uint32_t* out, int pitch, const ScreenRect& clip, double x, int baseline, const char* text,
                       double kx, double ky, uint32_t color) {

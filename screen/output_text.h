@@ -44,11 +44,6 @@ void DrawOutputTextAs(uint32_t* out, int pitchPixels, const ScreenRect& clip, do
 // The same with the face scaled apart across and down (narrower letters, as the picture's
 // own captions are); the strokes' width follows the smaller scale.
 
-bool OutputTextStrokesAs(const char* text, double x, int baseline, double unitsToPixelsAcross, double unitsToPixelsDown,
-                         std::vector<OutputStroke>* strokes, double* halfWidth);
-// The strokes DrawOutputTextAs would draw, and their half width, for a caller that keeps
-// them (DrawStrokes draws them so); false, none, without the stroked font.
-
 // A character's strokes about its own origin on the baseline, and where that origin
 // stands from the text's start.
 struct OutputGlyph {
@@ -58,5 +53,5 @@ struct OutputGlyph {
 
 bool OutputTextGlyphsAs(const char* text, double unitsToPixelsAcross, double unitsToPixelsDown,
                         std::vector<OutputGlyph>* glyphs, double* halfWidth);
-// The same character by character, for a caller that places each glyph itself; false,
-// none, without the stroked font.
+// The strokes DrawOutputTextAs would draw, character by character, and their half width,
+// for a caller that places each glyph itself; false, none, without the stroked font.

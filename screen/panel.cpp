@@ -422,7 +422,6 @@ void LayOutToolsColumn(PanelLayout* l, int x, int w) {
         y += section - gap;
     }
     Add(l, x, &y, w, ButtonHeight(*l, Label(kLabelHide), w), kRoleHide, 0, Label(kLabelHide));
-    l->room = l->outH - Px(kTop, u) - y;
 }
 
 }  // namespace
@@ -436,7 +435,6 @@ void LayOutPanel(int outW, int outH, PanelLayout* l) {
     l->shown = false;
     l->unit = l->outH / 1080.0;
     l->text = kTextUnits * l->unit;
-    l->room = 0;
     l->texts = LaidOutTexts();
     l->textsGeneration = PanelViewGeneration();
     l->drawnGeneration = 0;
@@ -521,7 +519,8 @@ int PanelExtraButtons(const PanelLayout& l, const char* label) {
         if (it.role == kRoleHide) hide = &it;
     if (hide == nullptr) return 0;
     const int each = ButtonHeight(l, label, hide->r.w) + Px(kGap, l.unit);
-    return each > 0 ? std::max(0, l.room) / each : 0;
+    const int room = l.outH - Px(kTop, l.unit) - (hide->r.y + hide->r.h);  // free below the right column's last control
+    return each > 0 ? std::max(0, room) / each : 0;
 }
 
 namespace {

@@ -72,7 +72,6 @@ struct PanelLayout {
     bool shown = false;       // the panel's controls are drawn
     double unit = 1;          // output pixels per design pixel
     double text = 1;          // output pixels per Hershey unit of its texts (the critical angle's may be larger)
-    int room = 0;             // output rows free below the right column's last control
     ScreenRect picture{0, 0, 0, 0};  // the area the picture is centred in
     std::vector<PanelItem> items;
     std::vector<std::string> drawn;  // each item's look as last drawn, "" before

@@ -47,6 +47,8 @@ struct PanelView {
     const char* helpTexts[kHelpTextCount];
     bool lesson;                        // the lesson view is shown: its button lit
     bool voice;                         // the voice is on (demo/voice.h): its button lit
+    bool normal, projections;           // N and P show the normal and the projections (the
+                                        // page's N and P lit; the panel's board keys are not)
 };
 
 void SetPanelView(const PanelView& view);
